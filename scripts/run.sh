@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vellumpad and starts it with the files given as arguments.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVP_BUILD_TESTS=OFF
+cmake --build build/release -j "$jobs"
+if [ -x build/release/src/app/vellumpad ]; then
+  exec build/release/src/app/vellumpad "$@"
+fi
+echo "Built the text storage libraries. The editor window itself arrives with a later issue."

@@ -1,0 +1,102 @@
+// Buffered line reader and writer for documents.
+//
+// The reader cuts a file into lines at LF, CR LF or a lone CR and notes whether it met a CR; the
+// writer writes lines followed by the break of the chosen format. Bytes pass through unchanged:
+// any byte, NUL included, is data.
+//
+// The writer never truncates the target: it writes a temporary file beside it and replaces the
+// target only when everything was written and synced (Commit). A writer destroyed without a
+// successful Commit removes its temporary file and leaves the target as it was.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "VpEditTypes.h"
+
+namespace vp {
+
+class TVpEditFiler {
+ public:
+  static constexpr std::size_t kDefaultBufferSize = 16384;
+
+  TVpEditFiler(const TVpEditFiler&) = delete;
+  TVpEditFiler& operator=(const TVpEditFiler&) = delete;
+  virtual ~TVpEditFiler();
+
+  virtual void Flush() {}
+
+  std::size_t BufferSize() const { return bufferSize_; }
+  virtual void SetBufferSize(std::size_t size) = 0;
+
+  TVpLineBreakFormat LineBreakFormat() const { return lineBreakFormat_; }
+  void SetLineBreakFormat(TVpLineBreakFormat f) { lineBreakFormat_ = f; }
+
+  const std::string& FileName() const { return fileName_; }
+
+ protected:
+  explicit TVpEditFiler(std::string fileName);
+  void Resize(std::size_t size, std::size_t keep);  // reallocates, keeping the first `keep` bytes
+  void CloseFile() noexcept;
+
+  std::string fileName_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t bufferPos_ = 0;  // reader: next unread byte; writer: bytes waiting
+  std::size_t bufferSize_ = kDefaultBufferSize;
+  TVpLineBreakFormat lineBreakFormat_ = lbfLF;
+  int fd_ = -1;
+};
+
+class TVpEditFileReader final : public TVpEditFiler {
+ public:
+  // Opens the file for reading; raises EVpFOpenError "Cannot open file %s".
+  explicit TVpEditFileReader(const std::string& fileName);
+  ~TVpEditFileReader() override;
+
+  bool EndOfFile() const { return bufferPos_ >= bufferEnd_ && filePos_ >= fileSize_; }
+
+  // The next line without its break. The view stays valid until the next call or destruction.
+  // A failed or short read raises EVpReadError "Stream read error".
+  std::string_view ReadLine();
+
+  void SetBufferSize(std::size_t size) override;
+
+  std::int64_t FilePos() const { return filePos_; }
+  std::int64_t FileSize() const { return fileSize_; }
+
+ private:
+  void FillBuffer();
+
+  std::size_t bufferEnd_ = 0;  // bytes of file data in the buffer
+  std::int64_t filePos_ = 0;
+  std::int64_t fileSize_ = 0;
+};
+
+class TVpEditFileWriter final : public TVpEditFiler {
+ public:
+  // Prepares the file for writing; raises EVpFCreateError "Cannot create file %s" when no file
+  // can be created beside the target.
+  explicit TVpEditFileWriter(const std::string& fileName);
+  // Without a successful Commit the target stays untouched.
+  ~TVpEditFileWriter() override;
+
+  void WriteLine(std::string_view text);
+  void Flush() override;
+  void SetBufferSize(std::size_t size) override;
+
+  // Writes out what is waiting, syncs, and replaces the target with the new content, keeping its
+  // permission bits. A failure raises EVpWriteError "Stream write error" and leaves the target
+  // as it was.
+  void Commit();
+
+ private:
+  void Discard() noexcept;
+
+  std::string targetPath_;  // the file really written (the end of a chain of symbolic links)
+  std::string tempPath_;
+  bool committed_ = false;
+};
+
+}  // namespace vp

@@ -1,0 +1,640 @@
+#include "VpEditTextBuffer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <type_traits>
+
+#include "VpEditFiler.h"
+
+namespace vp {
+
+static_assert(std::is_trivially_copyable_v<TVpEditStringRec>,
+              "records are moved with block moves and realloc");
+
+namespace {
+
+constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+constexpr std::size_t kLargestChunkedLine = kChunkSize / 4;
+// Past this many changed lines a walk over all lines is as cheap as looking at each of them.
+constexpr std::size_t kMaxDirtyLines = 1024;
+
+std::int32_t SaturateLength(std::int64_t cells) {
+  return cells > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(cells);
+}
+
+// Cells of a run of text without tabs.
+std::int64_t PlainCells(TVpTextEncoding enc, std::string_view s) {
+  if (enc != teUtf8 || text::FirstNonAscii(s) == s.size())
+    return static_cast<std::int64_t>(s.size());
+  return text::CellCount(enc, s, 1);
+}
+
+// Shared two-pass expansion: `nextStop(c)` gives the cell a tab at cell c moves to.
+template <typename NextStop>
+std::string Expand(std::string_view line, TVpTextEncoding enc, NextStop nextStop, bool& hasTabs,
+                   std::int64_t& cells) {
+  const void* tab = std::memchr(line.data(), '\t', line.size());
+  if (tab == nullptr) {
+    hasTabs = false;
+    cells = PlainCells(enc, line);
+    return std::string(line);
+  }
+  hasTabs = true;
+  const std::size_t first = static_cast<std::size_t>(static_cast<const char*>(tab) - line.data());
+  const std::int64_t prefixCells = PlainCells(enc, line.substr(0, first));
+
+  // First pass: measure the result and find the last tab.
+  std::int64_t c = prefixCells;
+  std::size_t bytes = first;
+  std::size_t lastTab = first;
+  for (std::size_t i = first; i < line.size();) {
+    const auto b = static_cast<unsigned char>(line[i]);
+    if (b == '\t') {
+      const std::int64_t stop = nextStop(c);
+      bytes += static_cast<std::size_t>(stop - c);
+      c = stop;
+      lastTab = i++;
+    } else if (b < 0x80 || enc != teUtf8) {
+      ++c;
+      ++bytes;
+      ++i;
+    } else {
+      const std::size_t len = text::CharLength(enc, line, i);
+      c += text::CharCells(enc, line, i);
+      bytes += len;
+      i += len;
+    }
+  }
+  cells = c;
+
+  // Second pass: build it; everything after the last tab is copied in one piece.
+  std::string out;
+  out.reserve(bytes);
+  out.append(line.data(), first);
+  c = prefixCells;
+  for (std::size_t i = first; i <= lastTab;) {
+    const auto b = static_cast<unsigned char>(line[i]);
+    if (b == '\t') {
+      const std::int64_t stop = nextStop(c);
+      out.append(static_cast<std::size_t>(stop - c), ' ');
+      c = stop;
+      ++i;
+    } else {
+      const std::size_t len = (b < 0x80 || enc != teUtf8) ? 1 : text::CharLength(enc, line, i);
+      c += (b < 0x80 || enc != teUtf8) ? 1 : text::CharCells(enc, line, i);
+      out.append(line.data() + i, len);
+      i += len;
+    }
+  }
+  out.append(line.substr(lastTab + 1));
+  return out;
+}
+
+bool IsPowerOfTwoWidth(int w) {
+  return w >= 2 && w <= 65536 && (w & (w - 1)) == 0;
+}
+
+}  // namespace
+
+std::string ExpandTabsToSingleSpaces(std::string_view line, int, TVpTextEncoding encoding,
+                                     bool& hasTabs, std::int64_t& cells) {
+  return Expand(
+      line, encoding, [](std::int64_t c) { return c + 1; }, hasTabs, cells);
+}
+
+std::string ExpandTabsPowerOfTwo(std::string_view line, int tabWidth, TVpTextEncoding encoding,
+                                 bool& hasTabs, std::int64_t& cells) {
+  const std::int64_t w = tabWidth;
+  return Expand(
+      line, encoding, [w](std::int64_t c) { return (c + w) & ~(w - 1); }, hasTabs, cells);
+}
+
+std::string ExpandTabsAnyWidth(std::string_view line, int tabWidth, TVpTextEncoding encoding,
+                               bool& hasTabs, std::int64_t& cells) {
+  const std::int64_t w = tabWidth;
+  return Expand(
+      line, encoding, [w](std::int64_t c) { return c + w - c % w; }, hasTabs, cells);
+}
+
+TVpConvertTabsProc GetBestConvertTabsProc(int tabWidth) {
+  if (tabWidth <= 1) return &ExpandTabsToSingleSpaces;
+  if (IsPowerOfTwoWidth(tabWidth)) return &ExpandTabsPowerOfTwo;
+  return &ExpandTabsAnyWidth;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Opens a batch and closes it again, also when an exception leaves the scope.
+class TVpEditStringList::Batch {
+ public:
+  explicit Batch(TVpEditStringList& list) : list_(list), exceptions_(std::uncaught_exceptions()) {
+    list_.BeginUpdate();
+  }
+  ~Batch() noexcept(false) {
+    if (std::uncaught_exceptions() > exceptions_) {
+      try {
+        list_.EndUpdate();
+      } catch (...) {
+        // Already unwinding: the first error is the one that matters.
+      }
+    } else {
+      list_.EndUpdate();
+    }
+  }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+ private:
+  TVpEditStringList& list_;
+  int exceptions_;
+};
+
+namespace {
+struct FreeDeleter {
+  void operator()(TVpEditStringRec* p) const noexcept { std::free(p); }
+};
+}  // namespace
+
+TVpEditStringList::TVpEditStringList() : convertTabs_(GetBestConvertTabsProc(8)) {}
+
+TVpEditStringList::~TVpEditStringList() {
+  // Destruction reports nothing.
+  OnChange = nullptr;
+  OnChanging = nullptr;
+  ReleaseAll();
+  std::free(lines_.release());
+}
+
+// ----- storage ---------------------------------------------------------------------------------
+
+const char* TVpEditStringList::StoreText(std::string_view text, bool bulk, std::uint8_t& flags) {
+  flags &= static_cast<std::uint8_t>(~sfOwnsText);
+  if (text.empty()) return nullptr;
+  if (bulk && text.size() <= kLargestChunkedLine) {
+    if (chunkLeft_ < text.size()) {
+      chunks_.emplace_back(new char[kChunkSize]);
+      chunkPos_ = chunks_.back().get();
+      chunkLeft_ = kChunkSize;
+    }
+    char* p = chunkPos_;
+    std::memcpy(p, text.data(), text.size());
+    chunkPos_ += text.size();
+    chunkLeft_ -= text.size();
+    return p;
+  }
+  auto* p = static_cast<char*>(std::malloc(text.size()));
+  if (p == nullptr) throw std::bad_alloc();
+  std::memcpy(p, text.data(), text.size());
+  flags |= sfOwnsText;
+  return p;
+}
+
+void TVpEditStringList::ReleaseText(TVpEditStringRec& rec) noexcept {
+  if (rec.Flags & sfOwnsText) std::free(const_cast<char*>(rec.Text));
+  rec.Text = nullptr;
+  rec.Length = 0;
+  rec.Flags &= static_cast<std::uint8_t>(~sfOwnsText);
+}
+
+void TVpEditStringList::ReleaseAll() noexcept {
+  for (int i = 0; i < count_; ++i)
+    ReleaseText(lines_[i]);
+  chunks_.clear();
+  chunkPos_ = nullptr;
+  chunkLeft_ = 0;
+}
+
+void TVpEditStringList::Reallocate(int capacity) {
+  if (capacity == capacity_) return;
+  if (capacity == 0) {
+    std::free(lines_.release());
+  } else {
+    // Records are plain data, so realloc may move them without copying large arrays.
+    void* p =
+        std::realloc(lines_.get(), static_cast<std::size_t>(capacity) * sizeof(TVpEditStringRec));
+    if (p == nullptr) throw std::bad_alloc();
+    (void)lines_.release();
+    lines_.reset(static_cast<TVpEditStringRec*>(p));
+  }
+  capacity_ = capacity;
+}
+
+void TVpEditStringList::Grow() {
+  if (capacity_ == INT_MAX) throw EVpEditStringList("Too many lines");
+  const std::int64_t grown = capacity_ <= 64 ? capacity_ + 16 : capacity_ + capacity_ / 4;
+  Reallocate(static_cast<int>(std::min<std::int64_t>(grown, INT_MAX)));
+}
+
+void TVpEditStringList::SetCapacity(int capacity) {
+  Reallocate(std::max(capacity, count_));
+}
+
+void TVpEditStringList::CheckIndex(int index, int limit) const {
+  if (index < 0 || index >= limit)
+    throw EVpEditStringList(VpFormat("Invalid stringlist index %d", index));
+}
+
+std::uint8_t TVpEditStringList::LineFlags(int index) const {
+  if (index < 0 || index >= count_) return 0;
+  return lines_[index].Flags & static_cast<std::uint8_t>(~sfOwnsText);
+}
+
+// ----- batches ---------------------------------------------------------------------------------
+
+void TVpEditStringList::SetUpdateState(bool updating) {
+  if (updating) {
+    if (OnChanging) OnChanging(*this);
+  } else {
+    if (OnChange) OnChange(*this);
+  }
+}
+
+void TVpEditStringList::BeginUpdate() {
+  if (updateCount_ == 0) SetUpdateState(true);
+  ++updateCount_;
+}
+
+void TVpEditStringList::EndUpdate() {
+  if (updateCount_ <= 0) return;
+  --updateCount_;
+  if (updateCount_ == 0) SetUpdateState(false);
+}
+
+// ----- longest-line cache ----------------------------------------------------------------------
+
+void TVpEditStringList::ForgetLongest() noexcept {
+  longestIndex_ = -1;
+  dirty_.clear();
+}
+
+void TVpEditStringList::MarkDirty(int index) {
+  if (longestIndex_ < 0) return;
+  if (dirty_.size() >= kMaxDirtyLines) {
+    ForgetLongest();
+    return;
+  }
+  dirty_.push_back(index);
+}
+
+// Lines from `from` on moved by delta (positive: inserted before them; negative: -delta lines
+// starting at `from` were removed).
+void TVpEditStringList::ShiftIndices(int from, int delta) {
+  if (longestIndex_ < 0) return;
+  if (delta < 0) {
+    const int end = from - delta;
+    if (longestIndex_ >= from && longestIndex_ < end) {
+      ForgetLongest();
+      return;
+    }
+    std::erase_if(dirty_, [&](int i) { return i >= from && i < end; });
+  }
+  if (longestIndex_ >= from) longestIndex_ += delta;
+  for (int& i : dirty_)
+    if (i >= from) i += delta;
+}
+
+void TVpEditStringList::ExpandLine(TVpEditStringRec& rec, std::string* expanded) {
+  bool hasTabs;
+  std::int64_t cells;
+  if (expanded != nullptr) {
+    *expanded = convertTabs_(rec.View(), tabWidth_, encoding_, hasTabs, cells);
+  } else {
+    hasTabs = std::memchr(rec.Text, '\t', rec.Length) != nullptr;
+    cells = hasTabs ? text::CellCount(encoding_, rec.View(), tabWidth_)
+                    : PlainCells(encoding_, rec.View());
+  }
+  rec.ExpandedLength = SaturateLength(cells);
+  rec.Flags &= static_cast<std::uint8_t>(~(sfExpandedLengthStale | sfHasTabs | sfHasNoTabs));
+  rec.Flags |= hasTabs ? sfHasTabs : sfHasNoTabs;
+}
+
+int TVpEditStringList::LongestLineLength() {
+  if (count_ == 0) return 0;
+  if (longestIndex_ >= 0 && !dirty_.empty()) {
+    std::sort(dirty_.begin(), dirty_.end());
+    dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+    for (int i : dirty_)
+      if (lines_[i].Flags & sfExpandedLengthStale) ExpandLine(lines_[i], nullptr);
+    const std::int32_t current = lines_[longestIndex_].ExpandedLength;
+    if (current < longestLength_) {
+      ForgetLongest();  // the longest line got shorter: any other line may be the longest now
+    } else {
+      longestLength_ = current;
+      for (int i : dirty_) {
+        const std::int32_t len = lines_[i].ExpandedLength;
+        if (len > longestLength_ || (len == longestLength_ && i < longestIndex_)) {
+          longestIndex_ = i;
+          longestLength_ = len;
+        }
+      }
+      dirty_.clear();
+    }
+  }
+  if (longestIndex_ < 0) {
+    std::int32_t best = -1;
+    int bestIndex = -1;
+    for (int i = 0; i < count_; ++i) {
+      TVpEditStringRec& rec = lines_[i];
+      if (rec.Flags & sfExpandedLengthStale) ExpandLine(rec, nullptr);
+      if (rec.ExpandedLength > best) {
+        best = rec.ExpandedLength;
+        bestIndex = i;
+      }
+    }
+    longestIndex_ = bestIndex;
+    longestLength_ = best;
+    dirty_.clear();
+  }
+  return longestLength_;
+}
+
+void TVpEditStringList::InvalidateAllLengths() {
+  ForgetLongest();
+  for (int i = 0; i < count_; ++i) {
+    TVpEditStringRec& rec = lines_[i];
+    rec.ExpandedLength = -1;
+    rec.Flags = static_cast<std::uint8_t>((rec.Flags & ~sfHasNoTabs) | sfExpandedLengthStale);
+  }
+}
+
+void TVpEditStringList::SetTabWidth(int value) {
+  if (value == tabWidth_) return;
+  tabWidth_ = value;
+  convertTabs_ = GetBestConvertTabsProc(value);
+  InvalidateAllLengths();
+}
+
+void TVpEditStringList::SetEncoding(TVpTextEncoding value) {
+  if (value == encoding_) return;
+  encoding_ = value;
+  InvalidateAllLengths();
+}
+
+// ----- reading ---------------------------------------------------------------------------------
+
+std::string_view TVpEditStringList::View(int index) const {
+  if (index < 0 || index >= count_) return {};
+  return lines_[index].View();
+}
+
+void* TVpEditStringList::GetObject(int index) const {
+  return index >= 0 && index < count_ ? lines_[index].Data : nullptr;
+}
+
+std::int32_t TVpEditStringList::LineRange(int index) const {
+  return index >= 0 && index < count_ ? lines_[index].Range : 0;
+}
+
+std::string TVpEditStringList::ExpandedLine(int index) {
+  if (index < 0 || index >= count_) return {};
+  TVpEditStringRec& rec = lines_[index];
+  if (rec.Flags & sfHasNoTabs) return std::string(rec.View());
+  std::string expanded;
+  ExpandLine(rec, &expanded);
+  return expanded;
+}
+
+std::string TVpEditStringList::Text() const {
+  std::size_t total = 0;
+  for (int i = 0; i < count_; ++i)
+    total += lines_[i].Length + 2;
+  std::string out;
+  out.reserve(total);
+  for (int i = 0; i < count_; ++i) {
+    out.append(lines_[i].View());
+    out.append("\r\n");
+  }
+  return out;
+}
+
+// ----- changing --------------------------------------------------------------------------------
+
+void TVpEditStringList::InsertItem(int index, std::string_view text) {
+  Batch batch(*this);
+  std::uint8_t flags = sfExpandedLengthStale;
+  // Lines appended at the end come from loading and bulk adds; their text goes to the chunks.
+  const char* stored = StoreText(text, index == count_, flags);
+  if (count_ == capacity_) {
+    try {
+      Grow();
+    } catch (...) {
+      TVpEditStringRec tmp{stored, text.size(), nullptr, 0, 0, flags};
+      ReleaseText(tmp);
+      throw;
+    }
+  }
+  if (index < count_)
+    std::memmove(&lines_[index + 1], &lines_[index],
+                 static_cast<std::size_t>(count_ - index) * sizeof(TVpEditStringRec));
+  lines_[index] = TVpEditStringRec{stored, text.size(), nullptr, -1, -1, flags};
+  ++count_;
+  ShiftIndices(index, 1);
+  MarkDirty(index);
+}
+
+int TVpEditStringList::Add(std::string_view text) {
+  Batch batch(*this);
+  const int index = count_;
+  InsertItem(index, text);
+  if (OnLineAdded) OnLineAdded(index);
+  return index;
+}
+
+int TVpEditStringList::AddObject(std::string_view text, void* object) {
+  Batch batch(*this);
+  const int index = Add(text);
+  PutObject(index, object);
+  return index;
+}
+
+template <typename GetLine>
+void TVpEditStringList::AppendLines(int n, GetLine getLine) {
+  if (n <= 0) return;
+  Batch batch(*this);
+  const int first = count_;
+  const std::int64_t need = static_cast<std::int64_t>(count_) + n;
+  if (need > INT_MAX) throw EVpEditStringList("Too many lines");
+  if (capacity_ < need)
+    Reallocate(static_cast<int>(std::min<std::int64_t>((need + 15) & ~15, INT_MAX)));
+  for (int i = 0; i < n; ++i) {
+    auto [text, object] = getLine(i);
+    std::uint8_t flags = sfExpandedLengthStale;
+    const char* stored = StoreText(text, true, flags);
+    lines_[count_] = TVpEditStringRec{stored, text.size(), object, -1, -1, flags};
+    ++count_;
+    MarkDirty(count_ - 1);
+  }
+  if (OnLineAdded) OnLineAdded(first);
+}
+
+void TVpEditStringList::AddStrings(const TVpEditStringList& source) {
+  AppendLines(source.count_, [&source](int i) {
+    return std::pair<std::string_view, void*>{source.lines_[i].View(), source.lines_[i].Data};
+  });
+}
+
+void TVpEditStringList::AddStrings(std::span<const std::string> source) {
+  AppendLines(static_cast<int>(source.size()), [&source](int i) {
+    return std::pair<std::string_view, void*>{source[static_cast<std::size_t>(i)], nullptr};
+  });
+}
+
+void TVpEditStringList::Assign(const TVpEditStringList& source) {
+  if (&source == this) return;
+  Batch batch(*this);
+  Clear();
+  AddStrings(source);
+}
+
+void TVpEditStringList::Insert(int index, std::string_view text) {
+  CheckIndex(index, count_ + 1);
+  Batch batch(*this);
+  InsertItem(index, text);
+  if (OnLineInserted) OnLineInserted(index);
+}
+
+void TVpEditStringList::Put(int index, std::string_view text) {
+  if (index == 0 && count_ == 0) {
+    Add(text);
+    return;
+  }
+  CheckIndex(index, count_);
+  Batch batch(*this);
+  TVpEditStringRec& rec = lines_[index];
+  std::uint8_t flags = 0;
+  // Store first: the new text may be a piece of the old one.
+  const char* stored = StoreText(text, false, flags);
+  ReleaseText(rec);
+  rec.Text = stored;
+  rec.Length = text.size();
+  rec.Flags = static_cast<std::uint8_t>(
+      ((rec.Flags & ~(sfHasTabs | sfHasNoTabs | sfOwnsText)) | sfExpandedLengthStale | flags));
+  MarkDirty(index);
+  if (OnLineReplaced) OnLineReplaced(index);
+}
+
+void TVpEditStringList::PutObject(int index, void* object) {
+  CheckIndex(index, count_);
+  Batch batch(*this);
+  lines_[index].Data = object;
+}
+
+void TVpEditStringList::SetLineRange(int index, std::int32_t range) {
+  CheckIndex(index, count_);
+  Batch batch(*this);
+  lines_[index].Range = range;
+}
+
+void TVpEditStringList::Delete(int index) {
+  CheckIndex(index, count_);
+  Batch batch(*this);
+  ReleaseText(lines_[index]);
+  std::memmove(&lines_[index], &lines_[index + 1],
+               static_cast<std::size_t>(count_ - index - 1) * sizeof(TVpEditStringRec));
+  --count_;
+  ShiftIndices(index, -1);
+  if (OnLineDeleted) OnLineDeleted(index);
+}
+
+void TVpEditStringList::DeleteLines(int index, int count) {
+  if (count <= 0) return;
+  CheckIndex(index, count_ + 1);
+  count = std::min(count, count_ - index);
+  Batch batch(*this);
+  for (int i = index; i < index + count; ++i)
+    ReleaseText(lines_[i]);
+  std::memmove(&lines_[index], &lines_[index + count],
+               static_cast<std::size_t>(count_ - index - count) * sizeof(TVpEditStringRec));
+  count_ -= count;
+  ShiftIndices(index, -count);
+  if (OnLineDeleted) OnLineDeleted(index);
+}
+
+void TVpEditStringList::InsertLines(int index, int count) {
+  if (count <= 0) return;
+  CheckIndex(index, count_ + 1);
+  if (static_cast<std::int64_t>(count_) + count > INT_MAX)
+    throw EVpEditStringList("Too many lines");
+  Batch batch(*this);
+  Reallocate(count_ + count);
+  std::memmove(&lines_[index + count], &lines_[index],
+               static_cast<std::size_t>(count_ - index) * sizeof(TVpEditStringRec));
+  for (int i = index; i < index + count; ++i)
+    lines_[i] = TVpEditStringRec{nullptr, 0, nullptr, 0, 0, 0};
+  count_ += count;
+  ShiftIndices(index, count);
+  // The new lines are all empty: the first of them is the only one that can become the longest.
+  MarkDirty(index);
+  if (OnLineAdded) OnLineAdded(index);
+}
+
+void TVpEditStringList::Exchange(int index1, int index2) {
+  CheckIndex(index1, count_);
+  CheckIndex(index2, count_);
+  Batch batch(*this);
+  std::swap(lines_[index1], lines_[index2]);
+  if (longestIndex_ == index1)
+    longestIndex_ = index2;
+  else if (longestIndex_ == index2)
+    longestIndex_ = index1;
+  MarkDirty(index1);
+  MarkDirty(index2);
+}
+
+void TVpEditStringList::Clear() {
+  if (count_ > 0) {
+    Batch batch(*this);
+    ReleaseAll();
+    count_ = 0;
+    Reallocate(0);
+    ForgetLongest();
+    if (OnLinesCleared) OnLinesCleared(*this);
+  }
+  ForgetLongest();
+}
+
+void TVpEditStringList::SetText(std::string_view text) {
+  Batch batch(*this);
+  Clear();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t p = start;
+    while (p < text.size() && text[p] != '\r' && text[p] != '\n')
+      ++p;
+    Add(text.substr(start, p - start));
+    if (p < text.size() && text[p] == '\r') ++p;
+    if (p < text.size() && text[p] == '\n') ++p;
+    start = p;
+  }
+}
+
+// ----- files -----------------------------------------------------------------------------------
+
+void TVpEditStringList::LoadFromFile(const std::string& fileName) {
+  TVpEditFileReader reader(fileName);
+  Batch batch(*this);
+  Clear();
+  // The text is UTF-8 unless some line is not; lines are expanded lazily, so switching the
+  // encoding while loading costs nothing.
+  encoding_ = teUtf8;
+  while (!reader.EndOfFile()) {
+    const std::string_view line = reader.ReadLine();
+    if (encoding_ == teUtf8 && !text::IsValidUtf8(line)) encoding_ = teCodePage;
+    Add(line);
+  }
+  lineBreakFormat_ = reader.LineBreakFormat();
+}
+
+void TVpEditStringList::SaveToFile(const std::string& fileName) {
+  TVpEditFileWriter writer(fileName);
+  writer.SetLineBreakFormat(lineBreakFormat_);
+  for (int i = 0; i < count_; ++i)
+    writer.WriteLine(lines_[i].View());
+  writer.Commit();
+}
+
+}  // namespace vp

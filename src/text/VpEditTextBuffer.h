@@ -1,0 +1,167 @@
+// The lines of one document, with the scanner state at the start of each line and the cached
+// display length of each line after tab expansion.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "VpEditTypes.h"
+#include "VpTextEncoding.h"
+
+namespace vp {
+
+// Per-line flags.
+enum TVpStringFlag : std::uint8_t {
+  sfHasTabs = 1,
+  sfHasNoTabs = 2,
+  sfExpandedLengthStale = 4,
+  sfOwnsText = 8,  // the text has an allocation of its own (else it lives in the load arena)
+};
+
+// One line. Records are plain data, moved as blocks; the list that holds them owns their text.
+struct TVpEditStringRec {
+  const char* Text;             // the line's bytes, without line break; null when empty
+  std::size_t Length;           // number of bytes
+  void* Data;                   // the caller's object; never used by the list
+  std::int32_t Range;           // scanner state at the start of the line; -1 = never scanned
+  std::int32_t ExpandedLength;  // display cells after tab expansion, while not stale
+  std::uint8_t Flags;
+
+  std::string_view View() const { return {Text ? Text : "", Length}; }
+};
+
+// A tab-expansion routine: the expanded text, whether there was a tab, and its display cells.
+using TVpConvertTabsProc = std::string (*)(std::string_view line, int tabWidth,
+                                           TVpTextEncoding encoding, bool& hasTabs,
+                                           std::int64_t& cells);
+
+// Every tab from the first on becomes one space (tab widths 0 and 1).
+std::string ExpandTabsToSingleSpaces(std::string_view line, int tabWidth, TVpTextEncoding encoding,
+                                     bool& hasTabs, std::int64_t& cells);
+// Tab stops found by masking (tab widths that are powers of two).
+std::string ExpandTabsPowerOfTwo(std::string_view line, int tabWidth, TVpTextEncoding encoding,
+                                 bool& hasTabs, std::int64_t& cells);
+// Tab stops found by division (any other tab width).
+std::string ExpandTabsAnyWidth(std::string_view line, int tabWidth, TVpTextEncoding encoding,
+                               bool& hasTabs, std::int64_t& cells);
+// The routine for a tab width.
+TVpConvertTabsProc GetBestConvertTabsProc(int tabWidth);
+
+class TVpEditStringList {
+ public:
+  using TNotify = std::function<void(TVpEditStringList&)>;
+  using TIndexNotify = std::function<void(int index)>;
+
+  TVpEditStringList();
+  ~TVpEditStringList();
+  TVpEditStringList(const TVpEditStringList&) = delete;
+  TVpEditStringList& operator=(const TVpEditStringList&) = delete;
+
+  // --- reading; never raises
+  int Count() const { return count_; }
+  int Capacity() const { return capacity_; }
+  std::string Get(int index) const { return std::string(View(index)); }
+  // The text of a line without a copy; valid until the line changes.
+  std::string_view View(int index) const;
+  void* GetObject(int index) const;
+  std::int32_t LineRange(int index) const;
+  std::string ExpandedLine(int index);
+  int LongestLineLength();
+  // Every line followed by CR LF.
+  std::string Text() const;
+
+  // --- changing; an index out of range raises EVpEditStringList before anything changes
+  int Add(std::string_view text);
+  int AddObject(std::string_view text, void* object);
+  void AddStrings(const TVpEditStringList& source);
+  void AddStrings(std::span<const std::string> source);
+  void Assign(const TVpEditStringList& source);
+  void Insert(int index, std::string_view text);
+  void Put(int index, std::string_view text);
+  void PutObject(int index, void* object);
+  void SetLineRange(int index, std::int32_t range);
+  void Delete(int index);
+  void DeleteLines(int index, int count);
+  void InsertLines(int index, int count);
+  void Exchange(int index1, int index2);
+  void Clear();
+  void SetText(std::string_view text);
+  void SetCapacity(int capacity);
+
+  // --- batches
+  void BeginUpdate();
+  void EndUpdate();
+  int UpdateCount() const { return updateCount_; }
+
+  // --- files; errors of the file layer pass through
+  void LoadFromFile(const std::string& fileName);
+  void SaveToFile(const std::string& fileName);
+
+  // --- settings
+  int TabWidth() const { return tabWidth_; }
+  void SetTabWidth(int value);
+  TVpLineBreakFormat LineBreakFormat() const { return lineBreakFormat_; }
+  void SetLineBreakFormat(TVpLineBreakFormat value) { lineBreakFormat_ = value; }
+  // How the bytes are read as characters; LoadFromFile sets it from the file's content.
+  TVpTextEncoding Encoding() const { return encoding_; }
+  void SetEncoding(TVpTextEncoding value);
+
+  // --- hooks; an empty one is not called
+  TNotify OnChange;
+  TNotify OnChanging;
+  TIndexNotify OnLineAdded;
+  TNotify OnLinesCleared;
+  TIndexNotify OnLineDeleted;
+  TIndexNotify OnLineInserted;
+  TIndexNotify OnLineReplaced;
+
+  // Introspection of a line's cache state, for tests and diagnostics.
+  std::uint8_t LineFlags(int index) const;
+
+ private:
+  class Batch;
+
+  void SetUpdateState(bool updating);
+  void InsertItem(int index, std::string_view text);
+  void Grow();
+  void Reallocate(int capacity);
+  void CheckIndex(int index, int limit) const;
+  const char* StoreText(std::string_view text, bool bulk, std::uint8_t& flags);
+  void ReleaseText(TVpEditStringRec& rec) noexcept;
+  void ReleaseAll() noexcept;
+  void ExpandLine(TVpEditStringRec& rec, std::string* expanded);
+  void InvalidateAllLengths();
+  template <typename GetLine>
+  void AppendLines(int n, GetLine getLine);
+
+  // Longest-line cache. longestIndex_ < 0 means "walk every line again"; otherwise it names the
+  // line with the greatest length longestLength_, and dirty_ lists lines changed since then.
+  void ForgetLongest() noexcept;
+  void MarkDirty(int index);
+  void ShiftIndices(int from, int delta);
+
+  std::unique_ptr<TVpEditStringRec[]> lines_;
+  int count_ = 0;
+  int capacity_ = 0;
+  int updateCount_ = 0;
+  TVpLineBreakFormat lineBreakFormat_ = lbfCRLF;
+  TVpTextEncoding encoding_ = teUtf8;
+  TVpConvertTabsProc convertTabs_;
+  int tabWidth_ = 8;
+
+  int longestIndex_ = -1;
+  std::int32_t longestLength_ = 0;
+  std::vector<int> dirty_;
+
+  // Text of lines appended in bulk lives in large chunks: one allocation per chunk, not per line.
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* chunkPos_ = nullptr;
+  std::size_t chunkLeft_ = 0;
+};
+
+}  // namespace vp

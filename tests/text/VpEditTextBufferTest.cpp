@@ -1,0 +1,497 @@
+#include "VpEditTextBuffer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace vp {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A buffer whose hooks write what they hear into a log.
+class BufferWithLog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    buf.OnChanging = [this](TVpEditStringList&) { log.push_back("changing"); };
+    buf.OnChange = [this](TVpEditStringList&) { log.push_back("change"); };
+    buf.OnLineAdded = [this](int i) { log.push_back("added " + std::to_string(i)); };
+    buf.OnLineInserted = [this](int i) { log.push_back("inserted " + std::to_string(i)); };
+    buf.OnLineReplaced = [this](int i) { log.push_back("replaced " + std::to_string(i)); };
+    buf.OnLineDeleted = [this](int i) { log.push_back("deleted " + std::to_string(i)); };
+    buf.OnLinesCleared = [this](TVpEditStringList&) { log.push_back("cleared"); };
+  }
+  void Fill(std::initializer_list<const char*> lines) {
+    for (const char* l : lines)
+      buf.Add(l);
+    log.clear();
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < buf.Count(); ++i)
+      out.push_back(buf.Get(i));
+    return out;
+  }
+
+  TVpEditStringList buf;
+  std::vector<std::string> log;
+};
+
+TEST_F(BufferWithLog, PutIntoAnEmptyBufferAddsTheLine) {
+  buf.Put(0, "x");
+  EXPECT_THAT(Lines(), ElementsAre("x"));
+  EXPECT_THAT(log, ElementsAre("changing", "added 0", "change"));
+}
+
+TEST_F(BufferWithLog, EachChangeReportsItsLineInsideOneBatch) {
+  Fill({"a", "b", "c"});
+  buf.Insert(3, "d");  // inserting at Count still reports an insertion
+  buf.Put(1, "B");
+  buf.Delete(0);
+  buf.Exchange(0, 1);  // swaps silently apart from the batch
+  EXPECT_THAT(Lines(), ElementsAre("c", "B", "d"));
+  EXPECT_THAT(log, ElementsAre("changing", "inserted 3", "change", "changing", "replaced 1",
+                               "change", "changing", "deleted 0", "change", "changing", "change"));
+}
+
+TEST_F(BufferWithLog, NestedBatchesReportOnceAtTheOutside) {
+  Fill({"a"});
+  buf.BeginUpdate();
+  buf.BeginUpdate();
+  buf.Put(0, "b");
+  buf.SetLineRange(0, 5);
+  buf.EndUpdate();
+  EXPECT_THAT(log, ElementsAre("changing", "replaced 0"));
+  buf.EndUpdate();
+  EXPECT_THAT(log, ElementsAre("changing", "replaced 0", "change"));
+}
+
+TEST_F(BufferWithLog, IndexErrorsChangeNothingAndNameTheIndex) {
+  Fill({"a", "b"});
+  struct Case {
+    const char* name;
+    std::function<void()> op;
+    int index;
+  };
+  const Case cases[] = {
+      {"Put at Count", [&] { buf.Put(2, "x"); }, 2},
+      {"Put negative", [&] { buf.Put(-1, "x"); }, -1},
+      {"Delete at Count", [&] { buf.Delete(2); }, 2},
+      {"Insert past Count", [&] { buf.Insert(3, "x"); }, 3},
+      {"Insert negative", [&] { buf.Insert(-1, "x"); }, -1},
+      {"PutObject", [&] { buf.PutObject(2, &buf); }, 2},
+      {"LineRange", [&] { buf.SetLineRange(-1, 1); }, -1},
+      {"Exchange second", [&] { buf.Exchange(0, 5); }, 5},
+      {"Exchange first", [&] { buf.Exchange(-2, 0); }, -2},
+      {"DeleteLines past Count", [&] { buf.DeleteLines(3, 1); }, 3},
+      {"InsertLines past Count", [&] { buf.InsertLines(3, 1); }, 3},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.op();
+      ADD_FAILURE() << c.name << " did not raise";
+    } catch (const EVpEditStringList& e) {
+      EXPECT_EQ(std::string(e.what()), "Invalid stringlist index " + std::to_string(c.index))
+          << c.name;
+    }
+  }
+  EXPECT_THAT(Lines(), ElementsAre("a", "b"));
+  EXPECT_THAT(log, IsEmpty());
+}
+
+TEST_F(BufferWithLog, ReadingOutsideTheLinesGivesEmptyAnswers) {
+  Fill({"a"});
+  for (int i : {-1, 1, 100}) {
+    EXPECT_EQ(buf.Get(i), "");
+    EXPECT_EQ(buf.LineRange(i), 0);
+    EXPECT_EQ(buf.GetObject(i), nullptr);
+    EXPECT_EQ(buf.ExpandedLine(i), "");
+  }
+}
+
+TEST_F(BufferWithLog, DeleteLinesCutsTheCountAndReportsOnce) {
+  Fill({"0", "1", "2", "3", "4"});
+  buf.DeleteLines(2, 100);
+  EXPECT_THAT(Lines(), ElementsAre("0", "1"));
+  EXPECT_THAT(log, ElementsAre("changing", "deleted 2", "change"));
+  log.clear();
+  buf.DeleteLines(1, 0);
+  buf.DeleteLines(2, 1);  // Count itself is a valid place, with nothing behind it
+  EXPECT_THAT(Lines(), ElementsAre("0", "1"));
+}
+
+TEST_F(BufferWithLog, NewLinesStartUnscannedExceptEmptyInsertedOnes) {
+  Fill({"a", "b"});
+  buf.SetLineRange(0, 7);
+  log.clear();
+  buf.InsertLines(1, 2);
+  EXPECT_THAT(Lines(), ElementsAre("a", "", "", "b"));
+  EXPECT_EQ(buf.LineRange(0), 7);
+  EXPECT_EQ(buf.LineRange(1), 0);
+  EXPECT_EQ(buf.LineFlags(1), 0);
+  EXPECT_EQ(buf.LineRange(3), -1);
+  EXPECT_EQ(buf.LineFlags(3), sfExpandedLengthStale);
+  EXPECT_EQ(buf.Capacity(), 4);  // exactly the lines there are now
+  EXPECT_THAT(log, ElementsAre("changing", "added 1", "change"));
+  // Put keeps the range for the rescan that follows.
+  buf.Put(0, "x");
+  EXPECT_EQ(buf.LineRange(0), 7);
+}
+
+TEST_F(BufferWithLog, ClearAndAddStringsOfNothingAreSilent) {
+  buf.Clear();
+  buf.AddStrings(std::vector<std::string>{});
+  TVpEditStringList empty;
+  buf.AddStrings(empty);
+  EXPECT_THAT(log, IsEmpty());
+  Fill({"a"});
+  buf.Clear();
+  EXPECT_THAT(log, ElementsAre("changing", "cleared", "change"));
+  EXPECT_EQ(buf.Capacity(), 0);
+}
+
+TEST_F(BufferWithLog, AddStringsCopiesObjectsAndReportsTheFirstNewLine) {
+  Fill({"a", "b", "c"});
+  TVpEditStringList source;
+  int tag = 0;
+  source.AddObject("x", &tag);
+  for (int i = 0; i < 19; ++i)
+    source.Add("y");
+  buf.AddStrings(source);
+  EXPECT_EQ(buf.Count(), 23);
+  EXPECT_EQ(buf.Capacity(), 32);  // (3 + 20 + 15) rounded down to a multiple of 16
+  EXPECT_EQ(buf.GetObject(3), &tag);
+  EXPECT_EQ(buf.LineRange(3), -1);
+  EXPECT_THAT(log, ElementsAre("changing", "added 3", "change"));
+}
+
+TEST_F(BufferWithLog, AssignReplacesEverythingInOneBatch) {
+  Fill({"old"});
+  TVpEditStringList source;
+  source.Add("n1");
+  source.Add("n2");
+  buf.Assign(source);
+  EXPECT_THAT(Lines(), ElementsAre("n1", "n2"));
+  EXPECT_THAT(log, ElementsAre("changing", "cleared", "added 0", "change"));
+  buf.Assign(buf);
+  EXPECT_THAT(Lines(), ElementsAre("n1", "n2"));
+}
+
+TEST_F(BufferWithLog, DestructionReportsNothing) {
+  auto owned = std::make_unique<TVpEditStringList>();
+  owned->Add("a");
+  bool heard = false;
+  owned->OnChange = [&](TVpEditStringList&) { heard = true; };
+  owned->OnLinesCleared = [&](TVpEditStringList&) { heard = true; };
+  owned.reset();
+  EXPECT_FALSE(heard);
+}
+
+TEST(EditStringList, CapacityGrowsBySixteenThenByAQuarter) {
+  TVpEditStringList buf;
+  std::vector<int> seen;
+  for (int i = 0; i < 130; ++i) {
+    buf.Add("x");
+    if (seen.empty() || seen.back() != buf.Capacity()) seen.push_back(buf.Capacity());
+  }
+  EXPECT_THAT(seen, ElementsAre(16, 32, 48, 64, 80, 100, 125, 156));
+}
+
+TEST(EditStringList, PutMayTakeAPieceOfTheLineItReplaces) {
+  TVpEditStringList buf;
+  buf.Add("hello world");
+  buf.Put(0, buf.View(0).substr(6));
+  EXPECT_EQ(buf.Get(0), "world");
+  buf.Put(0, buf.View(0).substr(1, 3));
+  EXPECT_EQ(buf.Get(0), "orl");
+  buf.Insert(0, buf.View(0));
+  EXPECT_EQ(buf.Get(0), "orl");
+}
+
+TEST(EditStringList, WholeText) {
+  TVpEditStringList buf;
+  buf.Add("ab");
+  buf.Add("");
+  EXPECT_EQ(buf.Text(), "ab\r\n\r\n");
+
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a\r\rb", {"a", "", "b"}},
+      {"a\r\n", {"a"}},
+      {"", {}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"\n", {""}},
+      {std::string("x\0y", 3), {std::string("x\0y", 3)}},
+  };
+  for (const auto& c : cases) {
+    buf.SetText(c.text);
+    std::vector<std::string> lines;
+    for (int i = 0; i < buf.Count(); ++i)
+      lines.push_back(buf.Get(i));
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
+}
+
+// --- tab expansion -------------------------------------------------------------------------------
+
+// Tabs expanded the plain way, one character at a time.
+std::string NaiveExpand(const std::string& s, int w, TVpTextEncoding enc, std::int64_t& cells) {
+  std::string out;
+  cells = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] == '\t') {
+      const std::int64_t n = w <= 1 ? 1 : w - cells % w;
+      out.append(static_cast<std::size_t>(n), ' ');
+      cells += n;
+      ++i;
+    } else {
+      const std::size_t len = text::CharLength(enc, s, i);
+      cells += text::CharCells(enc, s, i);
+      out.append(s, i, len);
+      i += len;
+    }
+  }
+  return out;
+}
+
+TEST(TabExpansion, Examples) {
+  struct Case {
+    std::string line;
+    int width;
+    TVpTextEncoding enc;
+    std::string expanded;
+    std::int64_t cells;
+  };
+  const Case cases[] = {
+      {"a\tb", 4, teUtf8, "a   b", 5},
+      {"a\tb", 8, teUtf8, "a       b", 9},
+      {"ab\tc", 3, teUtf8, "ab c", 4},
+      {"\t\tx", 1, teUtf8, "  x", 3},
+      {"\t\tx", 0, teUtf8, "  x", 3},
+      {"\t", 6, teUtf8, "      ", 6},
+      {"abc", 4, teUtf8, "abc", 3},
+      {"\xC3\xA9\tb", 4, teUtf8, "\xC3\xA9   b", 5},
+      {"\xE6\x97\xA5\tb", 4, teUtf8, "\xE6\x97\xA5  b", 5},
+      {"\xE9\tb", 4, teCodePage, "\xE9   b", 5},
+      {"\xC3\xA9\tb", 4, teCodePage, "\xC3\xA9  b", 5},
+      {std::string("\0\tx", 3), 4, teUtf8, std::string("\0   x", 5), 5},
+  };
+  for (const auto& c : cases) {
+    bool hasTabs = false;
+    std::int64_t cells = -1;
+    const std::string got = GetBestConvertTabsProc(c.width)(c.line, c.width, c.enc, hasTabs, cells);
+    EXPECT_EQ(got, c.expanded) << c.line << " width " << c.width;
+    EXPECT_EQ(cells, c.cells) << c.line << " width " << c.width;
+    EXPECT_EQ(hasTabs, c.line.find('\t') != std::string::npos);
+  }
+}
+
+TEST(TabExpansion, AllRoutinesAgreeWithThePlainExpansion) {
+  std::mt19937 rng(99);
+  const char* pieces[] = {"a", "\t", "\xC3\xA9", "\xE6\x97\xA5", "\xFF", " ", "\t\t"};
+  for (int round = 0; round < 300; ++round) {
+    std::string s;
+    const int n = static_cast<int>(rng() % 12);
+    for (int i = 0; i < n; ++i)
+      s += pieces[rng() % std::size(pieces)];
+    const int width = 1 + static_cast<int>(rng() % 9);
+    for (TVpTextEncoding enc : {teUtf8, teCodePage}) {
+      std::int64_t naiveCells;
+      const std::string expected = NaiveExpand(s, width, enc, naiveCells);
+      for (TVpConvertTabsProc proc :
+           {&ExpandTabsToSingleSpaces, &ExpandTabsPowerOfTwo, &ExpandTabsAnyWidth}) {
+        if (proc == &ExpandTabsPowerOfTwo && (width & (width - 1)) != 0) continue;
+        if (proc == &ExpandTabsToSingleSpaces && width != 1) continue;
+        bool hasTabs;
+        std::int64_t cells;
+        ASSERT_EQ(proc(s, width, enc, hasTabs, cells), expected) << s << " w" << width;
+        ASSERT_EQ(cells, naiveCells) << s << " w" << width;
+        ASSERT_EQ(text::CellCount(enc, s, width), naiveCells);
+      }
+    }
+  }
+}
+
+TEST(TabExpansion, LineFlagsFollowExpansionAndChanges) {
+  TVpEditStringList buf;
+  buf.Add("plain");
+  buf.Add("a\tb");
+  buf.Add("");
+  EXPECT_EQ(buf.LineFlags(0), sfExpandedLengthStale);
+  EXPECT_EQ(buf.ExpandedLine(0), "plain");
+  EXPECT_EQ(buf.ExpandedLine(1), "a       b");
+  EXPECT_EQ(buf.ExpandedLine(2), "");
+  EXPECT_EQ(buf.LineFlags(0), sfHasNoTabs);
+  EXPECT_EQ(buf.LineFlags(1), sfHasTabs);
+  EXPECT_EQ(buf.LineFlags(2), sfHasNoTabs);
+
+  buf.SetTabWidth(4);  // a new width makes every length stale and forgets "has no tabs" only
+  EXPECT_EQ(buf.LineFlags(0), sfExpandedLengthStale);
+  EXPECT_EQ(buf.LineFlags(1), sfHasTabs | sfExpandedLengthStale);
+  EXPECT_EQ(buf.LongestLineLength(), 5);
+  EXPECT_EQ(buf.LineFlags(1), sfHasTabs);
+  EXPECT_EQ(buf.ExpandedLine(1), "a   b");
+
+  buf.Put(1, "x");
+  EXPECT_EQ(buf.LineFlags(1), sfExpandedLengthStale);
+}
+
+// --- longest line
+// ---------------------------------------------------------------------------------
+
+TEST(LongestLine, CountsCellsAndSurvivesExchange) {
+  TVpEditStringList buf;
+  EXPECT_EQ(buf.LongestLineLength(), 0);
+  buf.Add("abc");
+  buf.Add("\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5");  // three wide characters: six cells
+  buf.Add("abcdef");
+  buf.Add("x");
+  EXPECT_EQ(buf.LongestLineLength(), 6);
+  buf.Exchange(1, 3);
+  EXPECT_EQ(buf.LongestLineLength(), 6);
+  buf.SetEncoding(teCodePage);  // now nine one-cell bytes
+  EXPECT_EQ(buf.LongestLineLength(), 9);
+}
+
+// Every change the buffer offers, applied at random, while the longest length is checked
+// against a plain maximum over all lines.
+TEST(LongestLine, IncrementalCacheMatchesAFullWalk) {
+  std::mt19937 rng(7);
+  TVpEditStringList buf;
+  auto randomLine = [&] {
+    std::string s(rng() % 40, 'x');
+    if (!s.empty() && rng() % 3 == 0) s[rng() % s.size()] = '\t';
+    return s;
+  };
+  auto naiveLongest = [&] {
+    std::int64_t best = 0;
+    for (int i = 0; i < buf.Count(); ++i)
+      best = std::max(best, text::CellCount(buf.Encoding(), buf.View(i), buf.TabWidth()));
+    return best;
+  };
+  for (int i = 0; i < 50; ++i)
+    buf.Add(randomLine());
+  for (int step = 0; step < 4000; ++step) {
+    const int n = buf.Count();
+    const auto pick = [&](int limit) { return limit > 0 ? static_cast<int>(rng() % limit) : 0; };
+    switch (rng() % 9) {
+      case 0:
+        if (n) buf.Put(pick(n), randomLine());
+        break;
+      case 1:
+        buf.Insert(pick(n + 1), randomLine());
+        break;
+      case 2:
+        if (n) buf.Delete(pick(n));
+        break;
+      case 3:
+        buf.DeleteLines(pick(n + 1), pick(5));
+        break;
+      case 4:
+        buf.InsertLines(pick(n + 1), 1 + pick(3));
+        break;
+      case 5:
+        if (n) buf.Exchange(pick(n), pick(n));
+        break;
+      case 6:
+        buf.Add(randomLine());
+        break;
+      case 7:
+        if (rng() % 20 == 0) buf.SetTabWidth(1 + pick(8));
+        break;
+      case 8:
+        if (n) buf.Put(pick(n), "");
+        break;
+    }
+    if (rng() % 3 == 0) ASSERT_EQ(buf.LongestLineLength(), naiveLongest()) << "step " << step;
+  }
+}
+
+TEST(LongestLine, EqualLengthsKeepTheEarlierLineAfterEdits) {
+  TVpEditStringList buf;
+  for (const char* l : {"12345", "ab", "12345", "c"})
+    buf.Add(l);
+  EXPECT_EQ(buf.LongestLineLength(), 5);
+  // Shrinking the first long line leaves the other one of the same length.
+  buf.Put(0, "1");
+  EXPECT_EQ(buf.LongestLineLength(), 5);
+  buf.Put(2, "1");
+  EXPECT_EQ(buf.LongestLineLength(), 2);
+  buf.Delete(1);
+  EXPECT_EQ(buf.LongestLineLength(), 1);
+}
+
+// --- files
+// ------------------------------------------------------------------------------------------
+
+TEST_F(BufferWithLog, LoadReportsEveryLineInOneBatch) {
+  TempDir dir;
+  const std::string path = dir.File("in.txt");
+  WriteFile(path, "one\r\ntwo\nthree");
+  Fill({"old"});
+  buf.LoadFromFile(path);
+  EXPECT_THAT(Lines(), ElementsAre("one", "two", "three"));
+  EXPECT_EQ(buf.LineBreakFormat(), lbfCRLF);
+  EXPECT_THAT(log, ElementsAre("changing", "cleared", "added 0", "added 1", "added 2", "change"));
+}
+
+TEST(EditStringListFiles, RoundTripsBytesExactlyApartFromLineBreaks) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+    TVpTextEncoding enc;
+  };
+  const Case cases[] = {
+      {"LF file", "a\nb\n", "a\nb\n", teUtf8},
+      {"gains a final break", "abc", "abc\n", teUtf8},
+      {"mixed becomes CR LF", "a\nb\r\nc", "a\r\nb\r\nc\r\n", teUtf8},
+      {"lone CR at the end", "a\r", "a\r\n", teUtf8},
+      {"empty file", "", "", teUtf8},
+      {"NUL bytes", std::string("\0a\0\nb\0", 6), std::string("\0a\0\nb\0\n", 7), teUtf8},
+      {"invalid UTF-8", "caf\xE9\n\xFF\xFE\n", "caf\xE9\n\xFF\xFE\n", teCodePage},
+      {"UTF-8", "\xE6\x97\xA5\n", "\xE6\x97\xA5\n", teUtf8},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const std::string in = dir.File("in"), out = dir.File("out");
+    WriteFile(in, c.in);
+    TVpEditStringList buf;
+    buf.LoadFromFile(in);
+    EXPECT_EQ(buf.Encoding(), c.enc) << c.name;
+    buf.SaveToFile(out);
+    EXPECT_EQ(ReadFile(out), c.out) << c.name;
+  }
+}
+
+TEST(EditStringListFiles, NewBufferSavesCrLfAndFailedLoadKeepsNothingHalfDone) {
+  TempDir dir;
+  TVpEditStringList buf;
+  buf.Add("x");
+  buf.SaveToFile(dir.File("new.txt"));
+  EXPECT_EQ(ReadFile(dir.File("new.txt")), "x\r\n");
+
+  int batchesOpen = 0;
+  buf.OnChanging = [&](TVpEditStringList&) { ++batchesOpen; };
+  buf.OnChange = [&](TVpEditStringList&) { --batchesOpen; };
+  EXPECT_THROW(buf.LoadFromFile(dir.File("missing.txt")), EVpFOpenError);
+  EXPECT_EQ(buf.Get(0), "x");
+  EXPECT_EQ(batchesOpen, 0);
+  EXPECT_EQ(buf.UpdateCount(), 0);
+}
+
+}  // namespace
+}  // namespace vp

@@ -8,6 +8,8 @@
 #include <new>
 #include <type_traits>
 
+#include <sys/mman.h>
+
 #include "VpEditFiler.h"
 
 namespace vp {
@@ -17,8 +19,10 @@ static_assert(std::is_trivially_copyable_v<TVpEditStringRec>,
 
 namespace {
 
-constexpr std::size_t kChunkSize = std::size_t{1} << 20;
-constexpr std::size_t kLargestChunkedLine = kChunkSize / 4;
+// Chunks start small, so a small file costs little, and double up to the size of a huge page,
+// which the kernel can then map with one fault instead of 512.
+constexpr std::size_t kFirstChunkSize = std::size_t{64} << 10;
+constexpr std::size_t kHugeChunkSize = std::size_t{2} << 20;
 // Past this many changed lines a walk over all lines is as cheap as looking at each of them.
 constexpr std::size_t kMaxDirtyLines = 1024;
 
@@ -131,11 +135,14 @@ TVpConvertTabsProc GetBestConvertTabsProc(int tabWidth) {
 // Opens a batch and closes it again, also when an exception leaves the scope.
 class TVpEditStringList::Batch {
  public:
-  explicit Batch(TVpEditStringList& list) : list_(list), exceptions_(std::uncaught_exceptions()) {
+  explicit Batch(TVpEditStringList& list)
+      : list_(list), exceptions_(list.updateCount_ == 0 ? std::uncaught_exceptions() : 0) {
     list_.BeginUpdate();
   }
   ~Batch() noexcept(false) {
-    if (std::uncaught_exceptions() > exceptions_) {
+    if (list_.updateCount_ > 1) {
+      --list_.updateCount_;  // an inner batch: nothing to report, nothing that can fail
+    } else if (std::uncaught_exceptions() > exceptions_) {
       try {
         list_.EndUpdate();
       } catch (...) {
@@ -174,12 +181,8 @@ TVpEditStringList::~TVpEditStringList() {
 const char* TVpEditStringList::StoreText(std::string_view text, bool bulk, std::uint8_t& flags) {
   flags &= static_cast<std::uint8_t>(~sfOwnsText);
   if (text.empty()) return nullptr;
-  if (bulk && text.size() <= kLargestChunkedLine) {
-    if (chunkLeft_ < text.size()) {
-      chunks_.emplace_back(new char[kChunkSize]);
-      chunkPos_ = chunks_.back().get();
-      chunkLeft_ = kChunkSize;
-    }
+  if (bulk && text.size() <= nextChunkSize_ / 4) {
+    if (chunkLeft_ < text.size()) NewChunk();
     char* p = chunkPos_;
     std::memcpy(p, text.data(), text.size());
     chunkPos_ += text.size();
@@ -191,6 +194,42 @@ const char* TVpEditStringList::StoreText(std::string_view text, bool bulk, std::
   std::memcpy(p, text.data(), text.size());
   flags |= sfOwnsText;
   return p;
+}
+
+TVpEditStringList::Chunk::Chunk(std::size_t size) : size_(size) {
+  if (size < kHugeChunkSize) {
+    data_ = static_cast<char*>(std::malloc(size));
+    if (data_ == nullptr) throw std::bad_alloc();
+    return;
+  }
+  // Map twice the size and keep the aligned middle, so the kernel may back it with huge pages.
+  void* raw = ::mmap(nullptr, size * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto base = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (base + size - 1) & ~(std::uintptr_t{size} - 1);
+  if (aligned > base) ::munmap(raw, aligned - base);
+  if (aligned + size < base + size * 2)
+    ::munmap(reinterpret_cast<void*>(aligned + size), base + size * 2 - aligned - size);
+  data_ = reinterpret_cast<char*>(aligned);
+  mapped_ = true;
+#ifdef MADV_HUGEPAGE
+  ::madvise(data_, size, MADV_HUGEPAGE);
+#endif
+}
+
+TVpEditStringList::Chunk::~Chunk() {
+  if (mapped_)
+    ::munmap(data_, size_);
+  else
+    std::free(data_);
+}
+
+void TVpEditStringList::NewChunk() {
+  const std::size_t size = nextChunkSize_;
+  chunks_.push_back(std::make_unique<Chunk>(size));
+  chunkPos_ = chunks_.back()->Data();
+  chunkLeft_ = size;
+  nextChunkSize_ = std::min(size * 2, kHugeChunkSize);
 }
 
 void TVpEditStringList::ReleaseText(TVpEditStringRec& rec) noexcept {
@@ -206,6 +245,7 @@ void TVpEditStringList::ReleaseAll() noexcept {
   chunks_.clear();
   chunkPos_ = nullptr;
   chunkLeft_ = 0;
+  nextChunkSize_ = kFirstChunkSize;
 }
 
 void TVpEditStringList::Reallocate(int capacity) {
@@ -303,7 +343,7 @@ void TVpEditStringList::ExpandLine(TVpEditStringRec& rec, std::string* expanded)
   if (expanded != nullptr) {
     *expanded = convertTabs_(rec.View(), tabWidth_, encoding_, hasTabs, cells);
   } else {
-    hasTabs = std::memchr(rec.Text, '\t', rec.Length) != nullptr;
+    hasTabs = rec.Length > 0 && std::memchr(rec.Text, '\t', rec.Length) != nullptr;
     cells = hasTabs ? text::CellCount(encoding_, rec.View(), tabWidth_)
                     : PlainCells(encoding_, rec.View());
   }
@@ -413,8 +453,8 @@ std::string TVpEditStringList::Text() const {
 
 // ----- changing --------------------------------------------------------------------------------
 
+// Callers hold a batch.
 void TVpEditStringList::InsertItem(int index, std::string_view text) {
-  Batch batch(*this);
   std::uint8_t flags = sfExpandedLengthStale;
   // Lines appended at the end come from loading and bulk adds; their text goes to the chunks.
   const char* stored = StoreText(text, index == count_, flags);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <span>
@@ -131,6 +132,7 @@ class TVpEditStringList {
   void Grow();
   void Reallocate(int capacity);
   void CheckIndex(int index, int limit) const;
+  void NewChunk();
   const char* StoreText(std::string_view text, bool bulk, std::uint8_t& flags);
   void ReleaseText(TVpEditStringRec& rec) noexcept;
   void ReleaseAll() noexcept;
@@ -159,9 +161,23 @@ class TVpEditStringList {
   std::vector<int> dirty_;
 
   // Text of lines appended in bulk lives in large chunks: one allocation per chunk, not per line.
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  class Chunk {
+   public:
+    explicit Chunk(std::size_t size);
+    ~Chunk();
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+    char* Data() const { return data_; }
+
+   private:
+    char* data_ = nullptr;
+    std::size_t size_;
+    bool mapped_ = false;
+  };
+  std::vector<std::unique_ptr<Chunk>> chunks_;
   char* chunkPos_ = nullptr;
   std::size_t chunkLeft_ = 0;
+  std::size_t nextChunkSize_ = std::size_t{64} << 10;
 };
 
 }  // namespace vp

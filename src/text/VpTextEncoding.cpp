@@ -4,6 +4,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vp::text {
 
 namespace {
@@ -95,10 +99,12 @@ std::size_t FirstNonAscii(std::string_view s) noexcept {
   const char* p = s.data();
   const std::size_t n = s.size();
   std::size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    if ((Load8(p + i) | Load8(p + i + 8) | Load8(p + i + 16) | Load8(p + i + 24)) & kHighBits)
-      break;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const int mask = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
   }
+#endif
   for (; i + 8 <= n; i += 8)
     if (Load8(p + i) & kHighBits) break;
   for (; i < n; ++i)

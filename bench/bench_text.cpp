@@ -1,0 +1,180 @@
+// Loading, saving and editing big buffers.
+//
+//   VP_CORPUS=/tmp/perfcorpus build/bench/bench/vp_bench_text
+//
+// The corpus comes from make_corpus.py (see docs/performance.md). Reading is measured side by
+// side with `cat FILE > /dev/null` on the same file, so the ratio is what to compare.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "VpEditTextBuffer.h"
+
+namespace {
+
+std::string CorpusFile(const char* name) {
+  const char* dir = std::getenv("VP_CORPUS");
+  return std::string(dir && *dir ? dir : "/tmp/perfcorpus") + "/" + name;
+}
+
+std::string ScratchFile(const char* name) {
+  const char* dir = std::getenv("VP_BENCH_TMP");
+  return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
+}
+
+bool Exists(const std::string& path, benchmark::State& state) {
+  if (std::filesystem::exists(path)) return true;
+  state.SkipWithError(("missing " + path + "; run make_corpus.py").c_str());
+  return false;
+}
+
+void SetBytes(benchmark::State& state, const std::string& path) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+void BM_Cat(benchmark::State& state, const char* name) {
+  const std::string path = CorpusFile(name);
+  if (!Exists(path, state)) return;
+  const std::string cmd = "cat '" + path + "' > /dev/null";
+  for (auto _ : state) {
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("cat failed");
+  }
+  SetBytes(state, path);
+}
+
+void BM_Load(benchmark::State& state, const char* name) {
+  const std::string path = CorpusFile(name);
+  if (!Exists(path, state)) return;
+  for (auto _ : state) {
+    vp::TVpEditStringList buf;
+    buf.LoadFromFile(path);
+    benchmark::DoNotOptimize(buf.Count());
+  }
+  SetBytes(state, path);
+}
+
+void BM_Save(benchmark::State& state, const char* name) {
+  const std::string path = CorpusFile(name);
+  if (!Exists(path, state)) return;
+  vp::TVpEditStringList buf;
+  buf.LoadFromFile(path);
+  const std::string out = ScratchFile("vp-bench-save.out");
+  for (auto _ : state)
+    buf.SaveToFile(out);
+  SetBytes(state, path);
+  std::filesystem::remove(out);
+}
+
+// Resident memory of the process in bytes.
+std::size_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A million lines of 100 bytes: the memory a loaded buffer takes per byte of file.
+const std::string& MillionLineFile() {
+  static const std::string path = [] {
+    std::string p = ScratchFile("vp-bench-1m.txt");
+    if (!std::filesystem::exists(p) || std::filesystem::file_size(p) != 101'000'000) {
+      std::FILE* f = std::fopen(p.c_str(), "wb");
+      std::string line(100, 'x');
+      line += '\n';
+      for (int i = 0; i < 1'000'000; ++i) {
+        std::snprintf(line.data(), 12, "%010d", i);
+        line[10] = ' ';
+        std::fwrite(line.data(), 1, line.size(), f);
+      }
+      std::fclose(f);
+    }
+    return p;
+  }();
+  return path;
+}
+
+void BM_MemoryPerFileByte(benchmark::State& state) {
+  const std::string& path = MillionLineFile();
+  double ratio = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const std::size_t before = ResidentBytes();
+    vp::TVpEditStringList buf;
+    buf.LoadFromFile(path);
+    ratio = static_cast<double>(ResidentBytes() - before) /
+            static_cast<double>(std::filesystem::file_size(path));
+  }
+  state.counters["resident_per_file_byte"] = ratio;
+}
+
+// Edits deep inside a million-line buffer.
+struct BigBuffer {
+  vp::TVpEditStringList buf;
+  BigBuffer() {
+    buf.LoadFromFile(MillionLineFile());
+    buf.LongestLineLength();
+  }
+};
+BigBuffer& Big() {
+  static BigBuffer b;
+  return b;
+}
+
+void BM_PutAtLine900k(benchmark::State& state) {
+  auto& buf = Big().buf;
+  const std::string text(120, 'p');
+  for (auto _ : state)
+    buf.Put(900'000, text);
+}
+
+void BM_InsertDeleteAtLine900k(benchmark::State& state) {
+  auto& buf = Big().buf;
+  for (auto _ : state) {
+    buf.Insert(900'000, "inserted line");
+    buf.Delete(900'000);
+  }
+}
+
+void BM_LongestLineAfterOneChange(benchmark::State& state) {
+  auto& buf = Big().buf;
+  std::string text(90, 'q');
+  int n = 0;
+  for (auto _ : state) {
+    text[0] = static_cast<char>('a' + (n++ % 26));
+    buf.Put(900'000, text);
+    benchmark::DoNotOptimize(buf.LongestLineLength());
+  }
+}
+
+void BM_LongestLineFullWalk(benchmark::State& state) {
+  auto& buf = Big().buf;
+  int w = 2;
+  for (auto _ : state) {
+    buf.SetTabWidth(w = (w == 2 ? 4 : 2));  // forgets every cached length
+    benchmark::DoNotOptimize(buf.LongestLineLength());
+  }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_Cat, big_log, "big.log")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Load, big_log, "big.log")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Save, big_log, "big.log")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Cat, big_cpp, "big.cpp")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Load, big_cpp, "big.cpp")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Save, big_cpp, "big.cpp")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_MemoryPerFileByte)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PutAtLine900k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertDeleteAtLine900k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongestLineAfterOneChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongestLineFullWalk)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

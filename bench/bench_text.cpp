@@ -135,11 +135,14 @@ void BM_PutAtLine900k(benchmark::State& state) {
     buf.Put(900'000, text);
 }
 
-void BM_InsertDeleteAtLine900k(benchmark::State& state) {
+// Inserting and deleting a line, on line 10 and on line 900,000: the cost must not depend on
+// how many lines follow.
+void BM_InsertDeleteLine(benchmark::State& state) {
   auto& buf = Big().buf;
+  const int line = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    buf.Insert(900'000, "inserted line");
-    buf.Delete(900'000);
+    buf.Insert(line, "inserted line");
+    buf.Delete(line);
   }
 }
 
@@ -165,15 +168,15 @@ void BM_LongestLineFullWalk(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Cat, big_log, "big.log")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Load, big_log, "big.log")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Save, big_log, "big.log")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Cat, big_cpp, "big.cpp")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Load, big_cpp, "big.cpp")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(BM_Save, big_cpp, "big.cpp")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Cat, big_log, "big.log")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Load, big_log, "big.log")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, big_log, "big.log")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Cat, big_cpp, "big.cpp")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Load, big_cpp, "big.cpp")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, big_cpp, "big.cpp")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 BENCHMARK(BM_MemoryPerFileByte)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PutAtLine900k)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InsertDeleteAtLine900k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertDeleteLine)->Arg(10)->Arg(900'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongestLineAfterOneChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongestLineFullWalk)->Unit(benchmark::kMillisecond);
 

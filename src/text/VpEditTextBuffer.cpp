@@ -241,15 +241,31 @@ void TVpEditStringList::ReleaseText(TVpEditStringRec& rec) noexcept {
 
 void TVpEditStringList::ReleaseAll() noexcept {
   for (int i = 0; i < count_; ++i)
-    ReleaseText(lines_[i]);
+    ReleaseText(Rec(i));
   chunks_.clear();
   chunkPos_ = nullptr;
   chunkLeft_ = 0;
   nextChunkSize_ = kFirstChunkSize;
 }
 
+void TVpEditStringList::MoveGap(int pos) {
+  const int gap = capacity_ - count_;
+  if (pos != gapStart_ && gap > 0) {
+    if (pos < gapStart_) {
+      std::memmove(&lines_[pos + gap], &lines_[pos],
+                   static_cast<std::size_t>(gapStart_ - pos) * sizeof(TVpEditStringRec));
+    } else {
+      std::memmove(&lines_[gapStart_], &lines_[gapStart_ + gap],
+                   static_cast<std::size_t>(pos - gapStart_) * sizeof(TVpEditStringRec));
+    }
+  }
+  gapStart_ = pos;
+}
+
 void TVpEditStringList::Reallocate(int capacity) {
   if (capacity == capacity_) return;
+  // The free records sit at the end while the array changes size.
+  MoveGap(count_);
   if (capacity == 0) {
     std::free(lines_.release());
   } else {
@@ -280,7 +296,7 @@ void TVpEditStringList::CheckIndex(int index, int limit) const {
 
 std::uint8_t TVpEditStringList::LineFlags(int index) const {
   if (index < 0 || index >= count_) return 0;
-  return lines_[index].Flags & static_cast<std::uint8_t>(~sfOwnsText);
+  return Rec(index).Flags & static_cast<std::uint8_t>(~sfOwnsText);
 }
 
 // ----- batches ---------------------------------------------------------------------------------
@@ -358,14 +374,14 @@ int TVpEditStringList::LongestLineLength() {
     std::sort(dirty_.begin(), dirty_.end());
     dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
     for (int i : dirty_)
-      if (lines_[i].Flags & sfExpandedLengthStale) ExpandLine(lines_[i], nullptr);
-    const std::int32_t current = lines_[longestIndex_].ExpandedLength;
+      if (Rec(i).Flags & sfExpandedLengthStale) ExpandLine(Rec(i), nullptr);
+    const std::int32_t current = Rec(longestIndex_).ExpandedLength;
     if (current < longestLength_) {
       ForgetLongest();  // the longest line got shorter: any other line may be the longest now
     } else {
       longestLength_ = current;
       for (int i : dirty_) {
-        const std::int32_t len = lines_[i].ExpandedLength;
+        const std::int32_t len = Rec(i).ExpandedLength;
         if (len > longestLength_ || (len == longestLength_ && i < longestIndex_)) {
           longestIndex_ = i;
           longestLength_ = len;
@@ -378,7 +394,7 @@ int TVpEditStringList::LongestLineLength() {
     std::int32_t best = -1;
     int bestIndex = -1;
     for (int i = 0; i < count_; ++i) {
-      TVpEditStringRec& rec = lines_[i];
+      TVpEditStringRec& rec = Rec(i);
       if (rec.Flags & sfExpandedLengthStale) ExpandLine(rec, nullptr);
       if (rec.ExpandedLength > best) {
         best = rec.ExpandedLength;
@@ -395,7 +411,7 @@ int TVpEditStringList::LongestLineLength() {
 void TVpEditStringList::InvalidateAllLengths() {
   ForgetLongest();
   for (int i = 0; i < count_; ++i) {
-    TVpEditStringRec& rec = lines_[i];
+    TVpEditStringRec& rec = Rec(i);
     rec.ExpandedLength = -1;
     rec.Flags = static_cast<std::uint8_t>((rec.Flags & ~sfHasNoTabs) | sfExpandedLengthStale);
   }
@@ -418,20 +434,20 @@ void TVpEditStringList::SetEncoding(TVpTextEncoding value) {
 
 std::string_view TVpEditStringList::View(int index) const {
   if (index < 0 || index >= count_) return {};
-  return lines_[index].View();
+  return Rec(index).View();
 }
 
 void* TVpEditStringList::GetObject(int index) const {
-  return index >= 0 && index < count_ ? lines_[index].Data : nullptr;
+  return index >= 0 && index < count_ ? Rec(index).Data : nullptr;
 }
 
 std::int32_t TVpEditStringList::LineRange(int index) const {
-  return index >= 0 && index < count_ ? lines_[index].Range : 0;
+  return index >= 0 && index < count_ ? Rec(index).Range : 0;
 }
 
 std::string TVpEditStringList::ExpandedLine(int index) {
   if (index < 0 || index >= count_) return {};
-  TVpEditStringRec& rec = lines_[index];
+  TVpEditStringRec& rec = Rec(index);
   if (rec.Flags & sfHasNoTabs) return std::string(rec.View());
   std::string expanded;
   ExpandLine(rec, &expanded);
@@ -441,11 +457,11 @@ std::string TVpEditStringList::ExpandedLine(int index) {
 std::string TVpEditStringList::Text() const {
   std::size_t total = 0;
   for (int i = 0; i < count_; ++i)
-    total += lines_[i].Length + 2;
+    total += Rec(i).Length + 2;
   std::string out;
   out.reserve(total);
   for (int i = 0; i < count_; ++i) {
-    out.append(lines_[i].View());
+    out.append(Rec(i).View());
     out.append("\r\n");
   }
   return out;
@@ -467,10 +483,8 @@ void TVpEditStringList::InsertItem(int index, std::string_view text) {
       throw;
     }
   }
-  if (index < count_)
-    std::memmove(&lines_[index + 1], &lines_[index],
-                 static_cast<std::size_t>(count_ - index) * sizeof(TVpEditStringRec));
-  lines_[index] = TVpEditStringRec{stored, text.size(), nullptr, -1, -1, flags};
+  MoveGap(index);
+  lines_[gapStart_++] = TVpEditStringRec{stored, text.size(), nullptr, -1, -1, flags};
   ++count_;
   ShiftIndices(index, 1);
   MarkDirty(index);
@@ -498,13 +512,14 @@ void TVpEditStringList::AppendLines(int n, GetLine getLine) {
   const int first = count_;
   const std::int64_t need = static_cast<std::int64_t>(count_) + n;
   if (need > INT_MAX) throw EVpEditStringList("Too many lines");
+  MoveGap(count_);
   if (capacity_ < need)
     Reallocate(static_cast<int>(std::min<std::int64_t>((need + 15) & ~15, INT_MAX)));
   for (int i = 0; i < n; ++i) {
     auto [text, object] = getLine(i);
     std::uint8_t flags = sfExpandedLengthStale;
     const char* stored = StoreText(text, true, flags);
-    lines_[count_] = TVpEditStringRec{stored, text.size(), object, -1, -1, flags};
+    lines_[gapStart_++] = TVpEditStringRec{stored, text.size(), object, -1, -1, flags};
     ++count_;
     MarkDirty(count_ - 1);
   }
@@ -513,7 +528,7 @@ void TVpEditStringList::AppendLines(int n, GetLine getLine) {
 
 void TVpEditStringList::AddStrings(const TVpEditStringList& source) {
   AppendLines(source.count_, [&source](int i) {
-    return std::pair<std::string_view, void*>{source.lines_[i].View(), source.lines_[i].Data};
+    return std::pair<std::string_view, void*>{source.Rec(i).View(), source.Rec(i).Data};
   });
 }
 
@@ -544,7 +559,7 @@ void TVpEditStringList::Put(int index, std::string_view text) {
   }
   CheckIndex(index, count_);
   Batch batch(*this);
-  TVpEditStringRec& rec = lines_[index];
+  TVpEditStringRec& rec = Rec(index);
   std::uint8_t flags = 0;
   // Store first: the new text may be a piece of the old one.
   const char* stored = StoreText(text, false, flags);
@@ -560,21 +575,21 @@ void TVpEditStringList::Put(int index, std::string_view text) {
 void TVpEditStringList::PutObject(int index, void* object) {
   CheckIndex(index, count_);
   Batch batch(*this);
-  lines_[index].Data = object;
+  Rec(index).Data = object;
 }
 
 void TVpEditStringList::SetLineRange(int index, std::int32_t range) {
   CheckIndex(index, count_);
   Batch batch(*this);
-  lines_[index].Range = range;
+  Rec(index).Range = range;
 }
 
 void TVpEditStringList::Delete(int index) {
   CheckIndex(index, count_);
   Batch batch(*this);
-  ReleaseText(lines_[index]);
-  std::memmove(&lines_[index], &lines_[index + 1],
-               static_cast<std::size_t>(count_ - index - 1) * sizeof(TVpEditStringRec));
+  // With the gap just before the line, dropping the line widens the gap.
+  MoveGap(index);
+  ReleaseText(Rec(index));
   --count_;
   ShiftIndices(index, -1);
   if (OnLineDeleted) OnLineDeleted(index);
@@ -585,10 +600,8 @@ void TVpEditStringList::DeleteLines(int index, int count) {
   CheckIndex(index, count_ + 1);
   count = std::min(count, count_ - index);
   Batch batch(*this);
-  for (int i = index; i < index + count; ++i)
-    ReleaseText(lines_[i]);
-  std::memmove(&lines_[index], &lines_[index + count],
-               static_cast<std::size_t>(count_ - index - count) * sizeof(TVpEditStringRec));
+  MoveGap(index);
+  for (int i = index; i < index + count; ++i) ReleaseText(Rec(i));
   count_ -= count;
   ShiftIndices(index, -count);
   if (OnLineDeleted) OnLineDeleted(index);
@@ -601,10 +614,9 @@ void TVpEditStringList::InsertLines(int index, int count) {
     throw EVpEditStringList("Too many lines");
   Batch batch(*this);
   Reallocate(count_ + count);
-  std::memmove(&lines_[index + count], &lines_[index],
-               static_cast<std::size_t>(count_ - index) * sizeof(TVpEditStringRec));
-  for (int i = index; i < index + count; ++i)
-    lines_[i] = TVpEditStringRec{nullptr, 0, nullptr, 0, 0, 0};
+  MoveGap(index);
+  for (int i = 0; i < count; ++i)
+    lines_[gapStart_++] = TVpEditStringRec{nullptr, 0, nullptr, 0, 0, 0};
   count_ += count;
   ShiftIndices(index, count);
   // The new lines are all empty: the first of them is the only one that can become the longest.
@@ -616,7 +628,7 @@ void TVpEditStringList::Exchange(int index1, int index2) {
   CheckIndex(index1, count_);
   CheckIndex(index2, count_);
   Batch batch(*this);
-  std::swap(lines_[index1], lines_[index2]);
+  std::swap(Rec(index1), Rec(index2));
   if (longestIndex_ == index1)
     longestIndex_ = index2;
   else if (longestIndex_ == index2)
@@ -630,6 +642,7 @@ void TVpEditStringList::Clear() {
     Batch batch(*this);
     ReleaseAll();
     count_ = 0;
+    gapStart_ = 0;
     Reallocate(0);
     ForgetLongest();
     if (OnLinesCleared) OnLinesCleared(*this);
@@ -673,7 +686,7 @@ void TVpEditStringList::SaveToFile(const std::string& fileName) {
   TVpEditFileWriter writer(fileName);
   writer.SetLineBreakFormat(lineBreakFormat_);
   for (int i = 0; i < count_; ++i)
-    writer.WriteLine(lines_[i].View());
+    writer.WriteLine(Rec(i).View());
   writer.Commit();
 }
 

@@ -147,9 +147,18 @@ class TVpEditStringList {
   void MarkDirty(int index);
   void ShiftIndices(int from, int delta);
 
+  // Record of line i. The free records form a gap at gapStart_, moved to where lines are
+  // inserted or deleted, so a run of edits in one place moves few records whatever its line.
+  TVpEditStringRec& Rec(int i) { return lines_[i < gapStart_ ? i : i + capacity_ - count_]; }
+  const TVpEditStringRec& Rec(int i) const {
+    return lines_[i < gapStart_ ? i : i + capacity_ - count_];
+  }
+  void MoveGap(int pos);
+
   std::unique_ptr<TVpEditStringRec[]> lines_;
   int count_ = 0;
   int capacity_ = 0;
+  int gapStart_ = 0;
   int updateCount_ = 0;
   TVpLineBreakFormat lineBreakFormat_ = lbfCRLF;
   TVpTextEncoding encoding_ = teUtf8;

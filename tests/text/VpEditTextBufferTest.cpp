@@ -207,6 +207,89 @@ TEST(EditStringList, CapacityGrowsBySixteenThenByAQuarter) {
   EXPECT_THAT(seen, ElementsAre(16, 32, 48, 64, 80, 100, 125, 156));
 }
 
+// Random edits against a plain vector of lines: every operation that moves lines around must
+// keep their order, text, objects and ranges.
+TEST(EditStringList, EditsAnywhereKeepEveryLineInPlace) {
+  std::mt19937 rng(42);
+  TVpEditStringList buf;
+  std::vector<std::string> model;
+  std::vector<std::int32_t> ranges;
+  auto pick = [&](int limit) { return limit > 0 ? static_cast<int>(rng() % limit) : 0; };
+  for (int step = 0; step < 5000; ++step) {
+    const int n = buf.Count();
+    const std::string text = "line" + std::to_string(step);
+    switch (rng() % 8) {
+      case 0: {
+        const int i = pick(n + 1);
+        buf.Insert(i, text);
+        model.insert(model.begin() + i, text);
+        ranges.insert(ranges.begin() + i, -1);
+        break;
+      }
+      case 1:
+        if (n) {
+          const int i = pick(n);
+          buf.Delete(i);
+          model.erase(model.begin() + i);
+          ranges.erase(ranges.begin() + i);
+        }
+        break;
+      case 2: {
+        const int i = pick(n + 1), c = pick(4);
+        buf.DeleteLines(i, c);
+        const int k = std::min(c, n - i);
+        model.erase(model.begin() + i, model.begin() + i + k);
+        ranges.erase(ranges.begin() + i, ranges.begin() + i + k);
+        break;
+      }
+      case 3: {
+        const int i = pick(n + 1), c = 1 + pick(3);
+        buf.InsertLines(i, c);
+        model.insert(model.begin() + i, static_cast<std::size_t>(c), "");
+        ranges.insert(ranges.begin() + i, static_cast<std::size_t>(c), 0);
+        break;
+      }
+      case 4:
+        if (n) {
+          const int i = pick(n), j = pick(n);
+          buf.Exchange(i, j);
+          std::swap(model[static_cast<std::size_t>(i)], model[static_cast<std::size_t>(j)]);
+          std::swap(ranges[static_cast<std::size_t>(i)], ranges[static_cast<std::size_t>(j)]);
+        }
+        break;
+      case 5:
+        buf.Add(text);
+        model.push_back(text);
+        ranges.push_back(-1);
+        break;
+      case 6:
+        if (n) {
+          const int i = pick(n);
+          buf.SetLineRange(i, step);
+          ranges[static_cast<std::size_t>(i)] = step;
+        }
+        break;
+      case 7:
+        if (rng() % 50 == 0) {
+          buf.SetCapacity(buf.Count() + pick(40));
+        } else if (n) {
+          const int i = pick(n);
+          buf.Put(i, text);
+          model[static_cast<std::size_t>(i)] = text;
+        }
+        break;
+    }
+    ASSERT_EQ(buf.Count(), static_cast<int>(model.size()));
+    ASSERT_GE(buf.Capacity(), buf.Count());
+    if (step % 50 == 0 || step > 4900) {
+      for (int i = 0; i < buf.Count(); ++i) {
+        ASSERT_EQ(buf.View(i), model[static_cast<std::size_t>(i)]) << "step " << step;
+        ASSERT_EQ(buf.LineRange(i), ranges[static_cast<std::size_t>(i)]) << "step " << step;
+      }
+    }
+  }
+}
+
 TEST(EditStringList, PutMayTakeAPieceOfTheLineItReplaces) {
   TVpEditStringList buf;
   buf.Add("hello world");

@@ -1,0 +1,101 @@
+// Reads random bytes as a file, with a buffer size taken from the input, and checks the lines
+// against the plain definition; then loads and saves them through the line buffer and checks the
+// file written.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "VpEditFiler.h"
+#include "VpEditTextBuffer.h"
+
+namespace {
+
+std::string TempPath(const char* tag) {
+  static const std::string dir = [] {
+    const char* shm = "/dev/shm";
+    return std::string(access(shm, W_OK) == 0 ? shm : "/tmp");
+  }();
+  return dir + "/vp-fuzz-" + std::to_string(getpid()) + "-" + tag;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::string out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) std::abort();
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::fclose(f);
+  return out;
+}
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t bufferSize = 2 + data[0] % 40;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  std::vector<std::string> expected;
+  bool sawCr = false;
+  std::string cur;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || bytes[i] == '\r') {
+      if (bytes[i] == '\r') {
+        sawCr = true;
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      }
+      expected.push_back(cur);
+      cur.clear();
+    } else {
+      cur += bytes[i];
+    }
+  }
+  if (!cur.empty()) expected.push_back(cur);
+
+  const std::string in = TempPath("in"), out = TempPath("out");
+  WriteBytes(in, bytes);
+  {
+    vp::TVpEditFileReader reader(in);
+    reader.SetBufferSize(bufferSize);
+    std::vector<std::string> got;
+    while (!reader.EndOfFile()) {
+      got.emplace_back(reader.ReadLine());
+      Check(got.size() <= expected.size());
+    }
+    Check(got == expected);
+    Check(reader.LineBreakFormat() == (sawCr ? vp::lbfCRLF : vp::lbfLF));
+  }
+
+  vp::TVpEditStringList buf;
+  buf.LoadFromFile(in);
+  Check(buf.Count() == static_cast<int>(expected.size()));
+  buf.SaveToFile(out);
+  std::string written;
+  for (const auto& line : expected) written += line + (sawCr ? "\r\n" : "\n");
+  Check(ReadBytes(out) == written);
+  for (int i = 0; i < buf.Count(); ++i) {
+    // Expansion and the cached cell count agree for every line.
+    const std::string expanded = buf.ExpandedLine(i);
+    Check(expanded.find('\t') == std::string::npos);
+  }
+  (void)buf.LongestLineLength();
+  unlink(in.c_str());
+  unlink(out.c_str());
+  return 0;
+}

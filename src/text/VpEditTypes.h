@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -70,6 +71,45 @@ using TCursor = std::int16_t;
 inline constexpr TCursor crDefault = 0;
 inline constexpr TCursor crArrow = -2;
 inline constexpr TCursor crIBeam = -4;
+
+// ---------------------------------------------------------------------------------------------
+// A set of the members of a small enumeration (at most 32), one bit per member.
+
+template <typename E>
+class TVpSet {
+ public:
+  constexpr TVpSet() = default;
+  constexpr TVpSet(std::initializer_list<E> members) {
+    for (E m : members) bits_ |= Bit(m);
+  }
+  static constexpr TVpSet FromBits(std::uint32_t bits) {
+    TVpSet s;
+    s.bits_ = bits;
+    return s;
+  }
+  constexpr std::uint32_t Bits() const { return bits_; }
+  constexpr bool Contains(E m) const { return (bits_ & Bit(m)) != 0; }
+  constexpr bool Empty() const { return bits_ == 0; }
+  constexpr TVpSet& Include(E m) {
+    bits_ |= Bit(m);
+    return *this;
+  }
+  constexpr TVpSet& Exclude(E m) {
+    bits_ &= ~Bit(m);
+    return *this;
+  }
+  friend constexpr TVpSet operator|(TVpSet a, TVpSet b) { return FromBits(a.bits_ | b.bits_); }
+  friend constexpr TVpSet operator&(TVpSet a, TVpSet b) { return FromBits(a.bits_ & b.bits_); }
+  friend constexpr TVpSet operator-(TVpSet a, TVpSet b) { return FromBits(a.bits_ & ~b.bits_); }
+  friend constexpr bool operator==(TVpSet, TVpSet) = default;
+
+ private:
+  static constexpr std::uint32_t Bit(E m) { return std::uint32_t{1} << static_cast<unsigned>(m); }
+  std::uint32_t bits_ = 0;
+};
+
+enum TFontStyle : std::uint8_t { fsBold = 0, fsItalic = 1, fsUnderline = 2, fsStrikeOut = 3 };
+using TFontStyles = TVpSet<TFontStyle>;
 
 // ---------------------------------------------------------------------------------------------
 

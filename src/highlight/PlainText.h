@@ -1,0 +1,34 @@
+// Plain text: every character is a token of its own with the one attribute "Text".
+#pragma once
+
+#include "VpEditHighlighter.h"
+#include "VpHighlighterKeywords.h"
+
+namespace vp {
+
+class TTextHighlighter : public TVpLineScanner {
+ public:
+  enum : int { tokNull = 0, tokText = 1 };
+
+  TTextHighlighter();
+  std::string ClassName() const override { return "TTextHighlighter"; }
+  static const TVpHighlighterClass kClass;
+
+  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
+  const TVpCharSet& IdentChars() const override;
+  std::string LanguageName() const override { return "Text file"; }
+  TVpHighlighterAttributes* TokenAttribute() const override;
+  void NextToken() override;
+
+  TVpHighlighterAttributes* TextAttri() const { return textAttri_; }
+
+ private:
+  void NullProc();
+  void CRProc();
+  void TextProc();
+
+  TVpHighlighterAttributes* textAttri_;
+  TVpCharHandlers<TTextHighlighter> handlers_{};
+};
+
+}  // namespace vp

@@ -1,0 +1,148 @@
+// Keyword recognition shared by the language scanners.
+//
+// Per language class: IsWordChar and CharWeight tables (TVpCharTables). A word's hash is the sum
+// of the weights of its characters (or their codes); a table of N testers, one per hash value,
+// holds the keywords of that hash in test order with the kind each one gives. Words whose hash
+// is N or more, or whose hash has no keyword that matches, are identifiers. Nothing here
+// allocates while scanning.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vp {
+
+enum class TVpWeightScheme {
+  Folded,  // A-Z and a-z weigh 1..26 whatever their case, "_" 31
+  Split,   // A-Z weigh 1..26, a-z 2..27, everything else 0
+  Code,    // a character weighs its own code
+};
+
+enum class TVpCaseRule {
+  Exact,   // characters must be identical
+  Weight,  // characters must have equal weight
+};
+
+struct TVpCharTables {
+  std::array<bool, 256> IsWordChar{};
+  std::array<std::int32_t, 256> CharWeight{};
+
+  // Word characters given as text ("0-9A-Z_a-z"), weights from a scheme.
+  static TVpCharTables Make(std::string_view wordChars, TVpWeightScheme scheme);
+
+  bool IsWord(char c) const { return IsWordChar[static_cast<unsigned char>(c)]; }
+  std::int32_t Weight(char c) const { return CharWeight[static_cast<unsigned char>(c)]; }
+};
+
+// The usual hash: weights summed over the run of word characters at p; len gets its length.
+inline std::int32_t AdditiveHash(const TVpCharTables& t, const char* p, int& len) {
+  std::int32_t h = 0;
+  int n = 0;
+  while (t.IsWord(p[n])) h += t.Weight(p[n++]);
+  len = n;
+  return h;
+}
+
+// Equality of a keyword and the word at p (of length len) under a case rule.
+inline bool MatchWord(const TVpCharTables& t, TVpCaseRule rule, std::string_view keyword,
+                      const char* p, int len) {
+  if (static_cast<int>(keyword.size()) != len) return false;
+  if (rule == TVpCaseRule::Exact) {
+    for (int i = 0; i < len; ++i)
+      if (keyword[static_cast<std::size_t>(i)] != p[i]) return false;
+  } else {
+    for (int i = 0; i < len; ++i)
+      if (t.Weight(keyword[static_cast<std::size_t>(i)]) != t.Weight(p[i])) return false;
+  }
+  return true;
+}
+
+// One tester: the keywords of one hash value, in test order, and the kind they give. A tag other
+// than 0 lets the language do more when that keyword matches (for example change its state).
+struct TVpKeywordRow {
+  std::int32_t Hash;
+  std::initializer_list<std::string_view> Words;
+  int Kind;
+  int Tag = 0;
+};
+
+class TVpKeywordTesters {
+ public:
+  struct Result {
+    int Kind;
+    int Tag;
+  };
+
+  // Builds the testers; raises std::logic_error when a keyword does not have the hash of its row
+  // under `hash` (the tables are data, so this is a check of the data).
+  template <typename HashFn>
+  TVpKeywordTesters(const TVpCharTables& tables, TVpCaseRule rule, int n, int identKind,
+                    std::initializer_list<TVpKeywordRow> rows, HashFn hash)
+      : tables_(tables), rule_(rule), n_(n), identKind_(identKind), first_(static_cast<std::size_t>(n) + 1, 0) {
+    for (const TVpKeywordRow& row : rows)
+      for (std::string_view w : row.Words) {
+        std::string word(w);
+        int len = 0;
+        if (hash(word.c_str(), len) != row.Hash || len != static_cast<int>(w.size()))
+          CheckFailed(w, row.Hash);
+      }
+    Build(rows);
+  }
+
+  // The kind of the word at p whose hash and length the language computed.
+  Result Test(std::int32_t hash, const char* p, int len) const {
+    if (hash < 0 || hash >= n_) return {identKind_, 0};
+    for (std::uint32_t i = first_[static_cast<std::size_t>(hash)],
+                       e = first_[static_cast<std::size_t>(hash) + 1];
+         i < e; ++i) {
+      const Entry& k = entries_[i];
+      if (MatchWord(tables_, rule_, k.Word, p, len)) return {k.Kind, k.Tag};
+    }
+    return {identKind_, 0};
+  }
+
+  int N() const { return n_; }
+  // Every keyword with its kind, in hash order, for listing and tests.
+  template <typename Fn>
+  void ForEach(Fn fn) const {
+    for (const Entry& e : entries_) fn(e.Word, e.Hash, e.Kind);
+  }
+
+ private:
+  struct Entry {
+    std::string_view Word;
+    std::int32_t Hash;
+    int Kind;
+    int Tag;
+  };
+  [[noreturn]] static void CheckFailed(std::string_view word, std::int32_t hash);
+  void Build(std::initializer_list<TVpKeywordRow> rows);
+
+  const TVpCharTables& tables_;
+  TVpCaseRule rule_;
+  int n_;
+  int identKind_;
+  std::vector<std::uint32_t> first_;  // entries of hash h: [first_[h], first_[h + 1])
+  std::vector<Entry> entries_;
+};
+
+// A table of 256 character handlers of a scanner class.
+template <typename Scanner>
+using TVpCharHandlers = std::array<void (Scanner::*)(), 256>;
+
+template <typename Scanner>
+void SetHandler(TVpCharHandlers<Scanner>& table, std::string_view chars, void (Scanner::*handler)()) {
+  for (char c : chars) table[static_cast<unsigned char>(c)] = handler;
+}
+
+template <typename Scanner>
+void SetHandlerRange(TVpCharHandlers<Scanner>& table, unsigned first, unsigned last,
+                     void (Scanner::*handler)()) {
+  for (unsigned c = first; c <= last; ++c) table[c] = handler;
+}
+
+}  // namespace vp

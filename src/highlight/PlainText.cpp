@@ -14,7 +14,9 @@ TTextHighlighter::TTextHighlighter() : TVpLineScanner(tokNull) {
   SetDefaultFilter("Text files (*.txt)|*.txt");
 }
 
-TVpHighlighterAttributes* TTextHighlighter::DefaultAttribute(int) const { return textAttri_; }
+TVpHighlighterAttributes* TTextHighlighter::DefaultAttribute(int) const {
+  return textAttri_;
+}
 
 const TVpCharSet& TTextHighlighter::IdentChars() const {
   static const TVpCharSet chars = MakeCharSet("0-9A-Z_a-z");
@@ -30,7 +32,9 @@ void TTextHighlighter::NextToken() {
   (this->*handlers_[static_cast<unsigned char>(line_[run_])])();
 }
 
-void TTextHighlighter::NullProc() { tokenKind_ = tokNull; }
+void TTextHighlighter::NullProc() {
+  tokenKind_ = tokNull;
+}
 
 void TTextHighlighter::CRProc() {
   tokenKind_ = tokText;

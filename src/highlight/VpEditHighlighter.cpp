@@ -1,9 +1,9 @@
 #include "VpEditHighlighter.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <strings.h>
 #include <typeinfo>
 
 namespace vp {
@@ -18,7 +18,8 @@ TVpCharSet MakeCharSet(std::string_view spec) {
     const auto c = static_cast<unsigned char>(spec[i]);
     if (i + 2 < spec.size() && spec[i + 1] == '-') {
       const auto last = static_cast<unsigned char>(spec[i + 2]);
-      for (unsigned v = c; v <= last; ++v) set.set(v);
+      for (unsigned v = c; v <= last; ++v)
+        set.set(v);
       i += 2;
     } else {
       set.set(c);
@@ -98,8 +99,8 @@ void TVpHighlighterAttributes::Assign(const TVpPersistent& source) {
     return;
   }
   name_ = src->name_;
-  const bool changed = background_ != src->background_ || foreground_ != src->foreground_ ||
-                       style_ != src->style_;
+  const bool changed =
+      background_ != src->background_ || foreground_ != src->foreground_ || style_ != src->style_;
   background_ = src->background_;
   foreground_ = src->foreground_;
   style_ = src->style_;
@@ -153,7 +154,8 @@ bool TVpHighlighterAttributes::LoadFromIdeRegistry(TVpRegistryRoot root, const s
       const std::string text = reg.ReadString(name);
       std::string_view rest = text;
       std::string_view fields[7];
-      for (auto& f : fields) f = CutField(rest);
+      for (auto& f : fields)
+        f = CutField(rest);
       const std::string_view style = fields[2];
       SetBackground(fields[4] == "1" ? clWindow : PaletteColor(fields[6]));
       SetForeground(fields[3] == "1" ? clWindowText : PaletteColor(fields[5]));
@@ -165,14 +167,15 @@ bool TVpHighlighterAttributes::LoadFromIdeRegistry(TVpRegistryRoot root, const s
       return true;
     }
     if (!reg.OpenKeyReadOnly(keyPath + "\\" + name)) return false;
-    for (const char* value : {"Foreground Color", "Background Color", "Bold", "Italic",
-                              "Underline", "Default Foreground", "Default Background"}) {
+    for (const char* value : {"Foreground Color", "Background Color", "Bold", "Italic", "Underline",
+                              "Default Foreground", "Default Background"}) {
       if (!reg.ValueExists(value)) return false;
     }
     const std::int32_t fore = reg.ReadInteger("Foreground Color");
     const std::int32_t back = reg.ReadInteger("Background Color");
     SetBackground(IsTrueFlag(reg.ReadString("Default Background")) ? clWindow : PaletteColor(back));
-    SetForeground(IsTrueFlag(reg.ReadString("Default Foreground")) ? clWindowText : PaletteColor(fore));
+    SetForeground(IsTrueFlag(reg.ReadString("Default Foreground")) ? clWindowText
+                                                                   : PaletteColor(fore));
     TFontStyles s;
     if (IsTrueFlag(reg.ReadString("Bold"))) s.Include(fsBold);
     if (IsTrueFlag(reg.ReadString("Italic"))) s.Include(fsItalic);
@@ -190,10 +193,13 @@ bool TVpHighlighterAttributes::LoadFromIdeRegistry(TVpRegistryRoot root, const s
 TVpCustomHighlighter::TVpCustomHighlighter() : notifier_(this) {}
 
 TVpCustomHighlighter::~TVpCustomHighlighter() {
-  while (!attributes_.empty()) attributes_.pop_back();
+  while (!attributes_.empty())
+    attributes_.pop_back();
 }
 
-int TVpCustomHighlighter::AttrCount() const { return static_cast<int>(attributes_.size()); }
+int TVpCustomHighlighter::AttrCount() const {
+  return static_cast<int>(attributes_.size());
+}
 
 TVpHighlighterAttributes* TVpCustomHighlighter::AttrByIndex(int index) const {
   if (index < 0 || index >= AttrCount()) return nullptr;
@@ -203,17 +209,23 @@ TVpHighlighterAttributes* TVpCustomHighlighter::AttrByIndex(int index) const {
 const TVpCharSet& TVpCustomHighlighter::IdentChars() const {
   static const TVpCharSet chars = [] {
     TVpCharSet s;
-    for (unsigned c = 33; c <= 255; ++c) s.set(c);
+    for (unsigned c = 33; c <= 255; ++c)
+      s.set(c);
     return s;
   }();
   return chars;
 }
 
-bool TVpCustomHighlighter::UseUserSettings(int) { return false; }
+bool TVpCustomHighlighter::UseUserSettings(int) {
+  return false;
+}
 
-void TVpCustomHighlighter::EnumUserSettings(std::vector<std::string>& settings) { settings.clear(); }
+void TVpCustomHighlighter::EnumUserSettings(std::vector<std::string>& settings) {
+  settings.clear();
+}
 
-bool TVpCustomHighlighter::LoadAttributesFromRegistry(TVpRegistryRoot root, const std::string& key) {
+bool TVpCustomHighlighter::LoadAttributesFromRegistry(TVpRegistryRoot root,
+                                                      const std::string& key) {
   TVpRegistry reg(VpRegistryStore(), root);
   if (!reg.OpenKeyReadOnly(key)) return false;
   for (const auto& attr : attributes_)
@@ -248,10 +260,13 @@ void TVpCustomHighlighter::ConnectAttributes(TVpNotifyEvent handler) {
   }
 }
 
-void TVpCustomHighlighter::NotifyAttributeChange(TVpObject*) { notifier_.Fire(); }
+void TVpCustomHighlighter::NotifyAttributeChange(TVpObject*) {
+  notifier_.Fire();
+}
 
 void TVpCustomHighlighter::ScanToLineEnd() {
-  while (!AtLineEnd()) NextToken();
+  while (!AtLineEnd())
+    NextToken();
 }
 
 void TVpCustomHighlighter::Assign(const TVpPersistent& source) {
@@ -283,7 +298,9 @@ TVpHighlighterList& RegisteredHighlighters() {
   return list;
 }
 
-void RegisterHighlighterClass(const TVpHighlighterClass* cls) { RegisteredHighlighters().Add(cls); }
+void RegisterHighlighterClass(const TVpHighlighterClass* cls) {
+  RegisteredHighlighters().Add(cls);
+}
 
 // ---------------------------------------------------------------------------------------------
 

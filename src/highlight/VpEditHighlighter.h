@@ -7,8 +7,8 @@
 //   hl.ResetRangeState();  state[0] = hl.CurrentRange();
 //   for each line i:
 //     hl.SetRangeState(state[i]);  hl.StartLine(text[i], i);
-//     while (!hl.AtLineEnd()) { hl.TokenStart(); hl.TokenText(); hl.TokenAttribute(); hl.NextToken(); }
-//     state[i + 1] = hl.CurrentRange();
+//     while (!hl.AtLineEnd()) { hl.TokenStart(); hl.TokenText(); hl.TokenAttribute();
+//     hl.NextToken(); } state[i + 1] = hl.CurrentRange();
 //
 // A zero byte ends the scan of a line. The same state and text always give the same tokens.
 #pragma once
@@ -181,7 +181,9 @@ class TVpHighlighterList {
  public:
   void Add(const TVpHighlighterClass* cls);
   int Count() const { return static_cast<int>(classes_.size()); }
-  const TVpHighlighterClass* Item(int index) const { return classes_.at(static_cast<std::size_t>(index)); }
+  const TVpHighlighterClass* Item(int index) const {
+    return classes_.at(static_cast<std::size_t>(index));
+  }
 
  private:
   std::vector<const TVpHighlighterClass*> classes_;

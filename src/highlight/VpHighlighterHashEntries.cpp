@@ -22,7 +22,8 @@ void TVpHashEntryList::AddEntry(int bucket, std::unique_ptr<TVpHashEntry> entry)
 void TVpHashEntryList::Clear() {
   // Unlink chains one entry at a time: a long chain must not recurse in its destructors.
   for (auto& head : buckets_) {
-    while (head) head = std::move(head->Next);
+    while (head)
+      head = std::move(head->Next);
   }
   buckets_.clear();
 }
@@ -33,10 +34,12 @@ void ForEachKeyword(int kind, std::string_view text, const TVpCharSet& wordChars
   auto isWord = [&](char c) { return wordChars.test(static_cast<unsigned char>(c)); };
   std::size_t i = 0;
   for (;;) {
-    while (i < text.size() && !isWord(text[i])) ++i;
+    while (i < text.size() && !isWord(text[i]))
+      ++i;
     if (i >= text.size()) return;
     const std::size_t start = i;
-    while (i < text.size() && isWord(text[i])) ++i;
+    while (i < text.size() && isWord(text[i]))
+      ++i;
     fn(text.substr(start, i - start), kind);
     if (i >= text.size()) return;
     ++i;

@@ -56,7 +56,8 @@ inline int ChainHash(const TVpCharTables& t, const char* p, std::uint32_t multip
                      std::uint32_t mask, int& len) {
   std::uint32_t h = 0;
   int n = 0;
-  while (t.IsWord(p[n])) h = h * multiplier + static_cast<std::uint32_t>(t.Weight(p[n++]));
+  while (t.IsWord(p[n]))
+    h = h * multiplier + static_cast<std::uint32_t>(t.Weight(p[n++]));
   len = n;
   return static_cast<int>(h & mask);
 }

@@ -44,7 +44,8 @@ void TVpKeywordTesters::CheckFailed(std::string_view word, std::int32_t hash) {
 void TVpKeywordTesters::Build(std::initializer_list<TVpKeywordRow> rows) {
   for (const TVpKeywordRow& row : rows) {
     if (row.Hash < 0 || row.Hash >= n_) CheckFailed(*row.Words.begin(), row.Hash);
-    for (std::string_view w : row.Words) entries_.push_back({w, row.Hash, row.Kind, row.Tag});
+    for (std::string_view w : row.Words)
+      entries_.push_back({w, row.Hash, row.Kind, row.Tag});
   }
   // Group by hash, keeping the test order of each hash.
   std::stable_sort(entries_.begin(), entries_.end(),
@@ -52,7 +53,8 @@ void TVpKeywordTesters::Build(std::initializer_list<TVpKeywordRow> rows) {
   std::size_t e = 0;
   for (int h = 0; h <= n_; ++h) {
     first_[static_cast<std::size_t>(h)] = static_cast<std::uint32_t>(e);
-    while (e < entries_.size() && entries_[e].Hash == h) ++e;
+    while (e < entries_.size() && entries_[e].Hash == h)
+      ++e;
   }
 }
 

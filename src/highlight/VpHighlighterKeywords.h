@@ -42,7 +42,8 @@ struct TVpCharTables {
 inline std::int32_t AdditiveHash(const TVpCharTables& t, const char* p, int& len) {
   std::int32_t h = 0;
   int n = 0;
-  while (t.IsWord(p[n])) h += t.Weight(p[n++]);
+  while (t.IsWord(p[n]))
+    h += t.Weight(p[n++]);
   len = n;
   return h;
 }
@@ -82,7 +83,11 @@ class TVpKeywordTesters {
   template <typename HashFn>
   TVpKeywordTesters(const TVpCharTables& tables, TVpCaseRule rule, int n, int identKind,
                     std::initializer_list<TVpKeywordRow> rows, HashFn hash)
-      : tables_(tables), rule_(rule), n_(n), identKind_(identKind), first_(static_cast<std::size_t>(n) + 1, 0) {
+      : tables_(tables),
+        rule_(rule),
+        n_(n),
+        identKind_(identKind),
+        first_(static_cast<std::size_t>(n) + 1, 0) {
     for (const TVpKeywordRow& row : rows)
       for (std::string_view w : row.Words) {
         std::string word(w);
@@ -109,7 +114,8 @@ class TVpKeywordTesters {
   // Every keyword with its kind, in hash order, for listing and tests.
   template <typename Fn>
   void ForEach(Fn fn) const {
-    for (const Entry& e : entries_) fn(e.Word, e.Hash, e.Kind);
+    for (const Entry& e : entries_)
+      fn(e.Word, e.Hash, e.Kind);
   }
 
  private:
@@ -135,14 +141,17 @@ template <typename Scanner>
 using TVpCharHandlers = std::array<void (Scanner::*)(), 256>;
 
 template <typename Scanner>
-void SetHandler(TVpCharHandlers<Scanner>& table, std::string_view chars, void (Scanner::*handler)()) {
-  for (char c : chars) table[static_cast<unsigned char>(c)] = handler;
+void SetHandler(TVpCharHandlers<Scanner>& table, std::string_view chars,
+                void (Scanner::*handler)()) {
+  for (char c : chars)
+    table[static_cast<unsigned char>(c)] = handler;
 }
 
 template <typename Scanner>
 void SetHandlerRange(TVpCharHandlers<Scanner>& table, unsigned first, unsigned last,
                      void (Scanner::*handler)()) {
-  for (unsigned c = first; c <= last; ++c) table[c] = handler;
+  for (unsigned c = first; c <= last; ++c)
+    table[c] = handler;
 }
 
 }  // namespace vp

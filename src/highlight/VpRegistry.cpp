@@ -115,10 +115,12 @@ std::string TVpRegistryStore::ToText() const {
             out << Quote(std::get<std::string>(named.second)) << '\n';
         }
       }
-      for (const auto& [lower, sub] : key.SubKeys) Walk(*sub, path + "\\" + sub->Name);
+      for (const auto& [lower, sub] : key.SubKeys)
+        Walk(*sub, path + "\\" + sub->Name);
     }
   } walker{out};
-  for (const TKey& root : roots_) walker.Walk(root, root.Name);
+  for (const TKey& root : roots_)
+    walker.Walk(root, root.Name);
   return out.str();
 }
 
@@ -192,7 +194,9 @@ TVpRegistryStore& VpRegistryStore() {
   return g_store ? *g_store : fallback;
 }
 
-void SetVpRegistryStore(TVpRegistryStore* store) { g_store = store; }
+void SetVpRegistryStore(TVpRegistryStore* store) {
+  g_store = store;
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -200,7 +204,8 @@ bool TVpRegistry::Open(const std::string& path, bool canCreate, bool readOnly) {
   std::vector<std::string> parts = SplitPath(path);
   std::string full;
   if (path.empty() || path[0] != '\\') full = currentPath_;
-  for (const std::string& p : parts) full += (full.empty() ? "" : "\\") + p;
+  for (const std::string& p : parts)
+    full += (full.empty() ? "" : "\\") + p;
   TVpRegistryStore::TKey* key =
       canCreate ? store_.FindOrCreate(root_, full) : store_.Find(root_, full);
   if (key == nullptr) return false;
@@ -214,7 +219,9 @@ bool TVpRegistry::OpenKey(const std::string& path, bool canCreate) {
   return Open(path, canCreate, false);
 }
 
-bool TVpRegistry::OpenKeyReadOnly(const std::string& path) { return Open(path, false, true); }
+bool TVpRegistry::OpenKeyReadOnly(const std::string& path) {
+  return Open(path, false, true);
+}
 
 void TVpRegistry::CloseKey() {
   current_ = nullptr;
@@ -247,11 +254,14 @@ std::string TVpRegistry::ReadString(const std::string& name) const {
 }
 
 void TVpRegistry::Write(const std::string& name, TVpRegistryStore::TValue value) {
-  if (!current_ || readOnly_) throw EVpRegistryError(VpFormat("Failed to set data for '%s'", name.c_str()));
+  if (!current_ || readOnly_)
+    throw EVpRegistryError(VpFormat("Failed to set data for '%s'", name.c_str()));
   current_->Values[Lower(name)] = {name, std::move(value)};
 }
 
-void TVpRegistry::WriteInteger(const std::string& name, std::int32_t value) { Write(name, value); }
+void TVpRegistry::WriteInteger(const std::string& name, std::int32_t value) {
+  Write(name, value);
+}
 
 void TVpRegistry::WriteString(const std::string& name, const std::string& value) {
   Write(name, value);
@@ -260,7 +270,8 @@ void TVpRegistry::WriteString(const std::string& name, const std::string& value)
 std::vector<std::string> TVpRegistry::GetKeyNames() const {
   std::vector<std::string> names;
   if (current_)
-    for (const auto& [lower, key] : current_->SubKeys) names.push_back(key->Name);
+    for (const auto& [lower, key] : current_->SubKeys)
+      names.push_back(key->Name);
   return names;
 }
 

@@ -29,8 +29,9 @@ class TVpRegistryStore {
   using TValue = std::variant<std::int32_t, std::string>;
   struct TKey {
     std::string Name;  // as first written, for listing
-    std::map<std::string, std::pair<std::string, TValue>> Values;  // lower-cased name -> (name, value)
-    std::map<std::string, std::unique_ptr<TKey>> SubKeys;          // lower-cased name -> key
+    std::map<std::string, std::pair<std::string, TValue>>
+        Values;                                            // lower-cased name -> (name, value)
+    std::map<std::string, std::unique_ptr<TKey>> SubKeys;  // lower-cased name -> key
   };
 
   TVpRegistryStore();
@@ -42,7 +43,7 @@ class TVpRegistryStore {
   // The text form: one "[ROOT\path]" line per key, then its values as "name"=dword:N or
   // "name"="text" (backslash and double quote escaped with a backslash).
   std::string ToText() const;
-  void FromText(const std::string& text);  // raises EVpRegistryError on malformed text
+  void FromText(const std::string& text);          // raises EVpRegistryError on malformed text
   void LoadFromFile(const std::string& fileName);  // a missing file gives an empty store
   void SaveToFile(const std::string& fileName) const;
 

@@ -168,12 +168,30 @@ void BM_LongestLineFullWalk(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Cat, big_log, "big.log")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Load, big_log, "big.log")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Save, big_log, "big.log")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Cat, big_cpp, "big.cpp")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Load, big_cpp, "big.cpp")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Save, big_cpp, "big.cpp")->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Cat, big_log, "big.log")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Load, big_log, "big.log")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, big_log, "big.log")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Cat, big_cpp, "big.cpp")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Load, big_cpp, "big.cpp")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, big_cpp, "big.cpp")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
 BENCHMARK(BM_MemoryPerFileByte)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PutAtLine900k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertDeleteLine)->Arg(10)->Arg(900'000)->Unit(benchmark::kMicrosecond);

@@ -35,7 +35,8 @@ std::string ReadBytes(const std::string& path) {
   if (!f) std::abort();
   char buf[4096];
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    out.append(buf, n);
   std::fclose(f);
   return out;
 }
@@ -87,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(buf.Count() == static_cast<int>(expected.size()));
   buf.SaveToFile(out);
   std::string written;
-  for (const auto& line : expected) written += line + (sawCr ? "\r\n" : "\n");
+  for (const auto& line : expected)
+    written += line + (sawCr ? "\r\n" : "\n");
   Check(ReadBytes(out) == written);
   for (int i = 0; i < buf.Count(); ++i) {
     // Expansion and the cached cell count agree for every line.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Vellumpad needs.
 # Idempotent: when everything is present it only checks and returns.
+#   --bench   also what the benchmarks compare against (a peer editor component)
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,9 @@ packages=(
   libclang-rt-14-dev
   python3
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(qt6-base-dev libqscintilla2-qt6-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,1 +1,125 @@
 #include "VpHighlighterSet.h"
+
+#include <array>
+
+#include "PlainText.h"
+#include "VpHighlighterCpp.h"
+
+namespace vp {
+
+namespace {
+
+template <typename T>
+std::unique_ptr<TVpCustomHighlighter> Make() {
+  return std::make_unique<T>();
+}
+
+// Creation order. A language's issue fills in its Create when the class exists.
+constexpr std::array kTable{
+    TVpHighlighterEntry{"DfmHighlighter1", "dfm", "Delphi/C++ Builder Form Files (*.dfm)|*.dfm",
+                        nullptr},
+    TVpHighlighterEntry{"HTMLHighlighter1", "html", "HTML Document (*.htm,*.html)|*.htm;*.html",
+                        nullptr},
+    TVpHighlighterEntry{"IniHighlighter1", "ini", "INI Files (*.ini)|*.ini", nullptr},
+    TVpHighlighterEntry{"InnoHighlighter1", "inno", "Inno Setup Script files (*.iss)|*.iss",
+                        nullptr},
+    TVpHighlighterEntry{"JavaHighlighter1", "java", "Java files (*.java)|*.java", nullptr},
+    TVpHighlighterEntry{"JScriptHighlighter1", "js", "Javascript files (*.js)|*.js", nullptr},
+    TVpHighlighterEntry{"VBScriptHighlighter1", "vbs", "VBScript files (*.vbs)|*.vbs", nullptr},
+    TVpHighlighterEntry{"BatHighlighter1", "bat", "MS-DOS Batch Files (*.bat)|*.bat", nullptr},
+    TVpHighlighterEntry{"PasHighlighter1", "pas",
+                        "Pascal files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc", nullptr},
+    TVpHighlighterEntry{"PerlHighlighter1", "perl", "Perl files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi",
+                        nullptr},
+    TVpHighlighterEntry{"PHPHighlighter1", "php",
+                        "PHP files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc",
+                        nullptr},
+    TVpHighlighterEntry{"SQLHighlighter1", "sql", "SQL files (*.sql)|*.sql", nullptr},
+    TVpHighlighterEntry{"AsmHighlighter1", "asm", "x86 Assembly Files (*.asm)|*.ASM", nullptr},
+    TVpHighlighterEntry{"CssHighlighter1", "css", "Cascading Stylesheets (*.css)|*.css", nullptr},
+    TVpHighlighterEntry{"CppHighlighter1", "cpp", "C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp",
+                        &Make<TCppHighlighter>},
+    TVpHighlighterEntry{"VBHighlighter1", "vb", "Visual Basic files (*.bas)|*.bas", nullptr},
+    TVpHighlighterEntry{"MultiHighlighter1", "multi", "HTML Document (*.htm,*.html)|*.htm;*.html",
+                        nullptr},
+    TVpHighlighterEntry{"TextHighlighter1", "text", "Text files (*.txt)|*.txt",
+                        &Make<TTextHighlighter>},
+};
+
+void LowerAscii(std::string& s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+}
+
+}  // namespace
+
+TVpHighlighterSet::TVpHighlighterSet() {
+  for (const TVpHighlighterEntry& entry : kTable) {
+    if (entry.Create == nullptr) continue;
+    std::unique_ptr<TVpCustomHighlighter> hl = entry.Create();
+    hl->SetName(std::string(entry.ComponentName));
+    hl->SetDefaultFilter(std::string(entry.DefaultFilter));
+    members_.push_back({&entry, std::move(hl)});
+  }
+  // The plain HTML highlighter leaves the file-type choice: the multi-highlighter, with the same
+  // filter, stands for HTML (HTML with embedded CSS).
+  if (TVpCustomHighlighter* html = ByName("HTMLHighlighter1")) html->SetDefaultFilter("");
+  // Once the multi-highlighter exists, it is configured at this point: default highlighter
+  // HTMLHighlighter1, one scheme "CSS" from "<style>" to "</style>" handed to CssHighlighter1,
+  // marker attribute teal background, no foreground, bold.
+}
+
+TVpHighlighterSet::~TVpHighlighterSet() = default;
+
+std::span<const TVpHighlighterEntry> TVpHighlighterSet::Table() {
+  return kTable;
+}
+
+const TVpHighlighterEntry* TVpHighlighterSet::EntryByShortName(std::string_view shortName) {
+  for (const TVpHighlighterEntry& entry : kTable)
+    if (entry.ShortName == shortName) return &entry;
+  return nullptr;
+}
+
+TVpCustomHighlighter& TVpHighlighterSet::Item(int index) const {
+  return *members_.at(static_cast<std::size_t>(index)).Highlighter;
+}
+
+const TVpHighlighterEntry& TVpHighlighterSet::Entry(int index) const {
+  return *members_.at(static_cast<std::size_t>(index)).Entry;
+}
+
+TVpCustomHighlighter* TVpHighlighterSet::ByShortName(std::string_view shortName) const {
+  for (const Member& m : members_)
+    if (m.Entry->ShortName == shortName) return m.Highlighter.get();
+  return nullptr;
+}
+
+TVpCustomHighlighter* TVpHighlighterSet::ByName(std::string_view componentName) const {
+  for (const Member& m : members_)
+    if (m.Highlighter->Name() == componentName) return m.Highlighter.get();
+  return nullptr;
+}
+
+TVpCustomHighlighter* TVpHighlighterSet::FindHighlighter(std::string_view fileName) const {
+  const std::size_t slash = fileName.find_last_of('/');
+  const std::string_view base =
+      slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+  const std::size_t dot = base.find_last_of('.');
+  std::string pattern = "*";
+  if (dot != std::string_view::npos) pattern += base.substr(dot);
+  LowerAscii(pattern);
+  for (const Member& m : members_) {
+    std::string filter = m.Highlighter->DefaultFilter();
+    LowerAscii(filter);
+    if (filter.find(pattern) != std::string::npos) return m.Highlighter.get();
+  }
+  return nullptr;
+}
+
+bool TVpHighlighterSet::SetSqlDialect(std::string_view) {
+  // No highlighter of the set takes a dialect yet, so no name is known.
+  return false;
+}
+
+}  // namespace vp

@@ -601,7 +601,8 @@ void TVpEditStringList::DeleteLines(int index, int count) {
   count = std::min(count, count_ - index);
   Batch batch(*this);
   MoveGap(index);
-  for (int i = index; i < index + count; ++i) ReleaseText(Rec(i));
+  for (int i = index; i < index + count; ++i)
+    ReleaseText(Rec(i));
   count_ -= count;
   ShiftIndices(index, -count);
   if (OnLineDeleted) OnLineDeleted(index);

@@ -80,7 +80,8 @@ class TVpSet {
  public:
   constexpr TVpSet() = default;
   constexpr TVpSet(std::initializer_list<E> members) {
-    for (E m : members) bits_ |= Bit(m);
+    for (E m : members)
+      bits_ |= Bit(m);
   }
   static constexpr TVpSet FromBits(std::uint32_t bits) {
     TVpSet s;

@@ -1,0 +1,119 @@
+// The vellumpad-highlight program as a user runs it: exit status, standard output and errors.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "VpHighlighterSet.h"
+#include "support/TempDir.h"
+
+namespace vp {
+namespace {
+
+struct TRun {
+  int Status;
+  std::string Out, Err;
+};
+
+class HighlightToolTest : public ::testing::Test {
+ protected:
+  static std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+      q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  }
+  TRun Run(const std::vector<std::string>& args) {
+    std::string cmd = Quote(VP_HIGHLIGHT_TOOL);
+    for (const std::string& a : args)
+      cmd += " " + Quote(a);
+    const std::string out = dir_.File("stdout"), err = dir_.File("stderr");
+    cmd += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::ReadFile(out), test::ReadFile(err)};
+  }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    test::WriteFile(dir_.File(name), bytes);
+    return dir_.File(name);
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(HighlightToolTest, BadCommandLinesAndMissingFilesExitWithStatus2) {
+  const std::string ok = Write("ok.txt", "x\n");
+  std::string unbuilt;  // a language that is named but not built yet, while there is one
+  for (const TVpHighlighterEntry& e : TVpHighlighterSet::Table())
+    if (e.Create == nullptr) unbuilt = e.ShortName;
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {{dir_.File("missing.cpp")}, "missing.cpp: No such file or directory"},
+      {{"--language", "cobol", ok}, "unknown language 'cobol'"},
+      {{"--language=cobol", ok}, "unknown language 'cobol'"},
+      {{"--format", "pdf", ok}, "unknown format 'pdf'"},
+      {{"--colour", ok}, "unknown option '--colour'"},
+      {{"--language"}, "option '--language' needs a value"},
+      {{"--stats"}, "no input file"},
+      {{"--sql-dialect", "no-such-dialect", ok}, "unknown SQL dialect 'no-such-dialect'"},
+  };
+  if (!unbuilt.empty())
+    cases.push_back({{"--language", unbuilt, ok}, "language '" + unbuilt + "' is not available"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const TRun r = Run(c.args);
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
+  }
+}
+
+TEST_F(HighlightToolTest, TokensOfSeveralFilesFollowEachOther) {
+  const std::string a = Write("a.txt", std::string("\\\t\x01\x7f\xc3\xa9\r\n\nz\0\x02", 12));
+  const std::string b = Write("b.unknown-extension", "q");  // no highlighter claims it: text
+  const TRun r = Run({a, dir_.File("missing.txt"), b});
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Out,
+            "1\t0\t1\tText\t\\\\\n"
+            "1\t1\t1\tText\t\\t\n"
+            "1\t2\t1\tText\t\\x01\n"
+            "1\t3\t1\tText\t\\x7F\n"
+            "1\t4\t1\tText\t\xc3\n"
+            "1\t5\t1\tText\t\xa9\n"
+            "1\t$\t0\n"
+            "2\t$\t0\n"
+            "3\t0\t1\tText\tz\n"
+            "3\t$\t0\n"
+            "1\t0\t1\tText\tq\n"
+            "1\t$\t0\n");
+  EXPECT_NE(r.Err.find("missing.txt"), std::string::npos);
+}
+
+TEST_F(HighlightToolTest, StatsGoToStandardErrorAndHelpSucceeds) {
+  const std::string f = Write("s.txt", "abc\r\nde\n");
+  const TRun r = Run({"--stats", "--language", "text", f});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_NE(r.Err.find("5 bytes, 2 lines, 5 tokens, "), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find(" MB/s"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Out.substr(0, 14), "1\t0\t1\tText\ta\n1");
+
+  const TRun help = Run({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_NE(help.Out.find("Usage: vellumpad-highlight"), std::string::npos);
+}
+
+TEST_F(HighlightToolTest, HtmlIsOnePageForAllFiles) {
+  const std::string a = Write("a.txt", "<a>\n"), b = Write("b.txt", "&\n");
+  const TRun r = Run({"--format", "html", a, b});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_EQ(r.Out.find("<!DOCTYPE html>", 1), std::string::npos);
+  EXPECT_NE(r.Out.find("&lt;a&gt;\n</pre>"), std::string::npos);
+  EXPECT_NE(r.Out.find("&amp;\n</pre>"), std::string::npos);
+  EXPECT_NE(r.Out.find("</html>\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vp

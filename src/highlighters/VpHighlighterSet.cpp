@@ -3,7 +3,17 @@
 #include <array>
 
 #include "PlainText.h"
+#include "VpHighlighterASM.h"
+#include "VpHighlighterBat.h"
 #include "VpHighlighterCpp.h"
+#include "VpHighlighterDfm.h"
+#include "VpHighlighterIni.h"
+#include "VpHighlighterInno.h"
+#include "VpHighlighterJScript.h"
+#include "VpHighlighterJava.h"
+#include "VpHighlighterPas.h"
+#include "VpHighlighterVB.h"
+#include "VpHighlighterVBScript.h"
 
 namespace vp {
 
@@ -17,29 +27,37 @@ std::unique_ptr<TVpCustomHighlighter> Make() {
 // Creation order. A language's issue fills in its Create when the class exists.
 constexpr std::array kTable{
     TVpHighlighterEntry{"DfmHighlighter1", "dfm", "Delphi/C++ Builder Form Files (*.dfm)|*.dfm",
-                        nullptr},
+                        &Make<TDfmHighlighter>},
     TVpHighlighterEntry{"HTMLHighlighter1", "html", "HTML Document (*.htm,*.html)|*.htm;*.html",
                         nullptr},
-    TVpHighlighterEntry{"IniHighlighter1", "ini", "INI Files (*.ini)|*.ini", nullptr},
+    TVpHighlighterEntry{"IniHighlighter1", "ini", "INI Files (*.ini)|*.ini",
+                        &Make<TIniHighlighter>},
     TVpHighlighterEntry{"InnoHighlighter1", "inno", "Inno Setup Script files (*.iss)|*.iss",
-                        nullptr},
-    TVpHighlighterEntry{"JavaHighlighter1", "java", "Java files (*.java)|*.java", nullptr},
-    TVpHighlighterEntry{"JScriptHighlighter1", "js", "Javascript files (*.js)|*.js", nullptr},
-    TVpHighlighterEntry{"VBScriptHighlighter1", "vbs", "VBScript files (*.vbs)|*.vbs", nullptr},
-    TVpHighlighterEntry{"BatHighlighter1", "bat", "MS-DOS Batch Files (*.bat)|*.bat", nullptr},
+                        &Make<TInnoHighlighter>},
+    TVpHighlighterEntry{"JavaHighlighter1", "java", "Java files (*.java)|*.java",
+                        &Make<TJavaHighlighter>},
+    TVpHighlighterEntry{"JScriptHighlighter1", "js", "Javascript files (*.js)|*.js",
+                        &Make<TJScriptHighlighter>},
+    TVpHighlighterEntry{"VBScriptHighlighter1", "vbs", "VBScript files (*.vbs)|*.vbs",
+                        &Make<TVBScriptHighlighter>},
+    TVpHighlighterEntry{"BatHighlighter1", "bat", "MS-DOS Batch Files (*.bat)|*.bat",
+                        &Make<TBatHighlighter>},
     TVpHighlighterEntry{"PasHighlighter1", "pas",
-                        "Pascal files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc", nullptr},
+                        "Pascal files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc",
+                        &Make<TPasHighlighter>},
     TVpHighlighterEntry{"PerlHighlighter1", "perl", "Perl files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi",
                         nullptr},
     TVpHighlighterEntry{"PHPHighlighter1", "php",
                         "PHP files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc",
                         nullptr},
     TVpHighlighterEntry{"SQLHighlighter1", "sql", "SQL files (*.sql)|*.sql", nullptr},
-    TVpHighlighterEntry{"AsmHighlighter1", "asm", "x86 Assembly Files (*.asm)|*.ASM", nullptr},
+    TVpHighlighterEntry{"AsmHighlighter1", "asm", "x86 Assembly Files (*.asm)|*.ASM",
+                        &Make<TAsmHighlighter>},
     TVpHighlighterEntry{"CssHighlighter1", "css", "Cascading Stylesheets (*.css)|*.css", nullptr},
     TVpHighlighterEntry{"CppHighlighter1", "cpp", "C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp",
                         &Make<TCppHighlighter>},
-    TVpHighlighterEntry{"VBHighlighter1", "vb", "Visual Basic files (*.bas)|*.bas", nullptr},
+    TVpHighlighterEntry{"VBHighlighter1", "vb", "Visual Basic files (*.bas)|*.bas",
+                        &Make<TVBHighlighter>},
     TVpHighlighterEntry{"MultiHighlighter1", "multi", "HTML Document (*.htm,*.html)|*.htm;*.html",
                         nullptr},
     TVpHighlighterEntry{"TextHighlighter1", "text", "Text files (*.txt)|*.txt",

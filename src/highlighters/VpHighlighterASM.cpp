@@ -1,0 +1,268 @@
+#include "VpHighlighterASM.h"
+
+#include <memory>
+#include <string_view>
+
+namespace vp {
+
+namespace {
+
+// Character classes of the scanning loops, one load and test per character.
+struct TCharClasses {
+  std::array<bool, 256> space{};    // continues a run of blanks and control characters
+  std::array<bool, 256> number{};   // continues a number: ".", hexadecimal digits, "H", "h"
+  std::array<bool, 256> lineEnd{};  // zero, line feed, carriage return
+
+  constexpr TCharClasses() {
+    for (unsigned c = 1; c <= 32; ++c)
+      space[c] = c != '\n' && c != '\r';
+    for (unsigned char c : std::string_view(".0123456789ABCDEFHabcdefh"))
+      number[c] = true;
+    lineEnd[0] = lineEnd['\n'] = lineEnd['\r'] = true;
+  }
+};
+
+constexpr TCharClasses kClasses{};
+
+inline unsigned char U(char c) {
+  return static_cast<unsigned char>(c);
+}
+
+const TVpCharSet& WordChars() {
+  static const TVpCharSet chars = MakeCharSet("0-9A-Z_a-z");
+  return chars;
+}
+
+constexpr std::string_view kMnemonics =
+    "aaa, aad, aam, adc, add, and, arpl, bound, bsf, bsr, bswap, bt, btc, btr, bts, call, "
+    "cbw, cdq, clc, cld, cli, clts, cmc, cmp, cmps, cmpsb, cmpsd, cmpsw, cmpxchg, cwd, cwde, "
+    "daa, das, dec, div, emms, enter, f2xm1, fabs, fadd, faddp, fbld, fbstp, fchs, fclex, "
+    "fcmovb, fcmovbe, fcmove, fcmovnb, fcmovnbe, fcmovne, fcmovnu, fcmovu, fcom, fcomi, "
+    "fcomip, fcomp, fcompp, fcos, fdecstp, fdiv, fdivp, fdivr, fdivrp, femms, ffree, fiadd, "
+    "ficom, ficomp, fidiv, fidivr, fild, fimul, fincstp, finit, fist, fistp, fisub, fisubr, "
+    "fld, fld1, fldcw, fldenv, fldl2e, fldl2t, fldlg2, fldln2, fldpi, fldz, fmul, fmulp, "
+    "fnclex, fninit, fnop, fnsave, fnstcw, fnstenv, fnstsw, fpatan, fprem1, fptan, frndint, "
+    "frstor, fsave, fscale, fsin, fsincos, fsqrt, fst, fstcw, fstenv, fstp, fstsw, fsub, "
+    "fsubp, fsubr, fsubrp, ftst, fucom, fucomi, fucomip, fucomp, fucompp, fwait, fxch, "
+    "fxtract, fyl2xp1, hlt, idiv, imul, in, inc, ins, insb, insd, insw, int, into, invd, "
+    "invlpg, iret, iretd, iretw, ja, jae, jb, jbe, jc, jcxz, je, jecxz, jg, jge, jl, jle, "
+    "jmp, jna, jnae, jnb, jnbe, jnc, jne, jng, jnge, jnl, jnle, jno, jnp, jns, jnz, jo, jp, "
+    "jpe, jpo, js, jz, lahf, lar, lds, lea, leave, les, lfs, lgdt, lgs, lidt, lldt, lmsw, "
+    "lock, lods, lodsb, lodsd, lodsw, loop, loope, loopne, loopnz, loopz, lsl, lss, ltr, mov, "
+    "movd, movq, movs, movsb, movsd, movsw, movsx, movzx, mul, neg, nop, not, or, out, outs, "
+    "outsb, outsd, outsw, packssdw, packsswb, packuswb, paddb, paddd, paddsb, paddsw, "
+    "paddusb, paddusw, paddw, pand, pandn, pavgusb, pcmpeqb, pcmpeqd, pcmpeqw, pcmpgtb, "
+    "pcmpgtd, pcmpgtw, pf2id, pfacc, pfadd, pfcmpeq, pfcmpge, pfcmpgt, pfmax, pfmin, pfmul, "
+    "pfrcp, pfrcpit1, pfrcpit2, pfrsqit1, pfrsqrt, pfsub, pfsubr, pi2fd, pmaddwd, pmulhrw, "
+    "pmulhw, pmullw, pop, popad, popaw, popf, popfd, popfw, por, prefetch, prefetchw, pslld, "
+    "psllq, psllw, psrad, psraw, psrld, psrlq, psrlw, psubb, psubd, psubsb, psubsw, psubusb, "
+    "psubusw, psubw, punpckhbw, punpckhdq, punpckhwd, punpcklbw, punpckldq, punpcklwd, push, "
+    "pusha, pushad, pushaw, pushf, pushfd, pushfw, pxor, rcl, rcr, rep, repe, repne, repnz, "
+    "repz, ret, rol, ror, sahf, sal, sar, sbb, scas, scasb, scasd, scasw, seta, setae, setb, "
+    "setbe, setc, sete, setg, setge, setl, setle, setna, setnae, setnb, setnbe, setnc, setne, "
+    "setng, setnge, setnl, setnle, setno, setnp, setns, setnz, seto, setp, setpo, sets, setz, "
+    "sgdt, shl, shld, shr, shrd, sidt, sldt, smsw, stc, std, sti, stos, stosb, stosd, stosw, "
+    "str, sub, test, verr, verw, wait, wbinvd, xadd, xchg, xlat, xlatb, xor";
+
+}  // namespace
+
+const TVpHighlighterClass TAsmHighlighter::kClass{"TAsmHighlighter"};
+
+const TVpCharTables& TAsmHighlighter::CharTables() {
+  static const TVpCharTables tables = [] {
+    TVpCharTables t = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
+    // Digits weigh 27 to 36 so that "fld1" and "fldz" stay apart; "_" weighs nothing.
+    for (unsigned c = '0'; c <= '9'; ++c)
+      t.CharWeight[c] = static_cast<std::int32_t>(c - '0' + 27);
+    t.CharWeight['_'] = 0;
+    return t;
+  }();
+  return tables;
+}
+
+const TVpHashEntryList& TAsmHighlighter::Keywords() {
+  struct TStore {
+    TVpHashEntryList list;
+    TStore() {
+      const TVpCharTables& t = CharTables();
+      ForEachKeyword(tokKey, kMnemonics, WordChars(), [this, &t](std::string_view word, int kind) {
+        const std::string w(word);  // the hash reads up to the first non-word character
+        int len = 0;
+        const int bucket = ChainHash(t, w.c_str(), kHashMultiplier, kHashMask, len);
+        list.AddEntry(bucket, std::make_unique<TVpHashEntry>(w, kind));
+      });
+    }
+  };
+  static const TStore store;
+  return store.list;
+}
+
+TAsmHighlighter::TAsmHighlighter()
+    : TVpLineScanner(tokNull), tables_(CharTables()), keywords_(Keywords()) {
+  RegisterHighlighterClass(&kClass);
+  // Nothing scanned yet: the kind starts at zero like every other field.
+  tokenKind_ = tokComment;
+
+  auto add = [this](const char* name) {
+    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
+  };
+  commentAttri_ = add("Comment");
+  commentAttri_->SetStyle({fsItalic});
+  identifierAttri_ = add("Identifier");
+  keyAttri_ = add("Reserved word");
+  keyAttri_->SetStyle({fsBold});
+  numberAttri_ = add("Number");
+  spaceAttri_ = add("Space");
+  stringAttri_ = add("String");
+  symbolAttri_ = add("Symbol");
+
+  // The scanned kind picks the attribute; the end of line has none.
+  kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,    nullptr,         numberAttri_,
+                spaceAttri_,   stringAttri_,     symbolAttri_, identifierAttri_};
+
+  using H = TAsmHighlighter;
+  handlers_.fill(&H::OtherProc);  // ",", "[", "]", "$", "@", 127 to 255 among others
+  handlers_[0] = &H::NullProc;
+  handlers_['\n'] = &H::LFProc;
+  handlers_['\r'] = &H::CRProc;
+  for (unsigned c = 1; c <= 32; ++c)
+    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
+  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
+  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
+  SetHandler(handlers_, "_", &H::IdentProc);
+  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
+  SetHandler(handlers_, "\"", &H::StringProc);
+  SetHandler(handlers_, ";#", &H::CommentProc);
+  SetHandler(handlers_, "/", &H::SlashProc);
+  SetHandler(handlers_, "<", &H::LessProc);
+  SetHandler(handlers_, ">", &H::GreaterProc);
+  // The single quote is a symbol: character constants are not strings.
+  SetHandler(handlers_, "&'()*+-.:=^{}", &H::SymbolProc);
+
+  ConnectAttributes(TVpNotifyEvent::Of<&TAsmHighlighter::NotifyAttributeChange>(this));
+  SetDefaultFilter("x86 Assembly Files (*.asm)|*.ASM");
+}
+
+TVpHighlighterAttributes* TAsmHighlighter::DefaultAttribute(int category) const {
+  switch (category) {
+    case catComment:
+      return commentAttri_;
+    case catIdentifier:
+      return identifierAttri_;
+    case catKeyword:
+      return keyAttri_;
+    case catString:
+      return stringAttri_;
+    case catWhitespace:
+      return spaceAttri_;
+    default:
+      return nullptr;
+  }
+}
+
+const TVpCharSet& TAsmHighlighter::IdentChars() const {
+  return WordChars();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scanning
+
+void TAsmHighlighter::NextToken() {
+  tokenPos_ = run_;
+  (this->*handlers_[U(line_[run_])])();
+}
+
+void TAsmHighlighter::Symbol(int length) {
+  tokenKind_ = tokSymbol;
+  run_ += length;
+}
+
+void TAsmHighlighter::NullProc() {
+  tokenKind_ = tokNull;
+}
+
+void TAsmHighlighter::LFProc() {
+  tokenKind_ = tokSpace;
+  ++run_;
+}
+
+void TAsmHighlighter::CRProc() {
+  tokenKind_ = tokSpace;
+  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
+}
+
+void TAsmHighlighter::SpaceProc() {
+  tokenKind_ = tokSpace;
+  const char* p = line_ + run_ + 1;
+  while (kClasses.space[U(*p)])
+    ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TAsmHighlighter::IdentProc() {
+  const char* const p = line_ + run_;
+  int len = 0;
+  const int bucket = ChainHash(tables_, p, kHashMultiplier, kHashMask, len);
+  tokenKind_ = LookupKeyword(keywords_, tables_, bucket, p, len, tokIdentifier);
+  run_ += len;
+}
+
+void TAsmHighlighter::NumberProc() {
+  // Binary and hexadecimal digits and the suffix all belong to the number: 1010b, 0FFh, 1.5.
+  tokenKind_ = tokNumber;
+  const char* p = line_ + run_ + 1;
+  while (kClasses.number[U(*p)])
+    ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TAsmHighlighter::StringProc() {
+  tokenKind_ = tokString;
+  const char* p = line_ + run_;
+  // Two more quotes right after the opening one belong to the string at once; the scan stands on
+  // the last of them, and the search for the closing quote starts after it.
+  if (p[1] == '"' && p[2] == '"') p += 2;
+  do {
+    if (kClasses.lineEnd[U(*p)]) break;
+    ++p;
+  } while (*p != '"');
+  // The character the search stopped on is taken, unless it is the terminating zero.
+  if (*p != '\0') ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TAsmHighlighter::CommentProc() {
+  tokenKind_ = tokComment;
+  const char* p = line_ + run_ + 1;
+  while (!kClasses.lineEnd[U(*p)])
+    ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TAsmHighlighter::SlashProc() {
+  if (line_[run_ + 1] == '/') {
+    CommentProc();
+  } else {
+    Symbol(1);
+  }
+}
+
+void TAsmHighlighter::LessProc() {
+  const char c = line_[run_ + 1];
+  Symbol(c == '=' || c == '>' ? 2 : 1);
+}
+
+void TAsmHighlighter::GreaterProc() {
+  Symbol(line_[run_ + 1] == '=' ? 2 : 1);
+}
+
+void TAsmHighlighter::SymbolProc() {
+  Symbol(1);
+}
+
+void TAsmHighlighter::OtherProc() {
+  tokenKind_ = tokIdentifier;
+  ++run_;
+}
+
+}  // namespace vp

@@ -1,0 +1,294 @@
+#include "VpHighlighterInno.h"
+
+#include <memory>
+#include <string_view>
+
+namespace vp {
+
+namespace {
+
+// Character classes of the scanning loops, one load and test per character.
+struct TCharClasses {
+  std::array<bool, 256> space{};    // continues a run of blanks and control characters
+  std::array<bool, 256> digit{};    // continues a number
+  std::array<bool, 256> lineEnd{};  // zero, line feed, carriage return
+
+  constexpr TCharClasses() {
+    for (unsigned c = 1; c <= 32; ++c)
+      space[c] = c != '\n' && c != '\r';
+    for (unsigned c = '0'; c <= '9'; ++c)
+      digit[c] = true;
+    lineEnd[0] = lineEnd['\n'] = lineEnd['\r'] = true;
+  }
+};
+
+constexpr TCharClasses kClasses{};
+
+inline unsigned char U(char c) {
+  return static_cast<unsigned char>(c);
+}
+
+const TVpCharSet& WordChars() {
+  static const TVpCharSet chars = MakeCharSet("0-9A-Z_a-z");
+  return chars;
+}
+
+// Directive and parameter names of every section.
+constexpr std::string_view kReservedWords =
+    "AdminPrivilegesRequired, AllowNoIcons, AllowRootDirectory, AlwaysCreateUninstallIcon, "
+    "AlwaysRestart, AlwaysUsePersonalGroup, AppCopyright, AppId, AppMutex, AppName, "
+    "AppPublisher, AppPublisherURL, AppSupportURL, AppUpdatesURL, AppVerName, AppVersion, "
+    "Attribs, BackColor, BackColor2, BackColorDirection, BackSolid, Bits, "
+    "ChangesAssociations, Components, CompressLevel, CopyMode, CreateAppDir, "
+    "CreateUninstallRegKey, DefaultDirName, DefaultGroupName, Description, DestDir, DestName, "
+    "DirExistsWarning, DisableAppendDir, DisableDirExistsWarning, DisableDirPage, "
+    "DisableFinishedPage, DisableProgramGroupPage, DisableReadyMemo, DisableStartupPrompt, "
+    "DiskClusterSize, DiskSize, DiskSpaceMBLabel, DiskSpanning, DontMergeDuplicateFiles, "
+    "EnableDirDoesntExistWarning, ExtraDiskSpaceRequired, Filename, Flags, "
+    "FlatComponentsList, FontInstall, GroupDescription, IconFilename, IconIndex, "
+    "InfoAfterFile, InfoBeforeFile, InstallMode, Key, LicenseFile, MessagesFile, MinVersion, "
+    "Name, OnlyBelowVersion, OutputBaseFilename, OutputDir, OverwriteUninstRegEntries, "
+    "Parameters, Password, ReserveBytes, Root, RunOnceId, Section, ShowComponentSizes, "
+    "Source, SourceDir, Subkey, Tasks, Type, Types, UninstallDisplayIcon, "
+    "UninstallDisplayName, UninstallFilesDir, UninstallIconName, UninstallLogMode, "
+    "UninstallStyle, Uninstallable, UsePreviousAppDir, UsePreviousGroup, UsePreviousTasks, "
+    "UsePreviousSetupType, UseSetupLdr, ValueData, ValueName, ValueType, WindowResizable, "
+    "WindowShowCaption, WindowStartMaximized, WindowVisible, WizardImageBackColor, "
+    "WizardImageFile, WizardSmallImageFile, WizardStyle, WorkingDir";
+
+// Flag values, value types and registry roots.
+constexpr std::string_view kParameters =
+    "HKCC, HKCR, HKCU, HKLM, HKU, alwaysoverwrite, alwaysskipifsameorolder, append, binary, "
+    "classic, closeonexit, comparetimestampalso, confirmoverwrite, createkeyifdoesntexist, "
+    "createonlyiffileexists, createvalueifdoesntexist, deleteafterinstall, deletekey, "
+    "deletevalue, dirifempty, dontcloseonexit, dontcreatekey, dword, exclusive, expandsz, "
+    "external, files, filesandordirs, fixed, fontisnttruetype, iscustom, isreadme, modern, "
+    "multisz, new, noerror, none, normal, nowait, onlyifdoesntexist, overwrite, "
+    "overwritereadonly, postinstall, preservestringtype, regserver, regtypelib, restart, "
+    "restartreplace, runminimized, sharedfile, shellexec, showcheckbox, skipifnotsilent, "
+    "skipifsilent, silent, skipifdoesntexist, skipifsourcedoesntexist, string, unchecked, "
+    "uninsalwaysuninstall, uninsclearvalue, uninsdeleteentry, uninsdeletekey, "
+    "uninsdeletekeyifempty, uninsdeletesection, uninsdeletesectionifempty, uninsdeletevalue, "
+    "uninsneveruninstall, useapppaths, verysilent, waituntilidle";
+
+}  // namespace
+
+const TVpHighlighterClass TInnoHighlighter::kClass{"TInnoHighlighter"};
+
+const TVpCharTables& TInnoHighlighter::CharTables() {
+  static const TVpCharTables tables = [] {
+    TVpCharTables t = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
+    // Letters weigh 2 to 27 whatever their case and "_" 1, so no letter weighs what "_" does;
+    // digits weigh 0 and so match each other in a keyword.
+    t.CharWeight.fill(0);
+    for (unsigned c = 'A'; c <= 'Z'; ++c)
+      t.CharWeight[c] = t.CharWeight[c - 'A' + 'a'] = static_cast<std::int32_t>(c - 'A' + 2);
+    t.CharWeight['_'] = 1;
+    return t;
+  }();
+  return tables;
+}
+
+const TVpHashEntryList& TInnoHighlighter::Keywords() {
+  struct TStore {
+    TVpHashEntryList list;
+    TStore() {
+      const TVpCharTables& t = CharTables();
+      auto add = [this, &t](std::string_view word, int kind) {
+        const std::string w(word);  // the hash reads up to the first non-word character
+        int len = 0;
+        const int bucket = ChainHash(t, w.c_str(), kHashMultiplier, kHashMask, len);
+        list.AddEntry(bucket, std::make_unique<TVpHashEntry>(w, kind));
+      };
+      ForEachKeyword(tokKey, kReservedWords, WordChars(), add);
+      ForEachKeyword(tokParameter, kParameters, WordChars(), add);
+    }
+  };
+  static const TStore store;
+  return store.list;
+}
+
+TInnoHighlighter::TInnoHighlighter()
+    : TVpLineScanner(tokNull), tables_(CharTables()), keywords_(Keywords()) {
+  RegisterHighlighterClass(&kClass);
+  // Nothing scanned yet: the kind starts at zero like every other field.
+  tokenKind_ = tokComment;
+
+  auto add = [this](const char* name, TFontStyles style, TColor foreground) {
+    TVpHighlighterAttributes* a = AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
+    a->SetStyle(style);
+    a->SetForeground(foreground);
+    return a;
+  };
+  commentAttri_ = add("Comment", {fsItalic}, 0x808080);
+  identifierAttri_ = add("Identifier", {}, clNone);
+  invalidAttri_ = add("Illegal char", {}, clNone);
+  keyAttri_ = add("Reserved word", {fsBold}, 0x800000);
+  numberAttri_ = add("Number", {}, 0x000080);
+  spaceAttri_ = add("Space", {}, clNone);
+  stringAttri_ = add("String", {}, 0xFF0000);
+  constantAttri_ = add("Directive", {fsBold, fsItalic}, 0x808000);
+  symbolAttri_ = add("Symbol", {}, clNone);
+  parameterAttri_ = add("Preprocessor", {fsBold}, 0x008080);
+  sectionAttri_ = add("Section", {fsBold}, 0x0000FF);
+  ConnectAttributes(TVpNotifyEvent::Of<&TInnoHighlighter::NotifyAttributeChange>(this));
+
+  // The scanned kind picks the attribute; the end of line has none, and the illegal-character
+  // attribute is only there to be shown and stored.
+  kindAttri_ = {commentAttri_, constantAttri_, identifierAttri_, keyAttri_,
+                nullptr,       numberAttri_,   parameterAttri_,  sectionAttri_,
+                spaceAttri_,   stringAttri_,   symbolAttri_,     identifierAttri_};
+
+  using H = TInnoHighlighter;
+  handlers_.fill(&H::UnknownProc);  // "\", "]", "}", "!", 127 to 255 among others
+  handlers_[0] = &H::NullProc;
+  handlers_['\n'] = &H::LFProc;
+  handlers_['\r'] = &H::CRProc;
+  for (unsigned c = 1; c <= 32; ++c)
+    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
+  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
+  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
+  SetHandler(handlers_, "_", &H::IdentProc);
+  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
+  SetHandler(handlers_, "[", &H::SectionProc);
+  SetHandler(handlers_, ";", &H::CommentProc);
+  SetHandler(handlers_, "{", &H::ConstantProc);
+  SetHandler(handlers_, "=", &H::ValueProc);
+  SetHandler(handlers_, "\"", &H::StringProc);
+  SetHandler(handlers_, "#(),:", &H::SymbolProc);
+
+  SetDefaultFilter("Inno Setup Script files (*.iss)|*.iss");
+}
+
+TVpHighlighterAttributes* TInnoHighlighter::DefaultAttribute(int category) const {
+  switch (category) {
+    case catComment:
+      return commentAttri_;
+    case catIdentifier:
+      return identifierAttri_;
+    case catKeyword:
+      return keyAttri_;
+    case catString:
+      return stringAttri_;
+    case catWhitespace:
+      return spaceAttri_;
+    default:
+      return nullptr;
+  }
+}
+
+const TVpCharSet& TInnoHighlighter::IdentChars() const {
+  return WordChars();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scanning
+
+void TInnoHighlighter::NextToken() {
+  tokenPos_ = run_;
+  (this->*handlers_[U(line_[run_])])();
+}
+
+void TInnoHighlighter::NullProc() {
+  tokenKind_ = tokNull;
+}
+
+void TInnoHighlighter::LFProc() {
+  tokenKind_ = tokSpace;
+  ++run_;
+}
+
+void TInnoHighlighter::CRProc() {
+  tokenKind_ = tokSpace;
+  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
+}
+
+void TInnoHighlighter::SpaceProc() {
+  tokenKind_ = tokSpace;
+  const char* p = line_ + run_ + 1;
+  while (kClasses.space[U(*p)])
+    ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TInnoHighlighter::IdentProc() {
+  const char* const p = line_ + run_;
+  int len = 0;
+  const int bucket = ChainHash(tables_, p, kHashMultiplier, kHashMask, len);
+  tokenKind_ = LookupKeyword(keywords_, tables_, bucket, p, len, tokIdentifier);
+  run_ += len;
+}
+
+void TInnoHighlighter::NumberProc() {
+  tokenKind_ = tokNumber;
+  const char* p = line_ + run_ + 1;
+  while (kClasses.digit[U(*p)])
+    ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TInnoHighlighter::TakeThrough(char close, int kind) {
+  tokenKind_ = kind;
+  const char* p = line_ + run_ + 1;
+  while (!kClasses.lineEnd[U(*p)] && *p != close)
+    ++p;
+  if (*p == close) ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TInnoHighlighter::SectionProc() {
+  // A header only where a line starts; an indented "[" is not one.
+  if (run_ == 0) {
+    TakeThrough(']', tokSection);
+  } else {
+    UnknownProc();
+  }
+}
+
+void TInnoHighlighter::CommentProc() {
+  if (run_ != 0) {
+    UnknownProc();  // ";" separates the parameters of an entry
+    return;
+  }
+  tokenKind_ = tokComment;
+  const char* p = line_ + 1;
+  while (!kClasses.lineEnd[U(*p)])
+    ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TInnoHighlighter::ConstantProc() {
+  TakeThrough('}', tokConstant);
+}
+
+void TInnoHighlighter::ValueProc() {
+  // A value runs to the ";" that ends it, which belongs to the value.
+  TakeThrough(';', tokString);
+}
+
+void TInnoHighlighter::StringProc() {
+  tokenKind_ = tokString;
+  const char* p = line_ + run_;
+  // Two more quotes right after the opening one belong to the string at once; the scan stands on
+  // the last of them, and the search for the closing quote starts after it.
+  if (p[1] == '"' && p[2] == '"') p += 2;
+  do {
+    if (kClasses.lineEnd[U(*p)]) break;
+    ++p;
+  } while (*p != '"');
+  // The character the search stopped on is taken, unless it is the terminating zero.
+  if (*p != '\0') ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TInnoHighlighter::SymbolProc() {
+  tokenKind_ = tokSymbol;
+  ++run_;
+}
+
+void TInnoHighlighter::UnknownProc() {
+  tokenKind_ = tokUnknown;
+  ++run_;
+}
+
+}  // namespace vp

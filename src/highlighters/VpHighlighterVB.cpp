@@ -1,0 +1,322 @@
+#include "VpHighlighterVB.h"
+
+#include <memory>
+#include <string_view>
+
+namespace vp {
+
+namespace {
+
+// Character classes of the scanning loops, one table each so that every loop step is a single
+// load and test.
+struct TCharClasses {
+  std::array<bool, 256> space{};    // continues a run of blanks and control characters
+  std::array<bool, 256> number{};   // continues a number
+  std::array<bool, 256> lineEnd{};  // the zero and the two line-break characters
+
+  constexpr TCharClasses() {
+    for (unsigned c = 1; c <= 32; ++c)
+      space[c] = c != '\n' && c != '\r';
+    for (unsigned char c : std::string_view(".0123456789Ee"))
+      number[c] = true;
+    for (unsigned char c : std::string_view("\0\n\r", 3))
+      lineEnd[c] = true;
+  }
+};
+
+constexpr TCharClasses kClasses{};
+
+inline unsigned char U(char c) {
+  return static_cast<unsigned char>(c);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The shared scanner
+
+const TVpCharTables& TVBCommonHighlighter::CharTables() {
+  static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
+  return tables;
+}
+
+TVBCommonHighlighter::TVBCommonHighlighter(const TVpKeywordTesters& testers, int unknownKind)
+    : TVpLineScanner(tokNull), tables_(CharTables()), testers_(testers), unknownKind_(unknownKind) {
+  // Nothing scanned yet: the kind starts at zero like every other field.
+  tokenKind_ = tokComment;
+
+  auto add = [this](const char* name) {
+    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
+  };
+  commentAttri_ = add("Comment");
+  commentAttri_->SetStyle({fsItalic});
+  identifierAttri_ = add("Identifier");
+  keyAttri_ = add("Reserved word");
+  keyAttri_->SetStyle({fsBold});
+  numberAttri_ = add("Number");
+  spaceAttri_ = add("Space");
+  stringAttri_ = add("String");
+  symbolAttri_ = add("Symbol");
+  ConnectAttributes(TVpNotifyEvent::Of<&TVBCommonHighlighter::NotifyAttributeChange>(this));
+
+  // The scanned kind picks the attribute; the end of line has none, and a stray character is
+  // drawn like an identifier.
+  kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,    nullptr,         numberAttri_,
+                spaceAttri_,   stringAttri_,     symbolAttri_, identifierAttri_};
+
+  using H = TVBCommonHighlighter;
+  handlers_.fill(&H::UnknownProc);  // "!", "$", "%", "?", "@", "[", "\", "]", "`", "|", "~", 127+
+  handlers_[0] = &H::NullProc;
+  handlers_['\n'] = &H::LFProc;
+  handlers_['\r'] = &H::CRProc;
+  for (unsigned c = 1; c <= 32; ++c)
+    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
+  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
+  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
+  SetHandler(handlers_, "_", &H::IdentProc);
+  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
+  SetHandler(handlers_, "\"", &H::StringProc);
+  SetHandler(handlers_, "#", &H::DateProc);
+  SetHandler(handlers_, "'", &H::CommentProc);
+  SetHandler(handlers_, "<", &H::LessProc);
+  SetHandler(handlers_, ">", &H::GreaterProc);
+  SetHandler(handlers_, "&()*+,-./:;=^{}", &H::SymbolProc);
+}
+
+TVpHighlighterAttributes* TVBCommonHighlighter::DefaultAttribute(int category) const {
+  switch (category) {
+    case catComment:
+      return commentAttri_;
+    case catIdentifier:
+      return identifierAttri_;
+    case catKeyword:
+      return keyAttri_;
+    case catString:
+      return stringAttri_;
+    case catWhitespace:
+      return spaceAttri_;
+    default:
+      return nullptr;
+  }
+}
+
+const TVpCharSet& TVBCommonHighlighter::IdentChars() const {
+  static const TVpCharSet chars = MakeCharSet("0-9A-Z_a-z");
+  return chars;
+}
+
+void TVBCommonHighlighter::NextToken() {
+  tokenPos_ = run_;
+  (this->*handlers_[U(line_[run_])])();
+}
+
+void TVBCommonHighlighter::NullProc() {
+  tokenKind_ = tokNull;
+}
+
+void TVBCommonHighlighter::LFProc() {
+  tokenKind_ = tokSpace;
+  ++run_;
+}
+
+void TVBCommonHighlighter::CRProc() {
+  tokenKind_ = tokSpace;
+  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
+}
+
+void TVBCommonHighlighter::SpaceProc() {
+  tokenKind_ = tokSpace;
+  const char* p = line_ + run_ + 1;
+  while (kClasses.space[U(*p)])
+    ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TVBCommonHighlighter::IdentProc() {
+  // The hashed run is the whole word. The sum is kept unsigned: a word long enough to wrap it
+  // can only miss every keyword by its length.
+  const char* const p = line_ + run_;
+  std::uint32_t hash = 0;
+  int len = 0;
+  while (tables_.IsWordChar[U(p[len])])
+    hash += static_cast<std::uint32_t>(tables_.CharWeight[U(p[len++])]);
+  tokenKind_ = testers_.Test(static_cast<std::int32_t>(hash), p, len).Kind;
+  run_ += len;
+}
+
+void TVBCommonHighlighter::NumberProc() {
+  // No sign after an exponent and no type suffix: "1e+5" is "1e", "+", "5".
+  tokenKind_ = tokNumber;
+  const char* p = line_ + run_ + 1;
+  while (kClasses.number[U(*p)])
+    ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TVBCommonHighlighter::StringProc() {
+  tokenKind_ = tokString;
+  const char* p = line_ + run_;
+  // A string that opens with three quotes starts with a quote character; the scan then stands on
+  // the third quote. The second test only runs when the first found a quote, not the zero.
+  if (p[1] == '"' && p[2] == '"') p += 2;
+  // There is no escape: the next quote closes, so a doubled quote inside ends this token and
+  // opens the next one.
+  while (!kClasses.lineEnd[U(*p)]) {
+    ++p;
+    if (*p == '"') break;
+  }
+  // Only the zero is left out: a line-break character where the closing quote should be is
+  // taken in its place.
+  if (*p != '\0') ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TVBCommonHighlighter::DateProc() {
+  // A date literal such as #1/1/2000#, drawn as a string; the same closing rule as a string.
+  tokenKind_ = tokString;
+  const char* p = line_ + run_;
+  while (!kClasses.lineEnd[U(*p)]) {
+    ++p;
+    if (*p == '#') break;
+  }
+  if (*p != '\0') ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TVBCommonHighlighter::CommentProc() {
+  tokenKind_ = tokComment;
+  const char* p = line_ + run_ + 1;
+  while (!kClasses.lineEnd[U(*p)])
+    ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void TVBCommonHighlighter::LessProc() {
+  tokenKind_ = tokSymbol;
+  const char c = line_[run_ + 1];
+  run_ += c == '=' || c == '>' ? 2 : 1;
+}
+
+void TVBCommonHighlighter::GreaterProc() {
+  tokenKind_ = tokSymbol;
+  run_ += line_[run_ + 1] == '=' ? 2 : 1;
+}
+
+void TVBCommonHighlighter::SymbolProc() {
+  tokenKind_ = tokSymbol;
+  ++run_;
+}
+
+void TVBCommonHighlighter::UnknownProc() {
+  tokenKind_ = unknownKind_;
+  ++run_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Visual Basic
+
+const TVpHighlighterClass TVBHighlighter::kClass{"TVBHighlighter"};
+
+const TVpKeywordTesters& TVBHighlighter::KeywordTesters() {
+  static const TVpKeywordTesters testers(
+      CharTables(), TVpCaseRule::Weight, kTesterCount, tokIdentifier,
+      {
+          {10, {"ddb"}, tokKey},
+          {15, {"if"}, tokKey},
+          {17, {"each"}, tokKey},
+          {18, {"me"}, tokKey},
+          {19, {"and", "do"}, tokKey},
+          {20, {"as"}, tokKey},
+          {21, {"cdbl"}, tokKey},
+          {22, {"abs"}, tokKey},
+          {23, {"asc", "end", "tab"}, tokKey},
+          {24, {"iif"}, tokKey},
+          {26, {"dim", "eof", "mid"}, tokKey},
+          {27, {"base", "rgb"}, tokKey},
+          {28, {"beep", "call", "case", "fv", "is"}, tokKey},
+          {29, {"chr", "on"}, tokKey},
+          {30, {"date", "loc"}, tokKey},
+          {31, {"dir", "len"}, tokKey},
+          {32, {"get", "mod"}, tokKey},
+          {33, {"cdate", "lof", "name", "or"}, tokKey},
+          {34, {"log"}, tokKey},
+          {35, {"atn", "tan", "to", "val"}, tokKey},
+          {36, {"clng", "rnd"}, tokKey},
+          {37, {"begin", "cos", "hex", "let"}, tokKey},
+          {38, {"imp", "oct", "pv", "spc"}, tokKey},
+          {39, {"clear", "dateadd", "fix", "for"}, tokKey},
+          {40, {"lcase", "line", "seek", "sgn"}, tokKey},
+          {41, {"else", "err", "lock"}, tokKey},
+          {42, {"chdir", "new", "sin", "sub"}, tokKey},
+          {43, {"csng", "int", "left"}, tokKey},
+          {44, {"cvar", "eqv", "kill", "rate", "set", "space"}, tokKey},
+          {45, {"ccur", "exp", "irr", "sln"}, tokKey},
+          {46, {"cint", "wend"}, tokKey},
+          {47, {"cbool", "then", "time"}, tokKey},
+          {48, {"erase", "long", "syd"}, tokKey},
+          {49, {"not", "pmt", "redim", "ucase"}, tokKey},
+          {50, {"circle", "open"}, tokKey},
+          {52, {"byte", "form", "now", "npv", "raise"}, tokKey},
+          {53, {"nper"}, tokKey},
+          {54, {"class", "close", "sqr"}, tokKey},
+          {55, {"cbyte", "datediff", "mkdir", "object"}, tokKey},
+          {56, {"elseif", "lset", "shell"}, tokKey},
+          {57, {"goto", "put", "str", "while", "xor"}, tokKey},
+          {58, {"exit", "ipmt", "isdate", "loop", "mirr"}, tokKey},
+          {59, {"double"}, tokKey},
+          {60, {"cstr", "pset", "second", "trim", "with"}, tokKey},
+          {62, {"hour", "right", "rmdir", "rset"}, tokKey},
+          {63, {"array", "command", "filelen", "next", "public"}, tokKey},
+          {64, {"boolean", "gosub", "select", "width"}, tokKey},
+          {65, {"ppmt", "timer"}, tokKey},
+          {66, {"cverr", "freefile", "single"}, tokKey},
+          {67, {"reset"}, tokKey},
+          {68, {"lbound"}, tokKey},
+          {69, {"chdrive"}, tokKey},
+          {70, {"module", "month", "stop"}, tokKey},
+          {71, {"compare", "const"}, tokKey},
+          {72, {"ltrim", "static"}, tokKey},
+          {73, {"curdir", "format"}, tokKey},
+          {74, {"error", "weekday"}, tokKey},
+          {75, {"write"}, tokKey},
+          {76, {"unlock", "until"}, tokKey},
+          {77, {"print", "ubound"}, tokKey},
+          {78, {"integer", "rtrim"}, tokKey},
+          {79, {"empty"}, tokKey},
+          {80, {"input", "instr", "msgbox"}, tokKey},
+          {81, {"deftype", "resume"}, tokKey},
+          {82, {"minute", "qbcolor", "switch"}, tokKey},
+          {83, {"isobject"}, tokKey},
+          {85, {"datepart", "variant"}, tokKey},
+          {87, {"getobject", "isnull", "nothing", "string"}, tokKey},
+          {89, {"option"}, tokKey},
+          {91, {"datevalue", "fileattr", "filecopy", "getattr", "isarray", "private"}, tokKey},
+          {94, {"dateserial"}, tokKey},
+          {96, {"return"}, tokKey},
+          {97, {"environ"}, tokKey},
+          {98, {"explicit"}, tokKey},
+          {99, {"typename"}, tokKey},
+          {101, {"system"}, tokKey},
+          {102, {"function", "iserror", "sendkeys", "version"}, tokKey},
+          {103, {"setattr"}, tokKey},
+          {104, {"doevents", "strcomp"}, tokKey},
+          {105, {"randomize"}, tokKey},
+          {107, {"createobject", "currency", "isempty", "vartype"}, tokKey},
+          {108, {"timevalue"}, tokKey},
+          {109, {"filedatetime"}, tokKey},
+          {111, {"isnumeric", "strconv", "timeserial"}, tokKey},
+          {114, {"appactivate"}, tokKey},
+          {116, {"attribute"}, tokKey},
+          {118, {"ismissing"}, tokKey},
+          {133, {"property"}, tokKey},
+      },
+      WordHash);
+  return testers;
+}
+
+TVBHighlighter::TVBHighlighter() : TVBCommonHighlighter(KeywordTesters(), tokUnknown) {
+  RegisterHighlighterClass(&kClass);
+  SetDefaultFilter("Visual Basic files (*.bas)|*.bas");
+}
+
+}  // namespace vp

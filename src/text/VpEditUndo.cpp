@@ -5,7 +5,8 @@
 namespace vp {
 
 void TVpEditUndoList::AddChange(TVpChangeReason kind, TVpEditPosition start,
-                                TVpSelectionMode selMode, std::string text, TVpEditPosition end) {
+                                TVpSelectionMode selMode, std::string text, TVpEditPosition end,
+                                bool keepCaret) {
   if (lockCount_ > 0) return;
   TVpEditUndoItem item;
   item.Kind = kind;
@@ -13,6 +14,7 @@ void TVpEditUndoList::AddChange(TVpChangeReason kind, TVpEditPosition start,
   item.StartPos = start;
   item.EndPos = end;
   item.Text = std::move(text);
+  item.KeepCaret = keepCaret;
   if (blockChangeNumber_ != 0) {
     item.GroupNumber = blockChangeNumber_;
   } else {

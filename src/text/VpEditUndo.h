@@ -34,6 +34,8 @@ struct TVpEditUndoItem {
   TVpEditPosition EndPos;
   std::string Text;
   std::int32_t GroupNumber = 0;
+  // A line break that left the caret where it was (inserting a line), so redo does the same.
+  bool KeepCaret = false;
 };
 
 class TVpEditUndoList : public TVpObject {
@@ -51,7 +53,7 @@ class TVpEditUndoList : public TVpObject {
   // Records an entry unless the list is locked. Entries outside a group each get a number of
   // their own; inside a group they share the group's number.
   void AddChange(TVpChangeReason kind, TVpEditPosition start, TVpSelectionMode selMode,
-                 std::string text, TVpEditPosition end);
+                 std::string text, TVpEditPosition end, bool keepCaret = false);
 
   // Groups nest; only the outermost EndBlock closes the group.
   void BeginBlock();

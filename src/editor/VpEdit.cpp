@@ -1,0 +1,709 @@
+#include "VpEdit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "VpTextEncoding.h"
+
+namespace vp {
+
+TCustomVpEdit::TCustomVpEdit(TVpEditPlatform* platform)
+    : platform_(platform),
+      lines_(std::make_unique<TVpEditStringList>()),
+      selectedColor_(std::make_unique<TVpSelectedColor>()),
+      undoList_(std::make_unique<TVpEditUndoList>()),
+      redoList_(std::make_unique<TVpEditUndoList>()),
+      bookMarkOpt_(std::make_unique<TVpBookMarkOpt>(this)),
+      keystrokes_(std::make_unique<TVpEditKeyStrokes>(this)),
+      marks_(std::make_unique<TVpEditMarkList>()),
+      gutter_(std::make_unique<TVpGutter>()) {
+  lines_->OnChanging = [this](TVpEditStringList& l) { BufferChanging(l); };
+  lines_->OnChange = [this](TVpEditStringList& l) { BufferChanged(l); };
+  lines_->OnLineAdded = [this](int i) { LineAdded(i); };
+  lines_->OnLineDeleted = [this](int i) { LineDeleted(i); };
+  lines_->OnLineInserted = [this](int i) { LineInserted(i); };
+  lines_->OnLineReplaced = [this](int i) { LineReplaced(i); };
+  lines_->OnLinesCleared = [this](TVpEditStringList& l) { LinesCleared(l); };
+  undoList_->OnAddedUndo = [this](TVpEditUndoList& l) { UndoListAdded(l); };
+  redoList_->OnAddedUndo = [this](TVpEditUndoList& l) { UndoListAdded(l); };
+  gutter_->OnChange = [this](TVpObject*) { GutterChanged(); };
+  selectedColor_->OnChange = [this](TVpObject*) { InvalidateAll(); };
+  bookMarkOpt_->OnChange = [this](TVpObject*) { InvalidateGutter(); };
+  marks_->OnChange = [this] { InvalidateGutter(); };
+  keystrokes_->ResetDefaults();
+  gutterWidth_ = gutter_->Width();
+  RecomputeTextLeft();
+  RecalcCharExtent();
+}
+
+TCustomVpEdit::~TCustomVpEdit() {
+  if (highlighter_)
+    highlighter_->UnhookAttributeChange(
+        TVpNotifyEvent::Of<&TCustomVpEdit::HighlighterAttributesChanged>(this));
+  // The buffer reports nothing while it goes.
+  lines_->OnLinesCleared = nullptr;
+  lines_->OnChange = nullptr;
+  lines_->OnChanging = nullptr;
+}
+
+// ----- small helpers
+// ------------------------------------------------------------------------------
+
+int TCustomVpEdit::LineLength(int line) const {
+  return static_cast<int>(lines_->View(line - 1).size());
+}
+
+// A column that falls inside a multi-byte character moves to its start (direction < 0) or past
+// its end (direction > 0).
+int TCustomVpEdit::ClampColumnOffInnerByte(int column, int line, int direction) const {
+  const std::string_view text = lines_->View(line - 1);
+  const auto i = static_cast<std::size_t>(column - 1);
+  if (column < 1 || i >= text.size() || !text::IsInsideChar(Encoding(), text, i)) return column;
+  const std::size_t moved = direction < 0 ? text::CharStart(Encoding(), text, i)
+                                          : text::NextCharStart(Encoding(), text, i);
+  return static_cast<int>(moved) + 1;
+}
+
+void TCustomVpEdit::ClampSelectionEnd(TVpEditPosition& pos) const {
+  pos.Column = Clamp(pos.Column, 1, maxLeftChar_);
+  pos.Line = Clamp(pos.Line, 1, std::max(1, LineCount()));
+  if (selectionMode_ == smNormal) {
+    const int limit = pos.Line <= LineCount() ? LineLength(pos.Line) + 1 : 1;
+    pos.Column = std::min(pos.Column, limit);
+  }
+  pos.Column = ClampColumnOffInnerByte(pos.Column, pos.Line, -1);
+}
+
+std::string TCustomVpEdit::CurrentLineText() const {
+  return caretY_ >= 1 && caretY_ <= LineCount() ? lines_->Get(caretY_ - 1) : std::string();
+}
+
+void TCustomVpEdit::SetCurrentLineText(std::string_view text) {
+  if (caretY_ >= 1 && caretY_ <= std::max(1, LineCount())) lines_->Put(caretY_ - 1, text);
+}
+
+// ----- caret and selection ----------------------------------------------------------------------
+
+void TCustomVpEdit::SetCaretPos(TVpEditPosition pos) {
+  int line = std::min(pos.Line, LineCount());
+  if (line < 1) line = 1;
+  const int highest = options_.Contains(eoScrollPastEol) ? maxLeftChar_ : LineLength(line) + 1;
+  int column = std::max(1, std::min(pos.Column, highest));
+  column = ClampColumnOffInnerByte(column, line, -1);
+  if (column == caretX_ && line == caretY_) return;
+  IncUpdateLock();
+  TVpStatusChanges changes;
+  if (column != caretX_) changes.Include(stcCaretColumn);
+  if (line != caretY_) changes.Include(stcCaretLine);
+  caretX_ = column;
+  caretY_ = line;
+  pendingStatus_ = pendingStatus_ | changes;
+  EnsureCaretVisible();
+  caretPending_ = true;
+  scrollBarsPending_ = true;
+  DecUpdateLock();
+}
+
+void TCustomVpEdit::SetCaretColumn(int column) {
+  SetCaretPos({column, caretY_});
+  desiredColumn_ = caretX_;
+}
+
+void TCustomVpEdit::SetCaretLine(int line) {
+  if (!options_.Contains(eoKeepCaretX)) desiredColumn_ = caretX_;
+  SetCaretPos({desiredColumn_, line});
+}
+
+bool TCustomVpEdit::HasSelection() const {
+  return selAnchor_.Column != selHead_.Column ||
+         (selAnchor_.Line != selHead_.Line && selectionMode_ != smColumn);
+}
+
+void TCustomVpEdit::SetSelAnchor(TVpEditPosition pos) {
+  ClampSelectionEnd(pos);
+  if (HasSelection()) {
+    InvalidateLines(std::min({selAnchor_.Line, selHead_.Line, pos.Line}),
+                    std::max({selAnchor_.Line, selHead_.Line, pos.Line}));
+    selAnchor_ = selHead_ = pos;
+    StatusChanged({stcSelection});
+    return;
+  }
+  const bool changed = selAnchor_ != pos || selHead_ != pos;
+  selAnchor_ = selHead_ = pos;
+  if (changed) StatusChanged({stcSelection});
+}
+
+void TCustomVpEdit::SetSelHead(TVpEditPosition pos) {
+  if (options_.Contains(eoNoSelection)) return;
+  ClampSelectionEnd(pos);
+  if (pos == selHead_) return;
+  if (selectionMode_ == smColumn && pos.Column != selHead_.Column) {
+    InvalidateLines(std::min({selAnchor_.Line, selHead_.Line, pos.Line}),
+                    std::max({selAnchor_.Line, selHead_.Line, pos.Line}));
+  } else if (!(selectionMode_ == smColumn && selAnchor_.Column == pos.Column)) {
+    InvalidateLines(std::min(selHead_.Line, pos.Line), std::max(selHead_.Line, pos.Line));
+  }
+  selHead_ = pos;
+  StatusChanged({stcSelection});
+}
+
+void TCustomVpEdit::SetCaretAndSelection(TVpEditPosition caret, TVpEditPosition anchor,
+                                         TVpEditPosition head) {
+  IncUpdateLock();
+  SetCaretPos(caret);
+  SetSelAnchor(anchor);
+  SetSelHead(head);
+  DecUpdateLock();
+}
+
+void TCustomVpEdit::MoveCaretAndSelection(TVpEditPosition from, TVpEditPosition to, bool extend) {
+  IncUpdateLock();
+  if (extend) {
+    if (!HasSelection()) SetSelAnchor(from);
+    SetSelHead(to);
+  } else {
+    SetSelAnchor(to);
+  }
+  SetCaretPos(to);
+  DecUpdateLock();
+}
+
+void TCustomVpEdit::SetSelectionMode(TVpSelectionMode mode) {
+  if (mode == selectionMode_) return;
+  selectionMode_ = mode;
+  if (HasSelection()) InvalidateAll();
+  StatusChanged({stcSelection});
+}
+
+void TCustomVpEdit::SelectAll() {
+  const int last = std::max(1, LineCount());
+  const TVpEditPosition end{LineLength(last) + 1, last};
+  SetCaretAndSelection(end, {1, 1}, end);
+}
+
+// ----- the window onto the text
+// -------------------------------------------------------------------
+
+void TCustomVpEdit::EnsureCaretVisible() {
+  IncUpdateLock();
+  // Columns on screen are display columns; compare the caret's display column with them.
+  const int column = LogicalToDisplay(caretX_, caretY_);
+  if (column < leftChar_)
+    SetLeftChar(column);
+  else if (leftChar_ + visibleColumns_ < column)
+    SetLeftChar(column - visibleColumns_ + 1);
+  else
+    SetLeftChar(leftChar_);
+  if (caretY_ < topLine_)
+    SetTopLine(caretY_);
+  else if (topLine_ + std::max(1, visibleLines_) - 1 < caretY_)
+    SetTopLine(caretY_ - visibleLines_ + 1);
+  else
+    SetTopLine(topLine_);
+  DecUpdateLock();
+}
+
+void TCustomVpEdit::SetTopLine(int value) {
+  const int highest =
+      options_.Contains(eoScrollPastEof) ? LineCount() : LineCount() - visibleLines_ + 1;
+  value = std::max(1, std::min(value, highest));
+  if (value == topLine_) return;
+  const int old = topLine_;
+  topLine_ = value;
+  UpdateScrollBars();
+  if (WindowExists()) {
+    if (std::abs(old - value) < visibleLines_)
+      platform_->ScrollWindow(0, (old - value) * lineHeight_);
+    else
+      InvalidateAll();
+  }
+  StatusChanged({stcTopLine});
+}
+
+void TCustomVpEdit::SetLeftChar(int value) {
+  const int widest =
+      options_.Contains(eoScrollPastEol) ? maxLeftChar_ : lines_->LongestLineLength();
+  value = std::max(1, std::min(value, widest - visibleColumns_ + 1));
+  if (value == leftChar_) return;
+  leftChar_ = value;
+  RecomputeTextLeft();
+  UpdateScrollBars();
+  InvalidateLines(-1, -1);
+  StatusChanged({stcLeftChar});
+}
+
+// ----- coordinates ---------------------------------------------------------------------------
+
+int TCustomVpEdit::LogicalToDisplay(int column, int line) const {
+  if (line < 1 || line > LineCount()) return column;
+  const std::string_view text = lines_->View(line - 1);
+  const TVpTextEncoding enc = Encoding();
+  std::int64_t cells = 0;
+  std::size_t i = 0;
+  const auto end = static_cast<std::size_t>(std::max(0, column - 1));
+  while (i < end && i < text.size()) {
+    if (text[i] == '\t') {
+      cells += tabWidth_ - cells % tabWidth_;
+      ++i;
+    } else {
+      cells += text::CharCells(enc, text, i);
+      i += text::CharLength(enc, text, i);
+    }
+  }
+  if (end > text.size()) cells += static_cast<std::int64_t>(end - text.size());
+  return static_cast<int>(std::min<std::int64_t>(cells + 1, INT32_MAX));
+}
+
+TVpEditPosition TCustomVpEdit::PixelsToPosition(int x, int y) const {
+  y = std::min(y, std::max(0, visibleLines_ * lineHeight_ - 1));
+  const int line = y / lineHeight_ + topLine_;
+  const double d =
+      static_cast<double>(x + (leftChar_ - 1) * charWidth_ - gutterWidth_ - 2) / charWidth_;
+  const int cells = static_cast<int>(std::round(d));  // halves away from zero
+  if (line < 1 || line > LineCount()) return {cells, line};
+  const std::string_view text = lines_->View(line - 1);
+  const TVpTextEncoding enc = Encoding();
+  std::int64_t s = 0;
+  std::size_t i = 0;  // byte index of the character being passed
+  while (s < cells) {
+    if (i < text.size()) {
+      if (text[i] == '\t') {
+        s += tabWidth_ - s % tabWidth_;
+        ++i;
+      } else {
+        s += text::CharCells(enc, text, i);
+        i += text::CharLength(enc, text, i);
+      }
+    } else {
+      ++s;
+      ++i;
+    }
+  }
+  return {static_cast<int>(i) + 1, line};
+}
+
+void TCustomVpEdit::PositionToPixels(int column, int line, int& x, int& y) const {
+  x = (column - 1) * charWidth_ + textLeft_;
+  y = (line - topLine_) * lineHeight_ + 1;
+}
+
+// ----- repainting --------------------------------------------------------------------------------
+
+void TCustomVpEdit::Repaint(const TVpRect& rect) {
+  if (!WindowExists() || rect.Empty()) return;
+  if (inBatch_)
+    batchRect_ = UnionRect(batchRect_, rect);
+  else
+    platform_->InvalidateRect(rect);
+}
+
+void TCustomVpEdit::InvalidateLines(int first, int last) {
+  if (!WindowExists()) return;
+  const int width = platform_->ClientWidth();
+  if (first == -1 && last == -1) {
+    Repaint({gutterWidth_, 0, width, platform_->ClientHeight()});
+    return;
+  }
+  first = std::max(first, topLine_);
+  last = std::min(last, topLine_ + visibleLines_);
+  if (last < first) return;
+  Repaint(
+      {gutterWidth_, (first - topLine_) * lineHeight_, width, (last - topLine_ + 1) * lineHeight_});
+}
+
+void TCustomVpEdit::InvalidateGutterLines(int first, int last) {
+  if (!WindowExists()) return;
+  if (first == -1 && last == -1) {
+    Repaint({0, 0, gutterWidth_, platform_->ClientHeight()});
+    return;
+  }
+  first = std::max(first, topLine_);
+  last = std::min(last, topLine_ + visibleLines_);
+  if (last < first) return;
+  Repaint({0, (first - topLine_) * lineHeight_, gutterWidth_, (last - topLine_ + 1) * lineHeight_});
+}
+
+void TCustomVpEdit::InvalidateAll() {
+  if (!WindowExists()) return;
+  Repaint({0, 0, platform_->ClientWidth(), platform_->ClientHeight()});
+}
+
+// ----- update lock and status --------------------------------------------------------------------
+
+void TCustomVpEdit::DecUpdateLock() {
+  if (updateLock_ > 0) --updateLock_;
+  if (updateLock_ != 0 || !WindowExists()) return;
+  if (scrollBarsPending_) UpdateScrollBars();
+  if (caretPending_) UpdateCaret();
+  if (!pendingStatus_.Empty()) DoOnStatusChange();
+}
+
+void TCustomVpEdit::StatusChanged(TVpStatusChanges changes) {
+  pendingStatus_ = pendingStatus_ | changes;
+  if (updateLock_ == 0) DoOnStatusChange();
+}
+
+void TCustomVpEdit::DoOnStatusChange() {
+  if (!OnStatusChange) return;
+  const TVpStatusChanges changes = pendingStatus_;
+  pendingStatus_ = {};
+  OnStatusChange(*this, changes);
+}
+
+void TCustomVpEdit::UpdateScrollBars() {
+  if (!WindowExists() || updateLock_ > 0) {
+    scrollBarsPending_ = true;
+    return;
+  }
+  scrollBarsPending_ = false;
+  if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) {
+    const int widest =
+        options_.Contains(eoScrollPastEol) ? maxLeftChar_ : lines_->LongestLineLength();
+    platform_->SetScrollBar(sbHorizontal,
+                            {1, widest, visibleColumns_, leftChar_, widest > visibleColumns_});
+  }
+  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) {
+    std::int64_t n = LineCount();
+    if (options_.Contains(eoScrollPastEof)) n += visibleLines_ - 1;
+    TVpScrollBarState bar;
+    if (n > 32767) {
+      bar = {0, 32767, static_cast<int>(32767 * static_cast<std::int64_t>(visibleLines_) / n),
+             static_cast<int>(32767 * static_cast<std::int64_t>(topLine_) / n), true};
+    } else {
+      const int max = static_cast<int>(std::max<std::int64_t>(1, n));
+      bar = {1, max, visibleLines_, topLine_, max > visibleLines_};
+    }
+    platform_->SetScrollBar(sbVertical, bar);
+  }
+}
+
+// ----- settings ---------------------------------------------------------------------------------
+
+void TCustomVpEdit::SetOptions(TVpEditorOptions value) {
+  if (value == options_) return;
+  options_ = value;
+  if (!options_.Contains(eoScrollPastEol)) SetCaretColumn(caretX_);
+}
+
+void TCustomVpEdit::SetInsertMode(bool value) {
+  if (value == insertMode_) return;
+  insertMode_ = value;
+  CreateCaretShape();
+  StatusChanged({stcInsertMode});
+}
+
+void TCustomVpEdit::SetReadOnly(bool value) {
+  if (value == readOnly_) return;
+  readOnly_ = value;
+  StatusChanged({stcReadOnly});
+}
+
+void TCustomVpEdit::SetModified(bool value) {
+  if (value == modified_) return;
+  modified_ = value;
+  StatusChanged({stcModified});
+}
+
+void TCustomVpEdit::SetMaxLeftChar(int value) {
+  value = Clamp(value, 1, 32767);
+  if (value == maxLeftChar_) return;
+  maxLeftChar_ = value;
+  InvalidateAll();
+}
+
+void TCustomVpEdit::SetMaxUndo(int value) {
+  if (value < 0) return;
+  undoList_->SetMaxUndo(value);
+  redoList_->SetMaxUndo(value);
+}
+
+void TCustomVpEdit::SetTabWidth(int value) {
+  value = Clamp(value, 1, 256);
+  if (value == tabWidth_) return;
+  tabWidth_ = value;
+  lines_->SetTabWidth(value);
+  InvalidateAll();
+}
+
+void TCustomVpEdit::SetRightEdge(int value) {
+  if (value == rightEdge_) return;
+  rightEdge_ = value;
+  InvalidateAll();
+}
+
+void TCustomVpEdit::SetRightEdgeColor(TColor value) {
+  if (value == rightEdgeColor_) return;
+  rightEdgeColor_ = value;
+  if (WindowExists() && rightEdge_ > 0) {
+    const int x = textLeft_ + rightEdge_ * charWidth_;
+    Repaint({x - 1, 0, x + 2, platform_->ClientHeight()});
+  }
+}
+
+void TCustomVpEdit::SetExtraLineSpacing(int value) {
+  extraLineSpacing_ = value;
+  RecalcCharExtent();
+  SizeOrFontChanged(true);
+}
+
+void TCustomVpEdit::SetInsertCaret(TVpEditCaretType value) {
+  if (value == insertCaret_) return;
+  insertCaret_ = value;
+  CreateCaretShape();
+}
+
+void TCustomVpEdit::SetOverwriteCaret(TVpEditCaretType value) {
+  if (value == overwriteCaret_) return;
+  overwriteCaret_ = value;
+  CreateCaretShape();
+}
+
+void TCustomVpEdit::SetHideSelection(bool value) {
+  if (value == hideSelection_) return;
+  hideSelection_ = value;
+  InvalidateAll();
+}
+
+void TCustomVpEdit::SetScrollBars(TVpScrollStyle value) {
+  if (value == scrollBars_) return;
+  scrollBars_ = value;
+  UpdateScrollBars();
+}
+
+void TCustomVpEdit::SetColor(TColor value) {
+  if (value == color_) return;
+  color_ = value;
+  InvalidateAll();
+}
+
+void TCustomVpEdit::SetKeystrokes(const TVpEditKeyStrokes* value) {
+  if (value == nullptr)
+    keystrokes_->Clear();
+  else
+    keystrokes_->Assign(*value);
+}
+
+void TCustomVpEdit::SetFont(const TVpFont& font) {
+  font_ = font;
+  if (platform_ != nullptr) {
+    const TVpFontMetrics m = platform_->MeasureFont(font, {});
+    if (m.AverageWidth != m.MaxWidth) {
+      // A proportional font would break the cell grid: take the fixed fallback instead.
+      font_ = TVpFont{};
+      font_.Size = font.Size;
+      font_.Color = font.Color;
+      font_.Style = font.Style;
+    }
+  }
+  if (gutter_->ShowLineNumbers()) GutterChanged();
+  RecalcCharExtent();
+  SizeOrFontChanged(true);
+}
+
+void TCustomVpEdit::RecalcCharExtent() {
+  bool italic = false, bold = false;
+  if (highlighter_) {
+    for (int i = 0; i < highlighter_->AttrCount(); ++i) {
+      const TFontStyles s = highlighter_->AttrByIndex(i)->Style();
+      italic = italic || s.Contains(fsItalic);
+      bold = bold || s.Contains(fsBold);
+    }
+  } else {
+    italic = font_.Style.Contains(fsItalic);
+    bold = font_.Style.Contains(fsBold);
+  }
+  if (platform_ == nullptr) {
+    lineHeight_ = std::max(1, 16 + extraLineSpacing_);
+    return;
+  }
+  // Measure with the widest and tallest variant in use, so no token overruns its cell.
+  lineHeight_ =
+      platform_->MeasureFont(font_, italic ? TFontStyles{fsItalic} : TFontStyles{}).CellHeight +
+      extraLineSpacing_;
+  charWidth_ = std::max(
+      1, platform_->MeasureFont(font_, bold ? TFontStyles{fsBold} : TFontStyles{}).CellWidth);
+  lineHeight_ = std::max(1, lineHeight_);
+}
+
+void TCustomVpEdit::ComputeVisible() {
+  if (!WindowExists()) return;
+  visibleLines_ = platform_->ClientHeight() / lineHeight_;
+  visibleColumns_ = std::max(0, (platform_->ClientWidth() - gutterWidth_ - 2) / charWidth_);
+}
+
+void TCustomVpEdit::WindowCreated() {
+  GutterChanged();
+  SizeOrFontChanged(true);
+}
+
+void TCustomVpEdit::SizeOrFontChanged(bool fontChanged) {
+  if (!WindowExists()) return;
+  ComputeVisible();
+  if (fontChanged) {
+    if (gutter_->ShowLineNumbers())
+      GutterChanged();
+    else
+      UpdateScrollBars();
+    CreateCaretShape();
+    caretPending_ = false;
+    InvalidateAll();
+  } else {
+    UpdateScrollBars();
+  }
+  scrollBarsPending_ = false;
+  if (!options_.Contains(eoScrollPastEol)) SetLeftChar(leftChar_);
+  if (!options_.Contains(eoScrollPastEof)) SetTopLine(topLine_);
+}
+
+void TCustomVpEdit::GutterChanged() {
+  if (gutter_->ShowLineNumbers() && gutter_->AutoSize()) gutter_->AutoSizeDigitCount(LineCount());
+  const int w = gutter_->RealGutterWidth(charWidth_);
+  if (w == gutterWidth_) {
+    InvalidateGutter();
+    return;
+  }
+  gutterWidth_ = std::max(w, 0);
+  RecomputeTextLeft();
+  if (WindowExists()) {
+    ComputeVisible();
+    UpdateScrollBars();
+    InvalidateAll();
+  }
+}
+
+// ----- caret ----------------------------------------------------------------------------------
+
+void TCustomVpEdit::CaretShape(int& width, int& height, int& dx, int& dy) const {
+  const int h = lineHeight_ - 2;
+  switch (insertMode_ ? insertCaret_ : overwriteCaret_) {
+    case ctVerticalLine:
+      width = 2, height = h, dx = -1, dy = 0;
+      break;
+    case ctHorizontalLine:
+      width = charWidth_, height = 2, dx = 0, dy = lineHeight_ - 2;
+      break;
+    case ctHalfBlock:
+      width = charWidth_, height = h / 2, dx = 0, dy = h / 2;
+      break;
+    case ctBlock:
+      width = charWidth_, height = h, dx = 0, dy = 0;
+      break;
+  }
+}
+
+void TCustomVpEdit::CreateCaretShape() {
+  int w, h;
+  CaretShape(w, h, caretOffsetX_, caretOffsetY_);
+  if (platform_ != nullptr && platform_->Focused()) {
+    platform_->CreateCaret(w, h);
+    caretPending_ = true;
+    UpdateCaret();
+  }
+}
+
+void TCustomVpEdit::UpdateCaret() {
+  if (updateLock_ > 0 || platform_ == nullptr || !platform_->Focused()) {
+    caretPending_ = true;
+    return;
+  }
+  caretPending_ = false;
+  int x, y;
+  PositionToPixels(LogicalToDisplay(caretX_, caretY_), caretY_, x, y);
+  x += caretOffsetX_;
+  y += caretOffsetY_;
+  const bool outside =
+      x < gutterWidth_ || x >= platform_->ClientWidth() || y < 0 || y >= platform_->ClientHeight();
+  platform_->MoveCaret(x, y);
+  platform_->ShowCaret(!outside && !options_.Contains(eoNoCaret));
+}
+
+// ----- the highlighter ---------------------------------------------------------------------------
+
+void TCustomVpEdit::SetHighlighter(TVpCustomHighlighter* value) {
+  if (value == highlighter_) return;
+  const auto handler = TVpNotifyEvent::Of<&TCustomVpEdit::HighlighterAttributesChanged>(this);
+  if (highlighter_) highlighter_->UnhookAttributeChange(handler);
+  if (value) value->HookAttributeChange(handler);
+  highlighter_ = value;
+  RecalcCharExtent();
+  lines_->BeginUpdate();
+  try {
+    RescanAll();
+  } catch (...) {
+    lines_->EndUpdate();
+    throw;
+  }
+  lines_->EndUpdate();
+  SizeOrFontChanged(true);
+}
+
+void TCustomVpEdit::HighlighterDestroyed(TVpCustomHighlighter* highlighter) {
+  if (highlighter != highlighter_) return;
+  highlighter_ = nullptr;
+  RecalcCharExtent();
+  SizeOrFontChanged(true);
+  InvalidateAll();
+}
+
+void TCustomVpEdit::HighlighterAttributesChanged(TVpObject*) {
+  RecalcCharExtent();
+  SizeOrFontChanged(true);
+  InvalidateAll();
+}
+
+bool TCustomVpEdit::TokenAt(TVpEditPosition pos, std::string& token,
+                            TVpHighlighterAttributes*& attri) {
+  token.clear();
+  attri = nullptr;
+  if (!highlighter_ || pos.Line < 1 || pos.Line > LineCount()) return false;
+  const std::string_view text = lines_->View(pos.Line - 1);
+  if (pos.Column < 1 || pos.Column > static_cast<int>(text.size())) return false;
+  highlighter_->SetRangeState(lines_->LineRange(pos.Line - 1));
+  highlighter_->StartLine(text, pos.Line - 1);
+  const int at = pos.Column - 1;
+  while (!highlighter_->AtLineEnd()) {
+    const int start = highlighter_->TokenStart();
+    const std::string_view t = highlighter_->TokenText();
+    if (at >= start && at < start + static_cast<int>(t.size())) {
+      token.assign(t);
+      attri = highlighter_->TokenAttribute();
+      return true;
+    }
+    highlighter_->NextToken();
+  }
+  return false;
+}
+
+std::string TCustomVpEdit::WordAt(TVpEditPosition pos) const {
+  if (pos.Line < 1 || pos.Line > LineCount()) return {};
+  const std::string_view text = lines_->View(pos.Line - 1);
+  auto isWord = [this](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (highlighter_) return highlighter_->IdentChars().test(c);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  };
+  const int at = pos.Column - 1;
+  if (at < 0 || at > static_cast<int>(text.size())) return {};
+  int start = at, end = at;
+  while (start > 0 && isWord(text[static_cast<std::size_t>(start - 1)]))
+    --start;
+  while (end < static_cast<int>(text.size()) && isWord(text[static_cast<std::size_t>(end)]))
+    ++end;
+  return std::string(
+      text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+}
+
+// ----- modified and the undo lists ---------------------------------------------------------------
+
+void TCustomVpEdit::UndoListAdded(TVpEditUndoList& list) {
+  SetModified(undoList_->CanUndo() || undoList_->FullUndoImpossible());
+  if (&list == undoList_.get() && !redoing_) redoList_->ClearList();
+  if (OnChange) OnChange(*this);
+}
+
+void TCustomVpEdit::ClearUndo() {
+  undoList_->ClearList();
+  redoList_->ClearList();
+}
+
+}  // namespace vp

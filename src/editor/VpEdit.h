@@ -1,0 +1,385 @@
+// The editor control's core: the document's lines, caret and selection in three modes, the
+// window onto the text, options, status notifications, editing primitives, undo and redo.
+// It knows its window only through TVpEditPlatform, so everything here runs and is tested
+// without one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "VpEditHighlighter.h"
+#include "VpEditKeyCmds.h"
+#include "VpEditMarks.h"
+#include "VpEditMiscClasses.h"
+#include "VpEditPlatform.h"
+#include "VpEditTextBuffer.h"
+#include "VpEditTypes.h"
+#include "VpEditUndo.h"
+
+namespace vp {
+
+class EVpEditError : public EVpError {
+  using EVpError::EVpError;
+};
+
+enum TVpEditorOption : std::uint8_t {
+  eoAltSetsColumnMode = 0,
+  eoAutoIndent = 1,
+  eoDragDropEditing = 2,
+  eoDropFiles = 3,
+  eoHalfPageScroll = 4,
+  eoKeepCaretX = 5,
+  eoNoCaret = 6,
+  eoNoSelection = 7,
+  eoScrollByOneLess = 8,
+  eoScrollPastEof = 9,
+  eoScrollPastEol = 10,
+  eoShowScrollHint = 11,
+  eoSmartTabs = 12,
+  eoTabsToSpaces = 13,
+  eoTrimTrailingSpaces = 14,
+};
+using TVpEditorOptions = TVpSet<TVpEditorOption>;
+inline constexpr TVpEditorOptions kDefaultEditorOptions = TVpEditorOptions::FromBits(31750);
+
+enum TVpStatusChange : std::uint8_t {
+  stcAll = 0,
+  stcCaretColumn = 1,
+  stcCaretLine = 2,
+  stcLeftChar = 3,
+  stcTopLine = 4,
+  stcInsertMode = 5,
+  stcModified = 6,
+  stcSelection = 7,
+  stcReadOnly = 8,
+};
+using TVpStatusChanges = TVpSet<TVpStatusChange>;
+
+enum TVpEditCaretType : std::uint8_t {
+  ctVerticalLine = 0,
+  ctHorizontalLine = 1,
+  ctHalfBlock = 2,
+  ctBlock = 3
+};
+
+enum TVpScrollStyle : std::uint8_t { ssNone = 0, ssHorizontal = 1, ssVertical = 2, ssBoth = 3 };
+
+class TCustomVpEdit : public TVpObject {
+ public:
+  // The platform may be null (no window); it must outlive the editor.
+  explicit TCustomVpEdit(TVpEditPlatform* platform = nullptr);
+  ~TCustomVpEdit() override;
+  TCustomVpEdit(const TCustomVpEdit&) = delete;
+  TCustomVpEdit& operator=(const TCustomVpEdit&) = delete;
+
+  std::string ClassName() const override { return "TCustomVpEdit"; }
+
+  // ----- the document
+  TVpEditStringList& Lines() { return *lines_; }
+  const TVpEditStringList& Lines() const { return *lines_; }
+  int LineCount() const { return lines_->Count(); }
+  std::string Text() const { return lines_->Text(); }
+  void SetText(std::string_view text) { lines_->SetText(text); }
+  // The caret line's text; empty when the caret is on no line.
+  std::string CurrentLineText() const;
+  void SetCurrentLineText(std::string_view text);
+
+  // ----- caret and selection (positions are 1-based columns and lines)
+  TVpEditPosition CaretXY() const { return {caretX_, caretY_}; }
+  int CaretColumn() const { return caretX_; }
+  int CaretLine() const { return caretY_; }
+  int DesiredColumn() const { return desiredColumn_; }
+  void SetCaretPos(TVpEditPosition pos);
+  void SetCaretColumn(int column);
+  void SetCaretLine(int line);
+  TVpEditPosition SelAnchor() const { return selAnchor_; }
+  TVpEditPosition SelHead() const { return selHead_; }
+  void SetSelAnchor(TVpEditPosition pos);
+  void SetSelHead(TVpEditPosition pos);
+  void SetCaretAndSelection(TVpEditPosition caret, TVpEditPosition anchor, TVpEditPosition head);
+  void MoveCaretAndSelection(TVpEditPosition from, TVpEditPosition to, bool extend);
+  TVpEditPosition SelFirst() const { return selAnchor_ < selHead_ ? selAnchor_ : selHead_; }
+  TVpEditPosition SelLast() const { return selAnchor_ < selHead_ ? selHead_ : selAnchor_; }
+  bool HasSelection() const;
+  TVpSelectionMode SelectionMode() const { return selectionMode_; }
+  void SetSelectionMode(TVpSelectionMode mode);
+  void SelectAll();
+
+  // ----- the window onto the text
+  int TopLine() const { return topLine_; }
+  void SetTopLine(int value);
+  int LeftChar() const { return leftChar_; }
+  void SetLeftChar(int value);
+  int VisibleLines() const { return visibleLines_; }
+  int VisibleColumns() const { return visibleColumns_; }
+  int CharWidth() const { return charWidth_; }
+  int LineHeight() const { return lineHeight_; }
+  int GutterWidth() const { return gutterWidth_; }
+  int TextLeft() const { return textLeft_; }
+  void EnsureCaretVisible();
+
+  // ----- coordinates
+  int LogicalToDisplay(int column, int line) const;
+  // The logical column of display column `cells + 1`-ish: the position nearest a pixel.
+  TVpEditPosition PixelsToPosition(int x, int y) const;
+  // Pixel of display column `column` on `line`.
+  void PositionToPixels(int column, int line, int& x, int& y) const;
+
+  // ----- repaint requests; (-1, -1) means all lines
+  void InvalidateLines(int first, int last);
+  void InvalidateGutterLines(int first, int last);
+  void InvalidateLine(int line) { InvalidateLines(line, line); }
+  void InvalidateGutter() { InvalidateGutterLines(-1, -1); }
+  void InvalidateAll();
+
+  // ----- batching of caret, scroll bar and status updates
+  void IncUpdateLock() { ++updateLock_; }
+  void DecUpdateLock();
+  int UpdateLock() const { return updateLock_; }
+  void StatusChanged(TVpStatusChanges changes);
+  TVpStatusChanges PendingStatus() const { return pendingStatus_; }
+
+  // ----- settings
+  TVpEditorOptions Options() const { return options_; }
+  void SetOptions(TVpEditorOptions value);
+  bool InsertMode() const { return insertMode_; }
+  void SetInsertMode(bool value);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value);
+  bool Modified() const { return modified_; }
+  void SetModified(bool value);
+  int MaxLeftChar() const { return maxLeftChar_; }
+  void SetMaxLeftChar(int value);
+  int MaxUndo() const { return undoList_->MaxUndo(); }
+  void SetMaxUndo(int value);
+  int TabWidth() const { return tabWidth_; }
+  void SetTabWidth(int value);
+  int IndentWidth() const { return indentWidth_; }
+  void SetIndentWidth(int value) { indentWidth_ = Clamp(value, 1, 256); }
+  int RightEdge() const { return rightEdge_; }
+  void SetRightEdge(int value);
+  TColor RightEdgeColor() const { return rightEdgeColor_; }
+  void SetRightEdgeColor(TColor value);
+  int ExtraLineSpacing() const { return extraLineSpacing_; }
+  void SetExtraLineSpacing(int value);
+  TVpEditCaretType InsertCaret() const { return insertCaret_; }
+  void SetInsertCaret(TVpEditCaretType value);
+  TVpEditCaretType OverwriteCaret() const { return overwriteCaret_; }
+  void SetOverwriteCaret(TVpEditCaretType value);
+  bool HideSelection() const { return hideSelection_; }
+  void SetHideSelection(bool value);
+  bool WantTabs() const { return wantTabs_; }
+  void SetWantTabs(bool value) { wantTabs_ = value; }
+  TVpScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TVpScrollStyle value);
+  TColor Color() const { return color_; }
+  void SetColor(TColor value);
+  // A proportional font is replaced by the fixed fallback font of the same size, colour and style.
+  const TVpFont& Font() const { return font_; }
+  void SetFont(const TVpFont& font);
+
+  TVpGutter& Gutter() { return *gutter_; }
+  TVpSelectedColor& SelectedColor() { return *selectedColor_; }
+  TVpBookMarkOpt& BookMarkOptions() { return *bookMarkOpt_; }
+  TVpEditKeyStrokes& Keystrokes() { return *keystrokes_; }
+  void SetKeystrokes(const TVpEditKeyStrokes* value);
+  TVpEditMarkList& Marks() { return *marks_; }
+  TVpEditUndoList& UndoList() { return *undoList_; }
+  TVpEditUndoList& RedoList() { return *redoList_; }
+
+  TVpCustomHighlighter* Highlighter() const { return highlighter_; }
+  void SetHighlighter(TVpCustomHighlighter* value);
+  // The owner of a shared highlighter calls this before destroying it.
+  void HighlighterDestroyed(TVpCustomHighlighter* highlighter);
+
+  // The token under a position; false when there is no highlighter, no such line or the column
+  // lies outside the line.
+  bool TokenAt(TVpEditPosition pos, std::string& token, TVpHighlighterAttributes*& attri);
+  // The word around a column (highlighter's IdentChars, else ASCII letters); empty if none.
+  std::string WordAt(TVpEditPosition pos) const;
+
+  // ----- editing primitives
+  std::string SelectedText() const;
+  // Replaces the selection by text as one undo group (always inserted as a stream).
+  void SetSelectedText(std::string_view text);
+  // Replaces the selection by text inserted in the given mode; records nothing. The width of the
+  // last inserted piece of a column insertion goes to *width.
+  void SetSelTextPrimitive(TVpSelectionMode mode, std::string_view text, int* width = nullptr);
+  void PutLineTrimmed(int index, std::string_view text);
+  int LeadingBlankCount(std::string_view text) const;
+  void InsertBlock(TVpEditPosition from, TVpEditPosition to, std::string_view text);
+  // Breaks the line at the caret; keep = the caret stays where it was (insert line).
+  void LineBreak(bool keep);
+  void InsertTabSpaces();
+  void BlockIndent();
+  void BlockUnindent();
+  void ClearSelection();
+  void ClearAll();
+
+  // ----- the clipboard; failures raise EVpEditError
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  bool CanPaste() const;
+
+  // ----- undo and redo
+  bool CanUndo() const { return undoList_->CanUndo(); }
+  bool CanRedo() const { return redoList_->CanUndo(); }
+  void Undo();
+  void Redo();
+  void ClearUndo();
+
+  // ----- marks follow the lines
+  void MarksLinesDeleted(int first, int count) { marks_->LinesDeleted(first, count); }
+  void MarksLinesInserted(int first, int count) { marks_->LinesInserted(first, count); }
+
+  // ----- the window's life; the widget calls these
+  void WindowCreated();
+  void SizeOrFontChanged(bool fontChanged);
+  void GutterChanged();
+  void UpdateScrollBars();
+  void UpdateCaret();
+  // The caret shape of the current mode: size and offset from the cell's top-left pixel.
+  void CaretShape(int& width, int& height, int& dx, int& dy) const;
+
+  // ----- events
+  std::function<void(TCustomVpEdit&)> OnChange;
+  std::function<void(TCustomVpEdit&, TVpStatusChanges)> OnStatusChange;
+
+  // The byte index helpers of the document's encoding: keep positions off inner bytes.
+  TVpTextEncoding Encoding() const { return lines_->Encoding(); }
+
+ protected:
+  TVpEditPlatform* platform_;
+
+ private:
+  friend class TVpEditMark;
+  class EntryFrame;
+  static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+  bool WindowExists() const { return platform_ != nullptr && platform_->WindowExists(); }
+  int LineLength(int line) const;  // bytes of a 1-based line, 0 when there is none
+  TVpEditPosition InsertionStart(TVpEditPosition pos) const;
+  int ClampColumnOffInnerByte(int column, int line, int direction) const;
+  void ClampSelectionEnd(TVpEditPosition& pos) const;
+  void RecalcCharExtent();
+  void ComputeVisible();
+  void RecomputeTextLeft() { textLeft_ = gutterWidth_ - (leftChar_ - 1) * charWidth_ + 2; }
+  void DoOnStatusChange();
+  void HighlighterAttributesChanged(TVpObject* sender);
+  void UndoListAdded(TVpEditUndoList& list);
+  void CreateCaretShape();
+  void Repaint(const TVpRect& rect);
+
+  // line buffer hooks
+  void BufferChanging(TVpEditStringList&);
+  void BufferChanged(TVpEditStringList&);
+  void LineAdded(int index);
+  void LineDeleted(int index);
+  void LineInserted(int index);
+  void LineReplaced(int index);
+  void LinesCleared(TVpEditStringList&);
+  void RescanAfterLineCountChange(int index);
+  int ScanFrom(int index);
+  void RescanAll();
+
+  // insertion helpers of SetSelTextPrimitive
+  int InsertNormal(std::string_view text);
+  int InsertWholeLines(std::string_view text);
+  int InsertColumn(std::string_view text, int* width);
+  std::string SelectionText(bool padColumns) const;
+  std::string RecordedText() const;
+  void DeleteSelection();
+
+  void UndoItem();
+  void RedoItem();
+
+  // Trailing blanks that trimming takes from a line are recorded as deletions of their own,
+  // after the entry of the edit that caused them, so undo puts them back exactly. Undo and redo
+  // themselves never trim: the recorded deletions are replayed instead.
+  // Trims made while a selection is deleted are recorded right after the deletion's entry,
+  // the others after the insertion's, so each is undone in the text it was taken from.
+  enum class TrimPhase { Deletion, Insertion, Any };
+  struct TrimEvent {
+    int Line;
+    int Column;
+    std::string Text;
+    TrimPhase Phase;
+  };
+  std::string_view Trimmed(int index, std::string_view text);
+  void ForgetTrims();
+  void FlushTrims(TrimPhase phase = TrimPhase::Any);
+  std::vector<TrimEvent> trims_;
+  bool noTrim_ = false;
+  // Filling a column insertion makes past line ends (spaces, and lines added below the text) is
+  // recorded as insertions of its own before the insertion's entry, so undo takes it away too.
+  std::vector<std::pair<TVpEditPosition, TVpEditPosition>> fills_;
+  void FlushFills();
+  bool deleting_ = false;
+  // Where the text inserted by the last SetSelTextPrimitive begins (at the line end when the
+  // caret stood past it: the filling spaces belong to the insertion) and ends, before any
+  // trimming: the span of its undo entry.
+  TVpEditPosition lastInsertStart_;
+  TVpEditPosition lastInsertEnd_;
+
+  std::unique_ptr<TVpEditStringList> lines_;
+  TVpCustomHighlighter* highlighter_ = nullptr;
+  std::unique_ptr<TVpSelectedColor> selectedColor_;
+  std::unique_ptr<TVpEditUndoList> undoList_;
+  std::unique_ptr<TVpEditUndoList> redoList_;
+  std::unique_ptr<TVpBookMarkOpt> bookMarkOpt_;
+  std::unique_ptr<TVpEditKeyStrokes> keystrokes_;
+  std::unique_ptr<TVpEditMarkList> marks_;
+  std::unique_ptr<TVpGutter> gutter_;
+
+  TVpFont font_;
+  TColor color_ = clWindow;
+  bool hideSelection_ = false;
+  TVpEditCaretType insertCaret_ = ctVerticalLine;
+  TVpEditCaretType overwriteCaret_ = ctBlock;
+  int caretOffsetX_ = -1;
+  int caretOffsetY_ = 0;
+  bool modified_ = false;
+  int extraLineSpacing_ = 0;
+  bool wantTabs_ = false;
+  int tabWidth_ = 8;
+  int indentWidth_ = 2;
+  int maxLeftChar_ = 1024;
+  int rightEdge_ = 80;
+  TColor rightEdgeColor_ = clSilver;
+  TVpScrollStyle scrollBars_ = ssBoth;
+  TVpEditorOptions options_ = kDefaultEditorOptions;
+  TVpStatusChanges pendingStatus_;
+  int updateLock_ = 0;
+
+  // state flags
+  bool caretPending_ = false;
+  bool scrollBarsPending_ = false;
+  bool inBatch_ = false;
+  bool redoing_ = false;
+  bool caretShown_ = false;
+  TVpRect batchRect_;
+
+  // caret, selection, window
+  int caretX_ = 1;
+  int caretY_ = 1;
+  int desiredColumn_ = 1;
+  TVpEditPosition selAnchor_;
+  TVpEditPosition selHead_;
+  TVpSelectionMode selectionMode_ = smNormal;
+  bool insertMode_ = true;
+  bool readOnly_ = false;
+  int topLine_ = 1;
+  int leftChar_ = 1;
+  int visibleLines_ = 0;
+  int visibleColumns_ = 0;
+  int charWidth_ = 8;
+  int lineHeight_ = 16;
+  int gutterWidth_ = 30;
+  int textLeft_ = 32;
+};
+
+}  // namespace vp

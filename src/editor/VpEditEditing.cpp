@@ -1,0 +1,757 @@
+// Editing primitives: reading and replacing the selection in its three modes, inserting text,
+// line breaks, Tab, block indentation, the clipboard, and the line-buffer hooks that rescan the
+// highlighter's states after a change.
+#include <algorithm>
+
+#include "VpEdit.h"
+#include "VpTextEncoding.h"
+
+namespace vp {
+
+namespace {
+
+// The pieces of a text cut at CR LF, a lone CR or a lone LF; n breaks give n + 1 pieces.
+std::vector<std::string_view> SplitPieces(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      pieces.push_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+std::string_view TrimRight(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= 32)
+    --n;
+  return s.substr(0, n);
+}
+
+// Keeps the line buffer in one batch and the editor under one update lock for a scope.
+class EditScope {
+ public:
+  explicit EditScope(TCustomVpEdit& edit) : edit_(edit) {
+    edit_.IncUpdateLock();
+    edit_.Lines().BeginUpdate();
+  }
+  ~EditScope() noexcept(false) {
+    edit_.Lines().EndUpdate();
+    edit_.DecUpdateLock();
+  }
+  EditScope(const EditScope&) = delete;
+  EditScope& operator=(const EditScope&) = delete;
+
+ private:
+  TCustomVpEdit& edit_;
+};
+
+// Locks both undo lists for a scope.
+class UndoLock {
+ public:
+  UndoLock(TVpEditUndoList& a, TVpEditUndoList& b) : a_(a), b_(b) {
+    a_.Lock();
+    b_.Lock();
+  }
+  ~UndoLock() {
+    a_.Unlock();
+    b_.Unlock();
+  }
+
+ private:
+  TVpEditUndoList& a_;
+  TVpEditUndoList& b_;
+};
+
+// One undo group for a scope. While a redo runs, everything it records already joins the group
+// being redone, so no group of its own is opened then.
+class UndoGroup {
+ public:
+  UndoGroup(TVpEditUndoList& list, bool redoing) : list_(redoing ? nullptr : &list) {
+    if (list_) list_->BeginBlock();
+  }
+  ~UndoGroup() {
+    if (list_) list_->EndBlock();
+  }
+  UndoGroup(const UndoGroup&) = delete;
+  UndoGroup& operator=(const UndoGroup&) = delete;
+
+ private:
+  TVpEditUndoList* list_;
+};
+
+}  // namespace
+
+// ----- small primitives --------------------------------------------------------------------------
+
+// Text inserted past a line's end first fills the gap with spaces. Its undo entry starts at the
+// line's end, so undoing takes the filling away too and redoing brings back exactly the same.
+TVpEditPosition TCustomVpEdit::InsertionStart(TVpEditPosition pos) const {
+  return {std::min(pos.Column, LineLength(pos.Line) + 1), pos.Line};
+}
+
+std::string_view TCustomVpEdit::Trimmed(int index, std::string_view text) {
+  if (!options_.Contains(eoTrimTrailingSpaces) || noTrim_) return text;
+  const std::string_view kept = TrimRight(text);
+  if (kept.size() < text.size())
+    trims_.push_back({index + 1, static_cast<int>(kept.size()) + 1,
+                      std::string(text.substr(kept.size())),
+                      deleting_ ? TrimPhase::Deletion : TrimPhase::Insertion});
+  return kept;
+}
+
+void TCustomVpEdit::ForgetTrims() {
+  if (undoList_->LockCount() != 0) return;
+  trims_.clear();
+  fills_.clear();
+}
+
+void TCustomVpEdit::FlushFills() {
+  if (undoList_->LockCount() > 0) return;
+  for (const auto& [from, to] : fills_)
+    undoList_->AddChange(ukInsert, from, smNormal, "", to);
+  fills_.clear();
+}
+
+void TCustomVpEdit::FlushTrims(TrimPhase phase) {
+  // A locked list means an outer operation records this edit; it flushes when it is done.
+  if (undoList_->LockCount() > 0) return;
+  std::erase_if(trims_, [&](const TrimEvent& t) {
+    if (phase != TrimPhase::Any && t.Phase != phase) return false;
+    undoList_->AddChange(ukDeleteFwd, {t.Column, t.Line}, smNormal, t.Text,
+                         {t.Column + static_cast<int>(t.Text.size()), t.Line});
+    return true;
+  });
+}
+
+void TCustomVpEdit::PutLineTrimmed(int index, std::string_view text) {
+  lines_->Put(index, Trimmed(index, text));
+}
+
+int TCustomVpEdit::LeadingBlankCount(std::string_view text) const {
+  if (!options_.Contains(eoAutoIndent)) return 0;
+  int n = 0;
+  while (n < static_cast<int>(text.size())) {
+    const auto c = static_cast<unsigned char>(text[static_cast<std::size_t>(n)]);
+    if (c < 1 || c > 32) break;
+    ++n;
+  }
+  return n;
+}
+
+// ----- reading the selection ---------------------------------------------------------------------
+
+std::string TCustomVpEdit::SelectedText() const {
+  return SelectionText(true);
+}
+
+// The text an undo entry keeps of the selection: short lines of a column block are not padded,
+// so putting the text back gives exactly the lines there were.
+std::string TCustomVpEdit::RecordedText() const {
+  return SelectionText(false);
+}
+
+std::string TCustomVpEdit::SelectionText(bool padColumns) const {
+  if (!HasSelection()) return {};
+  const TVpEditPosition b = SelFirst(), e = SelLast();
+  const TVpTextEncoding enc = Encoding();
+  std::string out;
+  auto slice = [](std::string_view s, int from, int to) {  // 0-based [from, to), clipped
+    from = std::clamp(from, 0, static_cast<int>(s.size()));
+    to = std::clamp(to, from, static_cast<int>(s.size()));
+    return s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  };
+  switch (selectionMode_) {
+    case smNormal: {
+      const std::string_view first = lines_->View(b.Line - 1);
+      if (b.Line == e.Line) return std::string(slice(first, b.Column - 1, e.Column - 1));
+      out.append(slice(first, b.Column - 1, static_cast<int>(first.size())));
+      out.append("\r\n");
+      for (int l = b.Line + 1; l < e.Line; ++l) {
+        out.append(lines_->View(l - 1));
+        out.append("\r\n");
+      }
+      out.append(slice(lines_->View(e.Line - 1), 0, e.Column - 1));
+      return out;
+    }
+    case smColumn: {
+      const int left = std::min(b.Column, e.Column), right = std::max(b.Column, e.Column);
+      for (int l = b.Line; l <= e.Line; ++l) {
+        const std::string_view s = lines_->View(l - 1);
+        const int from = ClampColumnOffInnerByte(left, l, +1) - 1;
+        const int to = ClampColumnOffInnerByte(right, l, +1) - 1;
+        const std::string_view part = slice(s, from, to);
+        out.append(part);
+        if (padColumns)
+          out.append(
+              static_cast<std::size_t>(std::max(0, to - from - static_cast<int>(part.size()))),
+              ' ');
+        if (l < e.Line) out.append("\r\n");
+      }
+      (void)enc;
+      return out;
+    }
+    case smLine:
+      for (int l = b.Line; l <= e.Line; ++l) {
+        out.append(lines_->View(l - 1));
+        if (l < LineCount()) out.append("\r\n");
+      }
+      return out;
+  }
+  return out;
+}
+
+// ----- replacing the selection -------------------------------------------------------------------
+
+void TCustomVpEdit::DeleteSelection() {
+  const TVpEditPosition b = SelFirst(), e = SelLast();
+  switch (selectionMode_) {
+    case smNormal: {
+      if (LineCount() == 0) break;
+      const std::string_view first = lines_->View(b.Line - 1);
+      const std::string_view last = lines_->View(e.Line - 1);
+      std::string joined(first.substr(0, std::min<std::size_t>(first.size(), b.Column - 1)));
+      if (static_cast<std::size_t>(e.Column - 1) < last.size())
+        joined.append(last.substr(e.Column - 1));
+      if (e.Line > b.Line) lines_->DeleteLines(b.Line, e.Line - b.Line);
+      if (options_.Contains(eoScrollPastEol)) joined.resize(Trimmed(b.Line - 1, joined).size());
+      lines_->Put(b.Line - 1, joined);
+      caretX_ = b.Column;
+      caretY_ = b.Line;
+      MarksLinesDeleted(b.Line, e.Line - b.Line);
+      break;
+    }
+    case smLine:
+      if (LineCount() == 0) break;
+      if (e.Line >= LineCount()) {
+        lines_->Put(e.Line - 1, "");
+        lines_->DeleteLines(b.Line - 1, e.Line - b.Line);
+      } else {
+        lines_->DeleteLines(b.Line - 1, e.Line - b.Line + 1);
+      }
+      caretX_ = 1;
+      caretY_ = b.Line;
+      MarksLinesDeleted(b.Line, e.Line + 1 - b.Line);
+      break;
+    case smColumn: {
+      const int left = std::min(b.Column, e.Column), right = std::max(b.Column, e.Column);
+      for (int l = b.Line; l <= e.Line && l <= LineCount(); ++l) {
+        std::string s(lines_->View(l - 1));
+        const int from = ClampColumnOffInnerByte(left, l, +1) - 1;
+        const int to = ClampColumnOffInnerByte(right, l, +1) - 1;
+        if (from < static_cast<int>(s.size()))
+          s.erase(static_cast<std::size_t>(from),
+                  static_cast<std::size_t>(std::min(to, static_cast<int>(s.size())) - from));
+        PutLineTrimmed(l - 1, s);
+      }
+      caretX_ = left;
+      caretY_ = selHead_.Line;
+      break;
+    }
+  }
+}
+
+int TCustomVpEdit::InsertNormal(std::string_view text) {
+  const std::string line = CurrentLineText();
+  const auto col = static_cast<std::size_t>(caretX_ - 1);
+  std::string left = line.substr(0, std::min(col, line.size()));
+  if (left.size() < col) left.append(col - left.size(), ' ');
+  const std::string right = col < line.size() ? line.substr(col) : std::string();
+  const std::vector<std::string_view> pieces = SplitPieces(text);
+  const int breaks = static_cast<int>(pieces.size()) - 1;
+  std::size_t lastLine;  // length of the caret line before trimming
+  if (breaks == 0) {
+    PutLineTrimmed(caretY_ - 1, left + std::string(text) + right);
+    lastLine = left.size() + text.size() + right.size();
+  } else {
+    PutLineTrimmed(caretY_ - 1, left + std::string(pieces[0]));
+    lines_->InsertLines(caretY_, breaks);
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+      ++caretY_;
+      std::string s(pieces[k]);
+      if (k + 1 == pieces.size()) s += right;
+      PutLineTrimmed(caretY_ - 1, s);
+    }
+    lastLine = pieces.back().size() + right.size();
+  }
+  lastInsertEnd_ = {static_cast<int>(lastLine - right.size()) + 1, caretY_};
+  caretX_ = LineLength(caretY_) - static_cast<int>(right.size()) + 1;
+  return breaks;
+}
+
+int TCustomVpEdit::InsertWholeLines(std::string_view text) {
+  caretX_ = 1;
+  const std::vector<std::string_view> pieces = SplitPieces(text);
+  const int breaks = static_cast<int>(pieces.size()) - 1;
+  for (int k = 0; k < breaks; ++k) {
+    // Lines recorded as trimmed below the new one move down with it.
+    for (TrimEvent& t : trims_)
+      if (t.Line >= caretY_) ++t.Line;
+    lines_->Insert(caretY_ - 1, Trimmed(caretY_ - 1, pieces[static_cast<std::size_t>(k)]));
+    ++caretY_;
+  }
+  const std::string_view last = pieces.back();
+  if (caretY_ <= LineCount())
+    lines_->Put(caretY_ - 1, std::string(last) + std::string(lines_->View(caretY_ - 1)));
+  else
+    lines_->Add(last);
+  caretX_ = static_cast<int>(last.size()) + 1;
+  lastInsertEnd_ = CaretXY();
+  return breaks;
+}
+
+int TCustomVpEdit::InsertColumn(std::string_view text, int* width) {
+  const int col = caretX_;
+  const std::vector<std::string_view> pieces = SplitPieces(text);
+  int lastLength = 0;
+  // Where the line above ended before its piece went in (0: it got none): a line added below
+  // the text is undone after the pieces, so its filling starts there.
+  int prevEnd = 0;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const std::string_view piece = pieces[k];
+    const int aboveEnd = prevEnd;
+    prevEnd = 0;
+    if (caretY_ > LineCount()) {
+      if (!piece.empty()) {
+        const int last = LineCount();
+        if (!noTrim_)
+          fills_.push_back({{aboveEnd > 0 ? aboveEnd : LineLength(last) + 1, std::max(1, last)},
+                            {col, last + 1}});
+        prevEnd = col;
+        lines_->Add(std::string(static_cast<std::size_t>(col - 1), ' ') + std::string(piece));
+      }
+    } else if (!piece.empty()) {
+      // An empty piece leaves its line alone (no filling spaces for nothing).
+      std::string s(lines_->View(caretY_ - 1));
+      const auto at = static_cast<std::size_t>(ClampColumnOffInnerByte(col, caretY_, +1) - 1);
+      if (s.size() < at) {
+        if (!noTrim_)
+          fills_.push_back(
+              {{static_cast<int>(s.size()) + 1, caretY_}, {static_cast<int>(at) + 1, caretY_}});
+        s.append(at - s.size(), ' ');
+      }
+      prevEnd = static_cast<int>(s.size()) + 1;
+      s.insert(at, piece);
+      PutLineTrimmed(caretY_ - 1, s);
+    }
+    if (width) *width = static_cast<int>(piece.size());
+    if (!piece.empty()) lastLength = static_cast<int>(piece.size());
+    if (k + 1 < pieces.size()) ++caretY_;
+  }
+  caretX_ = col + lastLength;
+  lastInsertEnd_ = CaretXY();
+  return 0;
+}
+
+void TCustomVpEdit::SetSelTextPrimitive(TVpSelectionMode mode, std::string_view text, int* width) {
+  {
+    EditScope scope(*this);
+    // The helpers move the caret fields by hand; the move is made official (clamped, reported,
+    // scrolled into view) once at the end.
+    const TVpEditPosition before = CaretXY();
+    if (HasSelection()) {
+      deleting_ = true;
+      DeleteSelection();
+      deleting_ = false;
+    }
+    lastInsertStart_ = lastInsertEnd_ = InsertionStart(CaretXY());
+    if (!text.empty()) {
+      const int startLine = caretY_;
+      int added = 0;
+      switch (mode) {
+        case smNormal:
+          added = InsertNormal(text);
+          break;
+        case smLine:
+          added = InsertWholeLines(text);
+          break;
+        case smColumn:
+          added = InsertColumn(text, width);
+          break;
+      }
+      if (added > 0) MarksLinesInserted(startLine, added);
+    }
+    const TVpEditPosition want = CaretXY();
+    caretX_ = before.Column;
+    caretY_ = before.Line;
+    SetCaretPos(want);
+    desiredColumn_ = caretX_;
+    if (caretY_ < 1) SetCaretLine(1);
+  }
+}
+
+void TCustomVpEdit::SetSelectedText(std::string_view text) {
+  UndoGroup group(*undoList_, redoing_);
+  ForgetTrims();
+  const TVpEditPosition first = SelFirst(), last = SelLast();
+  if (HasSelection()) {
+    undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+    selAnchor_ = first;
+    selHead_ = last;
+  }
+  {
+    UndoLock lock(*undoList_, *redoList_);
+    SetSelTextPrimitive(smNormal, text);
+  }
+  FlushTrims(TrimPhase::Deletion);
+  undoList_->AddChange(ukInsert, lastInsertStart_, smNormal, "", lastInsertEnd_);
+  FlushTrims();
+}
+
+void TCustomVpEdit::InsertBlock(TVpEditPosition from, TVpEditPosition to, std::string_view text) {
+  SetCaretAndSelection(from, from, to);
+  SetSelectionMode(smColumn);
+  SetSelTextPrimitive(smColumn, text);
+  StatusChanged({stcSelection});
+}
+
+void TCustomVpEdit::ClearSelection() {
+  if (HasSelection()) SetSelectedText("");
+}
+
+void TCustomVpEdit::ClearAll() {
+  lines_->Clear();
+}
+
+// ----- line break, Tab, indentation --------------------------------------------------------------
+
+void TCustomVpEdit::LineBreak(bool keep) {
+  UndoGroup group(*undoList_, redoing_);
+  ForgetTrims();
+  if (HasSelection()) {
+    undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+    {
+      UndoLock lock(*undoList_, *redoList_);
+      SetSelTextPrimitive(selectionMode_, "");
+    }
+    FlushTrims();
+  }
+  EditScope scope(*this);
+  const std::string t = CurrentLineText();
+  const int n = static_cast<int>(t.size());
+  const TVpEditPosition caret = CaretXY();
+  auto nearestIndent = [this](int fromLine) {  // nearest non-empty line at or above fromLine
+    for (int l = fromLine; l >= 1; --l)
+      if (!lines_->View(l - 1).empty()) return LeadingBlankCount(lines_->View(l - 1));
+    return 0;
+  };
+  int first;
+  if (n == 0) {
+    if (LineCount() == 0) lines_->Add("");
+    const int indent = nearestIndent(caret.Line - 1);
+    undoList_->AddChange(ukLineBreak, caret, smNormal, "", caret, keep);
+    if (!keep) SetCaretColumn(indent + 1);
+    lines_->Insert(caret.Line - 1, "");
+    if (!keep) SetCaretLine(caretY_ + 1);
+    first = caret.Line;
+  } else if (n < caret.Column) {
+    undoList_->AddChange(ukLineBreak, caret, smNormal, "", caret, keep);
+    const int indent = options_.Contains(eoAutoIndent) ? nearestIndent(caret.Line) : 0;
+    lines_->Insert(caret.Line,
+                   keep ? std::string() : std::string(static_cast<std::size_t>(indent), ' '));
+    if (!keep) SetCaretPos({indent + 1, caret.Line + 1});
+    first = caret.Line + 1;
+  } else if (caret.Column == 1) {
+    lines_->Insert(caret.Line - 1, "");
+    undoList_->AddChange(ukLineBreak, caret, smNormal, t, caret, keep);
+    if (!keep) SetCaretLine(caret.Line + 1);
+    first = caret.Line;
+  } else {
+    const int indent = LeadingBlankCount(t);
+    const std::string rest = t.substr(static_cast<std::size_t>(caret.Column - 1));
+    PutLineTrimmed(caret.Line - 1,
+                   std::string_view(t).substr(0, static_cast<std::size_t>(caret.Column - 1)));
+    undoList_->AddChange(ukLineBreak, caret, smNormal, rest, caret, keep);
+    lines_->Insert(caret.Line, std::string(static_cast<std::size_t>(indent), ' ') + rest);
+    if (!keep) SetCaretPos({indent + 1, caret.Line + 1});
+    first = caret.Line + 1;
+  }
+  MarksLinesInserted(first, 1);
+  EnsureCaretVisible();
+  desiredColumn_ = caretX_;
+  FlushTrims();
+}
+
+void TCustomVpEdit::InsertTabSpaces() {
+  int count = 0;
+  if (options_.Contains(eoSmartTabs) && caretY_ <= LineCount()) {
+    for (int l = caretY_ - 1; l >= 1; --l) {
+      const std::string_view s = lines_->View(l - 1);
+      if (static_cast<int>(s.size()) < caretX_) continue;
+      std::size_t i = static_cast<std::size_t>(caretX_ - 1);
+      while (i < s.size() && s[i] != ' ')
+        ++i;
+      while (i < s.size() && s[i] == ' ')
+        ++i;
+      count = static_cast<int>(i) - (caretX_ - 1);
+      break;
+    }
+  }
+  if (count == 0) count = tabWidth_ - ((caretX_ - 1) % tabWidth_);
+  UndoGroup group(*undoList_, redoing_);
+  ForgetTrims();
+  if (HasSelection())
+    undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+  // The spaces go where the selection began, or at the caret.
+  const TVpEditPosition at = HasSelection() ? SelFirst() : CaretXY();
+  {
+    UndoLock lock(*undoList_, *redoList_);
+    SetSelTextPrimitive(smNormal, std::string(static_cast<std::size_t>(count), ' '));
+  }
+  const bool pastEol = options_.Contains(eoScrollPastEol);
+  options_.Include(eoScrollPastEol);
+  SetCaretColumn(at.Column + count);
+  if (!pastEol) options_.Exclude(eoScrollPastEol);
+  FlushTrims(TrimPhase::Deletion);
+  undoList_->AddChange(ukInsert, lastInsertStart_, smNormal, "", lastInsertEnd_);
+  FlushTrims();
+  EnsureCaretVisible();
+}
+
+void TCustomVpEdit::BlockIndent() {
+  if (!HasSelection()) return;
+  const TVpEditPosition b = SelFirst(), e = SelLast(), oldCaret = CaretXY();
+  const TVpSelectionMode oldMode = selectionMode_;
+  const int last = e.Column == 1 ? e.Line - 1 : e.Line;
+  std::string text;
+  for (int l = b.Line; l <= last; ++l) {
+    text.append(static_cast<std::size_t>(indentWidth_), ' ');
+    if (l < last) text.append("\r\n");
+  }
+  ForgetTrims();
+  {
+    UndoLock lock(*undoList_, *redoList_);
+    InsertBlock({1, b.Line}, {1, last}, text);
+  }
+  undoList_->AddChange(ukIndent, b, smColumn, "", e);
+  FlushTrims();
+  SetSelectionMode(oldMode);
+  SetCaretAndSelection(oldCaret, {b.Column + indentWidth_, b.Line},
+                       {e.Column == 1 ? 1 : e.Column + indentWidth_, e.Line});
+}
+
+void TCustomVpEdit::BlockUnindent() {
+  if (!HasSelection()) return;
+  const TVpEditPosition b = SelFirst(), e = SelLast(), oldCaret = CaretXY();
+  const TVpSelectionMode oldMode = selectionMode_;
+  const int last = e.Column == 1 ? e.Line - 1 : e.Line;
+  std::vector<int> removed;
+  bool any = false;
+  for (int l = b.Line; l <= last; ++l) {
+    const std::string_view s = lines_->View(l - 1);
+    int n = 0;
+    while (n < indentWidth_ && n < static_cast<int>(s.size()) &&
+           s[static_cast<std::size_t>(n)] == ' ')
+      ++n;
+    removed.push_back(n);
+    any = any || n > 0;
+  }
+  int firstRemoved = 0, lastRemoved = 0;
+  if (any) {
+    std::string text;
+    {
+      EditScope scope(*this);
+      for (int l = b.Line; l <= last; ++l) {
+        const int n = removed[static_cast<std::size_t>(l - b.Line)];
+        text.append(static_cast<std::size_t>(n), ' ');
+        if (l < last) text.append("\r\n");
+        if (n > 0) lines_->Put(l - 1, lines_->View(l - 1).substr(static_cast<std::size_t>(n)));
+      }
+    }
+    undoList_->AddChange(ukUnindent, b, smColumn, text, e);
+    firstRemoved = removed.front();
+    if (e.Line == last) lastRemoved = removed.back();
+  }
+  SetSelectionMode(oldMode);
+  SetCaretAndSelection(oldCaret, {b.Column - firstRemoved, b.Line},
+                       {e.Column - lastRemoved, e.Line});
+}
+
+// ----- the clipboard
+// -------------------------------------------------------------------------------
+
+void TCustomVpEdit::CopyToClipboard() {
+  if (!HasSelection()) return;
+  const std::string text = SelectedText();
+  if (text.empty()) return;
+  std::string block(1, static_cast<char>(selectionMode_));
+  block += text;
+  if (platform_ == nullptr || !platform_->SetClipboard(text, block))
+    throw EVpEditError("Clipboard copy operation failed");
+}
+
+void TCustomVpEdit::CutToClipboard() {
+  if (!HasSelection()) return;
+  CopyToClipboard();
+  ForgetTrims();
+  undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+  {
+    UndoLock lock(*undoList_, *redoList_);
+    SetSelectedText("");
+  }
+  FlushTrims();
+}
+
+bool TCustomVpEdit::CanPaste() const {
+  return platform_ != nullptr && (platform_->ClipboardHasText() || platform_->ClipboardHasBlock());
+}
+
+void TCustomVpEdit::PasteFromClipboard() {
+  if (platform_ == nullptr) return;
+  UndoGroup group(*undoList_, redoing_);
+  ForgetTrims();
+  if (platform_->ClipboardHasBlock()) {
+    const std::optional<std::string> data = platform_->ClipboardBlock();
+    if (!data || data->empty()) throw EVpEditError("Clipboard paste operation failed.");
+    const auto mode = static_cast<TVpSelectionMode>(std::min<unsigned char>(
+        static_cast<unsigned char>((*data)[0]), static_cast<unsigned char>(smColumn)));
+    std::string_view text(*data);
+    text.remove_prefix(1);
+    text = text.substr(0, text.find('\0'));
+    TVpEditPosition start = CaretXY();
+    if (HasSelection()) {
+      undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+      start = SelFirst();
+      selHead_ = SelLast();
+      selAnchor_ = start;
+      if (selectionMode_ == smLine) start.Column = 1;
+    }
+    {
+      UndoLock lock(*undoList_, *redoList_);
+      SetSelTextPrimitive(mode, text);
+    }
+    FlushTrims(TrimPhase::Deletion);
+    FlushFills();
+    if (mode == smLine) {
+      if (caretX_ == 1)
+        undoList_->AddChange(ukPaste, {1, start.Line}, smLine, "", {visibleColumns_, caretY_ - 1});
+      else
+        undoList_->AddChange(ukPaste, {1, start.Line}, smNormal, "", lastInsertEnd_);
+    } else {
+      const TVpEditPosition end = lastInsertEnd_;
+      undoList_->AddChange(ukPaste, mode == smNormal ? lastInsertStart_ : start, mode, "", end);
+      if (mode == smColumn)
+        SetCaretPos({std::min(start.Column, end.Column), std::max(start.Line, end.Line) + 1});
+    }
+    FlushTrims();
+  } else if (platform_->ClipboardHasText()) {
+    const std::optional<std::string> text = platform_->ClipboardText();
+    if (!text) throw EVpEditError("Clipboard paste operation failed.");
+    if (HasSelection())
+      undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+    const TVpEditPosition first = SelFirst();
+    selHead_ = SelLast();
+    selAnchor_ = first;
+    {
+      UndoLock lock(*undoList_, *redoList_);
+      SetSelectedText(*text);
+    }
+    FlushTrims(TrimPhase::Deletion);
+    undoList_->AddChange(ukPaste, lastInsertStart_, smNormal, "", lastInsertEnd_);
+    FlushTrims();
+  }
+  EnsureCaretVisible();
+  StatusChanged({stcSelection});
+}
+
+// ----- line-buffer hooks and rescanning
+// ------------------------------------------------------------
+
+void TCustomVpEdit::BufferChanging(TVpEditStringList&) {
+  inBatch_ = true;
+}
+
+void TCustomVpEdit::BufferChanged(TVpEditStringList&) {
+  inBatch_ = false;
+  // Every change of the text collapses the selection onto the caret.
+  SetSelAnchor(CaretXY());
+  if (!WindowExists()) return;
+  UpdateScrollBars();
+  if (!batchRect_.Empty()) platform_->InvalidateRect(batchRect_);
+  batchRect_ = {};
+  if (gutter_->ShowLineNumbers() && gutter_->AutoSize()) gutter_->AutoSizeDigitCount(LineCount());
+  if (!options_.Contains(eoScrollPastEof)) SetTopLine(topLine_);
+}
+
+void TCustomVpEdit::RescanAfterLineCountChange(int index) {
+  if (!highlighter_ || LineCount() == 0) return;
+  if (index <= 0) {
+    highlighter_->ResetRangeState();
+    lines_->SetLineRange(0, highlighter_->CurrentRange());
+    if (LineCount() > 1) ScanFrom(0);
+  } else {
+    highlighter_->SetRangeState(lines_->LineRange(index - 1));
+    ScanFrom(index - 1);
+  }
+}
+
+void TCustomVpEdit::LineAdded(int index) {
+  RescanAfterLineCountChange(index);
+  InvalidateGutterLines(index + 1, topLine_ + visibleLines_);
+  InvalidateLines(index + 1, topLine_ + visibleLines_);
+}
+
+void TCustomVpEdit::LineDeleted(int index) {
+  RescanAfterLineCountChange(index);
+  InvalidateGutterLines(index + 1, topLine_ + visibleLines_);
+  InvalidateLines(index + 1, topLine_ + visibleLines_);
+}
+
+void TCustomVpEdit::LineInserted(int index) {
+  RescanAfterLineCountChange(index);
+  InvalidateLines(index + 1, topLine_ + visibleLines_);
+}
+
+void TCustomVpEdit::LineReplaced(int index) {
+  if (highlighter_) {
+    highlighter_->SetRangeState(lines_->LineRange(index));
+    const int last = ScanFrom(index) + 1;
+    InvalidateLines(index + 1, last);
+  } else {
+    InvalidateLine(index + 1);
+  }
+}
+
+void TCustomVpEdit::LinesCleared(TVpEditStringList&) {
+  ClearUndo();
+  batchRect_ = {};
+  if (WindowExists()) batchRect_ = {0, 0, platform_->ClientWidth(), platform_->ClientHeight()};
+  selAnchor_ = selHead_ = {1, 1};
+  caretX_ = caretY_ = desiredColumn_ = 1;
+  topLine_ = leftChar_ = 1;
+  RecomputeTextLeft();
+  StatusChanged({stcAll});
+}
+
+int TCustomVpEdit::ScanFrom(int index) {
+  const int count = LineCount();
+  if (index >= count - 1) return index;
+  highlighter_->StartLine(lines_->View(index), index);
+  highlighter_->ScanToLineEnd();
+  ++index;
+  while (index < count) {
+    const std::int32_t range = highlighter_->CurrentRange();
+    if (range == lines_->LineRange(index)) break;
+    lines_->SetLineRange(index, range);
+    highlighter_->StartLine(lines_->View(index), index);
+    highlighter_->ScanToLineEnd();
+    ++index;
+  }
+  return index - 1;
+}
+
+void TCustomVpEdit::RescanAll() {
+  if (!highlighter_) return;
+  highlighter_->ResetRangeState();
+  for (int i = 0; i < LineCount(); ++i) {
+    lines_->SetLineRange(i, highlighter_->CurrentRange());
+    highlighter_->StartLine(lines_->View(i), i);
+    highlighter_->ScanToLineEnd();
+  }
+}
+
+}  // namespace vp

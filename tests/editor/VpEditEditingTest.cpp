@@ -1,0 +1,290 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "VpEdit.h"
+
+namespace vp {
+namespace {
+
+using test::FakePlatform;
+using ::testing::ElementsAre;
+
+class Editing : public ::testing::Test {
+ protected:
+  Editing() : edit(&platform) { edit.WindowCreated(); }
+  void SetLines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* l : lines)
+      text += std::string(l) + "\n";
+    edit.SetText(text);
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < edit.LineCount(); ++i)
+      out.push_back(edit.Lines().Get(i));
+    return out;
+  }
+  void Select(TVpEditPosition anchor, TVpEditPosition head, TVpSelectionMode mode = smNormal) {
+    edit.SetSelectionMode(mode);
+    edit.SetCaretAndSelection(head, anchor, head);
+  }
+  void Option(TVpEditorOption o, bool on) {
+    TVpEditorOptions opts = edit.Options();
+    on ? opts.Include(o) : opts.Exclude(o);
+    edit.SetOptions(opts);
+  }
+
+  FakePlatform platform;
+  TCustomVpEdit edit;
+};
+
+TEST_F(Editing, SelectedTextInTheThreeModes) {
+  SetLines({"abcd", "ef", "ghi"});
+  Select({3, 1}, {2, 3});
+  EXPECT_EQ(edit.SelectedText(), "cd\r\nef\r\ng");
+  SetLines({"abcdef", "x"});
+  Select({2, 1}, {4, 2}, smColumn);
+  EXPECT_EQ(edit.SelectedText(), "bc\r\n  ");
+  SetLines({"L1", "L2", "L3", "L4", "L5"});
+  Select({1, 2}, {1, 3}, smLine);
+  EXPECT_EQ(edit.SelectedText(), "L2\r\nL3\r\n");
+  Select({1, 4}, {1, 5}, smLine);
+  EXPECT_EQ(edit.SelectedText(), "L4\r\nL5");
+}
+
+TEST_F(Editing, DeletingALineSelectionThatEndsOnTheLastLineLeavesOneEmptyLine) {
+  SetLines({"L1", "L2", "L3"});
+  Select({1, 2}, {1, 3}, smLine);
+  edit.SetSelTextPrimitive(smLine, "");
+  EXPECT_THAT(Lines(), ElementsAre("L1", ""));
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1, 2}));
+}
+
+TEST_F(Editing, InsertionModes) {
+  SetLines({"L1", "L2", "L3", "L4"});
+  edit.SetCaretPos({1, 3});
+  edit.SetSelTextPrimitive(smLine, "A\r\nB\r\n");
+  EXPECT_THAT(Lines(), ElementsAre("L1", "L2", "A", "B", "L3", "L4"));
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1, 5}));
+
+  SetLines({"ab", "cdefgh"});
+  Option(eoScrollPastEol, true);
+  edit.SetCaretPos({5, 1});
+  edit.SetSelTextPrimitive(smColumn, "XY\r\nZW");
+  EXPECT_THAT(Lines(), ElementsAre("ab  XY", "cdefZWgh"));
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{7, 2}));
+
+  SetLines({"head tail"});
+  edit.SetCaretPos({6, 1});
+  edit.SetSelTextPrimitive(smNormal, "one\r\ntwo\nthree ");
+  EXPECT_THAT(Lines(), ElementsAre("head one", "two", "three tail"));
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{7, 3}));
+}
+
+TEST_F(Editing, LineBreakWithAndWithoutAutoIndent) {
+  SetLines({"    foo bar"});
+  edit.SetCaretPos({9, 1});
+  edit.LineBreak(false);
+  EXPECT_THAT(Lines(), ElementsAre("    foo", "    bar"));
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{5, 2}));
+
+  Option(eoAutoIndent, false);
+  SetLines({"    foo bar"});
+  edit.SetCaretPos({9, 1});
+  edit.LineBreak(false);
+  EXPECT_THAT(Lines(), ElementsAre("    foo", "bar"));
+
+  SetLines({"word   "});
+  edit.SetCaretPos({8, 1});
+  edit.LineBreak(false);
+  EXPECT_THAT(Lines(), ElementsAre("word   ", ""));  // the caret stood at the end: nothing moved
+  SetLines({"word   x"});
+  edit.SetCaretPos({8, 1});
+  edit.LineBreak(false);
+  EXPECT_THAT(Lines(), ElementsAre("word", "x"));  // trailing spaces trimmed from the old line
+}
+
+TEST_F(Editing, SmartTabGoesToTheNextWordOfTheLineAbove) {
+  Option(eoTrimTrailingSpaces, false);
+  SetLines({"abc  word", ""});
+  edit.SetCaretPos({1, 2});
+  edit.InsertTabSpaces();
+  EXPECT_EQ(edit.Lines().Get(1), "     ");
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{6, 2}));
+  // Trimming takes the spaces away again; the caret stays where the tab led.
+  Option(eoTrimTrailingSpaces, true);
+  SetLines({"abc  word", ""});
+  edit.SetCaretPos({1, 2});
+  edit.InsertTabSpaces();
+  EXPECT_EQ(edit.Lines().Get(1), "");
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{6, 2}));
+}
+
+TEST_F(Editing, BlockIndentAndUnindent) {
+  SetLines({"a", "b", "c", "d", "e"});
+  edit.SetIndentWidth(2);
+  Select({1, 2}, {1, 5});
+  edit.BlockIndent();
+  EXPECT_THAT(Lines(), ElementsAre("a", "  b", "  c", "  d", "e"));
+  edit.Undo();
+  EXPECT_THAT(Lines(), ElementsAre("a", "b", "c", "d", "e"));
+  edit.Redo();
+  EXPECT_THAT(Lines(), ElementsAre("a", "  b", "  c", "  d", "e"));
+
+  SetLines({"   x", "y", " z"});
+  Select({1, 1}, {3, 3});
+  edit.BlockUnindent();
+  EXPECT_THAT(Lines(), ElementsAre(" x", "y", "z"));
+  edit.Undo();
+  EXPECT_THAT(Lines(), ElementsAre("   x", "y", " z"));
+}
+
+TEST_F(Editing, ClipboardCarriesTheSelectionMode) {
+  SetLines({"abcdef", "ghijkl"});
+  Select({2, 1}, {4, 2}, smColumn);
+  edit.CopyToClipboard();
+  ASSERT_TRUE(platform.clipBlock.has_value());
+  EXPECT_EQ(*platform.clipText, "bc\r\nhi");
+  EXPECT_EQ((*platform.clipBlock)[0], static_cast<char>(smColumn));
+  edit.SetSelectionMode(smNormal);
+  edit.SetCaretAndSelection({1, 1}, {1, 1}, {1, 1});
+  edit.PasteFromClipboard();
+  EXPECT_THAT(Lines(), ElementsAre("bcabcdef", "highijkl"));
+  edit.Undo();
+  EXPECT_THAT(Lines(), ElementsAre("abcdef", "ghijkl"));
+
+  platform.refuseClipboard = true;
+  Select({1, 1}, {3, 1});
+  try {
+    edit.CopyToClipboard();
+    ADD_FAILURE() << "no error";
+  } catch (const EVpEditError& e) {
+    EXPECT_STREQ(e.what(), "Clipboard copy operation failed");
+  }
+  platform.clipBlock = std::string();
+  try {
+    edit.PasteFromClipboard();
+    ADD_FAILURE() << "no error";
+  } catch (const EVpEditError& e) {
+    EXPECT_STREQ(e.what(), "Clipboard paste operation failed.");
+  }
+}
+
+TEST_F(Editing, UndoGroupsAndTheRedoList) {
+  SetLines({"hello world"});
+  Select({1, 1}, {6, 1});
+  edit.SetSelectedText("X");  // a deletion and an insertion in one group
+  EXPECT_EQ(edit.Lines().Get(0), "X world");
+  EXPECT_TRUE(edit.Modified());
+  edit.Undo();
+  EXPECT_EQ(edit.Lines().Get(0), "hello world");
+  EXPECT_FALSE(edit.Modified());
+  EXPECT_TRUE(edit.CanRedo());
+  edit.Redo();
+  EXPECT_EQ(edit.Lines().Get(0), "X world");
+  edit.Undo();
+  edit.SetCaretPos({1, 1});
+  edit.SetSelectedText("new ");
+  EXPECT_FALSE(edit.CanRedo());  // a new change empties the redo list
+}
+
+TEST_F(Editing, MaxUndoDropsTheOldestAndKeepsModified) {
+  SetLines({""});
+  edit.SetMaxUndo(2);
+  for (const char* s : {"a", "b", "c"}) {
+    edit.SetCaretPos({static_cast<int>(edit.Lines().View(0).size()) + 1, 1});
+    edit.SetSelectedText(s);
+  }
+  EXPECT_EQ(edit.Lines().Get(0), "abc");
+  while (edit.CanUndo())
+    edit.Undo();
+  EXPECT_EQ(edit.Lines().Get(0), "a");
+  EXPECT_TRUE(edit.Modified());
+  EXPECT_TRUE(edit.UndoList().FullUndoImpossible());
+}
+
+TEST_F(Editing, UndoOfABreakAtTheFirstColumnJoinsTheLinesAgain) {
+  SetLines({"abc", "def"});
+  edit.SetCaretPos({1, 2});
+  edit.LineBreak(false);
+  EXPECT_THAT(Lines(), ElementsAre("abc", "", "def"));
+  edit.Undo();
+  EXPECT_THAT(Lines(), ElementsAre("abc", "def"));
+  edit.Redo();
+  EXPECT_THAT(Lines(), ElementsAre("abc", "", "def"));
+}
+
+// Random edits on random texts: undoing everything gives the original bytes back, redoing
+// everything gives the final bytes again.
+class UndoRoundTrip : public Editing, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UndoRoundTrip, UndoAndRedoOfEverythingRestoreTheTextExactly) {
+  Option(eoTrimTrailingSpaces, GetParam());
+  std::mt19937 rng(2024);
+  const char* words[] = {"a", "bc", " ", "  ", "x y", "\r\n", "q\r\nr", "   z", "\t"};
+  auto randomText = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+      s += words[rng() % std::size(words)];
+    return s;
+  };
+  for (int round = 0; round < 200; ++round) {
+    edit.SetMaxUndo(100000);
+    edit.SetText(randomText(12));
+    edit.ClearUndo();
+    const std::string original = edit.Text();
+    auto randomPos = [&] {
+      const int line = 1 + static_cast<int>(rng() % std::max(1, edit.LineCount()));
+      const int len = static_cast<int>(edit.Lines().View(line - 1).size());
+      return TVpEditPosition{1 + static_cast<int>(rng() % (len + 1)), line};
+    };
+    for (int step = 0; step < 12; ++step) {
+      edit.SetSelectionMode(static_cast<TVpSelectionMode>(rng() % 3));
+      const TVpEditPosition a = randomPos(), b = randomPos();
+      switch (rng() % 5) {
+        case 0:
+          edit.SetCaretAndSelection(b, a, b);
+          edit.SetSelectedText(randomText(static_cast<int>(rng() % 3)));
+          break;
+        case 1:
+          edit.SetCaretAndSelection(b, b, b);
+          edit.LineBreak(rng() % 4 == 0);
+          break;
+        case 2:
+          edit.SetCaretAndSelection(b, a, b);
+          edit.InsertTabSpaces();
+          break;
+        case 3:
+          edit.SetCaretAndSelection(b, a, b);
+          if (rng() % 2)
+            edit.BlockIndent();
+          else
+            edit.BlockUnindent();
+          break;
+        case 4:
+          edit.SetCaretAndSelection(b, a, b);
+          edit.CutToClipboard();
+          edit.SetCaretAndSelection(a, a, a);
+          edit.PasteFromClipboard();
+          break;
+      }
+    }
+    const std::string final = edit.Text();
+    while (edit.CanUndo())
+      edit.Undo();
+    ASSERT_EQ(edit.Text(), original) << "round " << round;
+    while (edit.CanRedo())
+      edit.Redo();
+    ASSERT_EQ(edit.Text(), final) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TrimmingOnAndOff, UndoRoundTrip, ::testing::Bool());
+
+}  // namespace
+}  // namespace vp

@@ -499,7 +499,9 @@ TEST(LongestLine, IncrementalCacheMatchesAFullWalk) {
         if (n) buf.Put(pick(n), "");
         break;
     }
-    if (rng() % 3 == 0) ASSERT_EQ(buf.LongestLineLength(), naiveLongest()) << "step " << step;
+    if (rng() % 3 == 0) {
+      ASSERT_EQ(buf.LongestLineLength(), naiveLongest()) << "step " << step;
+    }
   }
 }
 

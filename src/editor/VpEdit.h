@@ -282,8 +282,9 @@ class TCustomVpEdit : public TVpObject {
   void LineInserted(int index);
   void LineReplaced(int index);
   void LinesCleared(TVpEditStringList&);
-  void RescanAfterLineCountChange(int index);
-  int ScanFrom(int index);
+  void NoteChangedLines(int first, int last);
+  void ShiftChangedLines(int at, int delta);
+  int ScanLines(int first, int last);
   void RescanAll();
 
   // insertion helpers of SetSelTextPrimitive
@@ -362,6 +363,11 @@ class TCustomVpEdit : public TVpObject {
   bool redoing_ = false;
   bool caretShown_ = false;
   TVpRect batchRect_;
+  // Lines changed in the current batch (0-based; -1: none), rescanned once when it ends, and the
+  // line count the hooks last saw (a hook for several lines tells only where they start).
+  int rescanFirst_ = -1;
+  int rescanLast_ = -1;
+  int knownCount_ = 0;
 
   // caret, selection, window
   int caretX_ = 1;

@@ -667,6 +667,19 @@ void TCustomVpEdit::BufferChanging(TVpEditStringList&) {
 
 void TCustomVpEdit::BufferChanged(TVpEditStringList&) {
   inBatch_ = false;
+  if (rescanFirst_ >= 0) {
+    // The states are brought up to date once per batch, from the first changed line; storing
+    // them is a batch of its own, whose end comes back here for the rest.
+    const int first = rescanFirst_, last = rescanLast_;
+    rescanFirst_ = rescanLast_ = -1;
+    if (highlighter_ && LineCount() > 0) {
+      lines_->BeginUpdate();
+      const int scanned = ScanLines(std::min(first, LineCount() - 1), last);
+      InvalidateLines(first + 1, scanned + 1);
+      lines_->EndUpdate();
+      return;
+    }
+  }
   // Every change of the text collapses the selection onto the caret.
   SetSelAnchor(CaretXY());
   if (!WindowExists()) return;
@@ -677,46 +690,68 @@ void TCustomVpEdit::BufferChanged(TVpEditStringList&) {
   if (!options_.Contains(eoScrollPastEof)) SetTopLine(topLine_);
 }
 
-void TCustomVpEdit::RescanAfterLineCountChange(int index) {
-  if (!highlighter_ || LineCount() == 0) return;
-  if (index <= 0) {
-    highlighter_->ResetRangeState();
-    lines_->SetLineRange(0, highlighter_->CurrentRange());
-    if (LineCount() > 1) ScanFrom(0);
+void TCustomVpEdit::NoteChangedLines(int first, int last) {
+  if (!highlighter_) return;
+  first = std::max(first, 0);
+  if (rescanFirst_ < 0) {
+    rescanFirst_ = first;
+    rescanLast_ = last;
   } else {
-    highlighter_->SetRangeState(lines_->LineRange(index - 1));
-    ScanFrom(index - 1);
+    rescanFirst_ = std::min(rescanFirst_, first);
+    rescanLast_ = std::max(rescanLast_, last);
   }
 }
 
+// Lines from `at` on moved by delta (positive: inserted; negative: -delta lines removed at `at`).
+void TCustomVpEdit::ShiftChangedLines(int at, int delta) {
+  if (rescanFirst_ < 0) return;
+  auto shift = [&](int& v) {
+    if (delta > 0) {
+      if (v >= at) v += delta;
+    } else if (v >= at - delta) {
+      v += delta;
+    } else if (v >= at) {
+      v = at;
+    }
+  };
+  shift(rescanFirst_);
+  shift(rescanLast_);
+}
+
 void TCustomVpEdit::LineAdded(int index) {
-  RescanAfterLineCountChange(index);
+  const int added = LineCount() - knownCount_;
+  knownCount_ = LineCount();
+  ShiftChangedLines(index, added);
+  NoteChangedLines(index - 1, index + added - 1);
   InvalidateGutterLines(index + 1, topLine_ + visibleLines_);
   InvalidateLines(index + 1, topLine_ + visibleLines_);
 }
 
 void TCustomVpEdit::LineDeleted(int index) {
-  RescanAfterLineCountChange(index);
+  const int removed = knownCount_ - LineCount();
+  knownCount_ = LineCount();
+  ShiftChangedLines(index, -removed);
+  if (LineCount() > 0) NoteChangedLines(index - 1, std::min(index, LineCount() - 1));
   InvalidateGutterLines(index + 1, topLine_ + visibleLines_);
   InvalidateLines(index + 1, topLine_ + visibleLines_);
 }
 
 void TCustomVpEdit::LineInserted(int index) {
-  RescanAfterLineCountChange(index);
+  const int added = LineCount() - knownCount_;
+  knownCount_ = LineCount();
+  ShiftChangedLines(index, added);
+  NoteChangedLines(index - 1, index + added - 1);
   InvalidateLines(index + 1, topLine_ + visibleLines_);
 }
 
 void TCustomVpEdit::LineReplaced(int index) {
-  if (highlighter_) {
-    highlighter_->SetRangeState(lines_->LineRange(index));
-    const int last = ScanFrom(index) + 1;
-    InvalidateLines(index + 1, last);
-  } else {
-    InvalidateLine(index + 1);
-  }
+  NoteChangedLines(index, index);
+  InvalidateLine(index + 1);
 }
 
 void TCustomVpEdit::LinesCleared(TVpEditStringList&) {
+  knownCount_ = 0;
+  rescanFirst_ = rescanLast_ = -1;
   ClearUndo();
   batchRect_ = {};
   if (WindowExists()) batchRect_ = {0, 0, platform_->ClientWidth(), platform_->ClientHeight()};
@@ -727,21 +762,29 @@ void TCustomVpEdit::LinesCleared(TVpEditStringList&) {
   StatusChanged({stcAll});
 }
 
-int TCustomVpEdit::ScanFrom(int index) {
+// Scans lines first..last whatever their stored states say, then on until a line's stored start
+// state agrees with the one handed on; returns the last line scanned.
+int TCustomVpEdit::ScanLines(int first, int last) {
   const int count = LineCount();
-  if (index >= count - 1) return index;
-  highlighter_->StartLine(lines_->View(index), index);
-  highlighter_->ScanToLineEnd();
-  ++index;
-  while (index < count) {
-    const std::int32_t range = highlighter_->CurrentRange();
-    if (range == lines_->LineRange(index)) break;
-    lines_->SetLineRange(index, range);
-    highlighter_->StartLine(lines_->View(index), index);
-    highlighter_->ScanToLineEnd();
-    ++index;
+  if (first == 0) {
+    highlighter_->ResetRangeState();
+    if (lines_->LineRange(0) != highlighter_->CurrentRange())
+      lines_->SetLineRange(0, highlighter_->CurrentRange());
+  } else {
+    highlighter_->SetRangeState(lines_->LineRange(first));
   }
-  return index - 1;
+  int i = first;
+  for (;;) {
+    highlighter_->StartLine(lines_->View(i), i);
+    highlighter_->ScanToLineEnd();
+    if (++i >= count) return count - 1;
+    const std::int32_t range = highlighter_->CurrentRange();
+    if (range == lines_->LineRange(i)) {
+      if (i > last) return i - 1;
+    } else {
+      lines_->SetLineRange(i, range);
+    }
+  }
 }
 
 void TCustomVpEdit::RescanAll() {

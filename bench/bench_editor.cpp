@@ -1,0 +1,127 @@
+// Editing a big C++ buffer through the editor core: a keystroke must cost the same on line 10 and
+// on line 900,000, and pasting or undoing 10 MB must stay well under a second.
+//
+//   VP_CORPUS=/tmp/perfcorpus build/bench/bench/vp_bench_editor
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "VpEdit.h"
+#include "VpHighlighterCpp.h"
+
+namespace {
+
+// A window that exists, 100 columns by 40 lines, and measures every font as 8 × 16 pixels.
+class BenchPlatform : public vp::TVpEditPlatform {
+ public:
+  bool WindowExists() const override { return true; }
+  bool Focused() const override { return true; }
+  int ClientWidth() const override { return 832; }
+  int ClientHeight() const override { return 640; }
+  void InvalidateRect(const vp::TVpRect&) override {}
+  void ScrollWindow(int, int) override {}
+  void SetScrollBar(vp::TVpScrollBar, const vp::TVpScrollBarState&) override {}
+  void CreateCaret(int, int) override {}
+  void DestroyCaret() override {}
+  void MoveCaret(int, int) override {}
+  void ShowCaret(bool) override {}
+  bool SetClipboard(std::string_view t, std::string_view b) override {
+    text = t;
+    block = b;
+    return true;
+  }
+  bool ClipboardHasText() const override { return !text.empty(); }
+  bool ClipboardHasBlock() const override { return false; }
+  std::optional<std::string> ClipboardText() const override { return text; }
+  std::optional<std::string> ClipboardBlock() const override { return block; }
+  void StartTimer(int) override {}
+  void StopTimer() override {}
+  vp::TVpFontMetrics MeasureFont(const vp::TVpFont&, vp::TFontStyles) override {
+    return {8, 8, 8, 16};
+  }
+  void Beep() override {}
+  std::string text, block;
+};
+
+// A million lines of C++ (big.cpp's first million), highlighted.
+struct BigEditor {
+  BenchPlatform platform;
+  vp::TCppHighlighter highlighter;
+  vp::TCustomVpEdit edit{&platform};
+  bool ok = false;
+  BigEditor() {
+    const char* dir = std::getenv("VP_CORPUS");
+    const std::string path = std::string(dir && *dir ? dir : "/tmp/perfcorpus") + "/big.cpp";
+    if (!std::filesystem::exists(path)) return;
+    edit.Lines().LoadFromFile(path);
+    edit.Lines().DeleteLines(1'000'000, edit.LineCount());
+    edit.WindowCreated();
+    edit.SetHighlighter(&highlighter);
+    ok = true;
+  }
+};
+BigEditor& Big() {
+  static BigEditor e;
+  return e;
+}
+
+// Type a character, break the line there, and join it again (as Backspace at column 1 does):
+// the text is the same afterwards, so every iteration does the same work.
+void BM_KeystrokesAtLine(benchmark::State& state) {
+  BigEditor& b = Big();
+  if (!b.ok) {
+    state.SkipWithError("missing big.cpp; run make_corpus.py");
+    return;
+  }
+  vp::TCustomVpEdit& edit = b.edit;
+  const int line = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    edit.SetCaretAndSelection({3, line}, {3, line}, {3, line});
+    edit.SetSelectedText("x");
+    edit.LineBreak(false);
+    const int len = static_cast<int>(edit.Lines().View(line - 1).size());
+    edit.SetCaretAndSelection({len + 1, line}, {len + 1, line}, {1, line + 1});
+    edit.SetSelectedText("");
+    edit.SetCaretAndSelection({3, line}, {3, line}, {4, line});
+    edit.SetSelectedText("");
+  }
+  edit.ClearUndo();
+}
+BENCHMARK(BM_KeystrokesAtLine)->Arg(10)->Arg(900'000)->Unit(benchmark::kMicrosecond);
+
+// Paste 10 MB of text and undo it.
+void BM_PasteAndUndo10MB(benchmark::State& state) {
+  BigEditor& b = Big();
+  if (!b.ok) {
+    state.SkipWithError("missing big.cpp; run make_corpus.py");
+    return;
+  }
+  vp::TCustomVpEdit& edit = b.edit;
+  std::string text;
+  for (int i = 0; text.size() < 10'000'000; ++i) {
+    text.append(edit.Lines().View(i));
+    text.append("\r\n");
+  }
+  b.platform.text = text;
+  double pasteSeconds = 0, undoSeconds = 0;
+  for (auto _ : state) {
+    edit.SetCaretAndSelection({1, 500'000}, {1, 500'000}, {1, 500'000});
+    auto t0 = std::chrono::steady_clock::now();
+    edit.PasteFromClipboard();
+    auto t1 = std::chrono::steady_clock::now();
+    edit.Undo();
+    auto t2 = std::chrono::steady_clock::now();
+    pasteSeconds = std::chrono::duration<double>(t1 - t0).count();
+    undoSeconds = std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["paste_s"] = pasteSeconds;
+  state.counters["undo_s"] = undoSeconds;
+  edit.ClearUndo();
+}
+BENCHMARK(BM_PasteAndUndo10MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -288,3 +288,82 @@ INSTANTIATE_TEST_SUITE_P(TrimmingOnAndOff, UndoRoundTrip, ::testing::Bool());
 
 }  // namespace
 }  // namespace vp
+
+namespace vp {
+namespace {
+
+class EditingMore : public Editing {};
+
+TEST_F(EditingMore, UndoingTheDeletionOfTheLastLinePutsItBackInItsPlace) {
+  SetLines({"a", "b", "c"});
+  edit.ClearUndo();
+  // What deleting the last line records: its text, from its start, with no line break after it.
+  edit.Lines().Delete(2);
+  edit.UndoList().AddChange(ukDeleteFwdSel, {1, 3}, smNormal, "c", {2, 3});
+  edit.Undo();
+  EXPECT_THAT(Lines(), ElementsAre("a", "b", "c"));
+  edit.Redo();
+  EXPECT_THAT(Lines(), ElementsAre("a", "b", ""));
+}
+
+TEST_F(EditingMore, MarksFollowInsertedAndDeletedLines) {
+  SetLines({"1", "2", "3", "4", "5", "6"});
+  auto* m5 = edit.Marks().Add(std::make_unique<TVpEditMark>(&edit));
+  m5->SetLine(5);
+  auto* m3 = edit.Marks().Add(std::make_unique<TVpEditMark>(&edit));
+  m3->SetLine(3);
+  edit.SetCaretPos({2, 1});
+  edit.LineBreak(false);  // a line after line 1: both marks move down
+  EXPECT_EQ(m3->Line(), 4);
+  EXPECT_EQ(m5->Line(), 6);
+  Select({1, 3}, {1, 5});  // deletes lines 3 and 4 (the stream ends at the start of line 5)
+  edit.SetSelectedText("");
+  EXPECT_EQ(m3->Line(), 3);  // inside the deleted range: moved to its first line
+  EXPECT_EQ(m5->Line(), 4);
+  EXPECT_EQ(m5->Edit(), &edit);
+  edit.Marks().Remove(m5);
+  EXPECT_EQ(edit.Marks().Count(), 1);
+}
+
+TEST_F(EditingMore, TokenAndWordAtAPosition) {
+  class WordScanner : public TVpLineScanner {  // words and single other characters
+   public:
+    WordScanner() : TVpLineScanner(0) {}
+    const TVpCharSet& IdentChars() const override {
+      static const TVpCharSet chars = MakeCharSet("0-9A-Z_a-z");
+      return chars;
+    }
+    TVpHighlighterAttributes* DefaultAttribute(int) const override { return nullptr; }
+    TVpHighlighterAttributes* TokenAttribute() const override { return nullptr; }
+    void NextToken() override {
+      tokenPos_ = run_;
+      if (line_[run_] == 0) {
+        tokenKind_ = 0;
+        return;
+      }
+      tokenKind_ = 1;
+      auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+      if (word(line_[run_]))
+        while (word(line_[run_]))
+          ++run_;
+      else
+        ++run_;
+    }
+  } scanner;
+  SetLines({"int foo_bar = 1;"});
+  std::string token;
+  TVpHighlighterAttributes* attri = nullptr;
+  EXPECT_FALSE(edit.TokenAt({6, 1}, token, attri));  // no highlighter yet
+  EXPECT_EQ(edit.WordAt({6, 1}), "foo");             // letters only without one
+  edit.SetHighlighter(&scanner);
+  ASSERT_TRUE(edit.TokenAt({6, 1}, token, attri));
+  EXPECT_EQ(token, "foo_bar");
+  EXPECT_EQ(edit.WordAt({8, 1}), "foo_bar");
+  EXPECT_EQ(edit.WordAt({13, 1}), "");
+  EXPECT_FALSE(edit.TokenAt({17, 1}, token, attri));  // past the line
+  EXPECT_FALSE(edit.TokenAt({1, 9}, token, attri));   // no such line
+  edit.SetHighlighter(nullptr);
+}
+
+}  // namespace
+}  // namespace vp

@@ -12,12 +12,12 @@ const TColor IdePalette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000,
                                0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
                                0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
-TVpCharSet MakeCharSet(std::string_view spec) {
+TVpCharSet MakeCharSet(std::string_view chars) {
   TVpCharSet set;
-  for (std::size_t i = 0; i < spec.size(); ++i) {
-    const auto c = static_cast<unsigned char>(spec[i]);
-    if (i + 2 < spec.size() && spec[i + 1] == '-') {
-      const auto last = static_cast<unsigned char>(spec[i + 2]);
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    const auto c = static_cast<unsigned char>(chars[i]);
+    if (i + 2 < chars.size() && chars[i + 1] == '-') {
+      const auto last = static_cast<unsigned char>(chars[i + 2]);
       for (unsigned v = c; v <= last; ++v)
         set.set(v);
       i += 2;

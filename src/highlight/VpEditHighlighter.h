@@ -30,7 +30,7 @@ using TVpCharSet = std::bitset<256>;
 
 // The characters of a set written as text; "a-z" spans a range ("-" alone at either end is the
 // character itself).
-TVpCharSet MakeCharSet(std::string_view spec);
+TVpCharSet MakeCharSet(std::string_view chars);
 
 // The 16 colours an external IDE's settings name by index.
 extern const TColor IdePalette[16];

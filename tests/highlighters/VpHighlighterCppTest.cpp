@@ -10,44 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "LineScan.h"
+
 namespace vp {
 namespace {
 
 using H = TCppHighlighter;
 using ::testing::ElementsAre;
 
-struct Tok {
-  int start;
-  int kind;
-  std::string text;
-  bool operator==(const Tok&) const = default;
-};
+using test::LineScan;
+using test::Scan;
+using test::Tok;
 
-std::ostream& operator<<(std::ostream& os, const Tok& t) {
-  return os << "{" << t.start << ", " << t.kind << ", \"" << t.text << "\"}";
-}
-
-struct LineScan {
-  std::vector<Tok> tokens;
-  std::int32_t range;
-};
-
-// Scans one line from a range as the editor does and collects its tokens and the end range.
-LineScan Scan(TCppHighlighter& hl, std::string_view line, std::int32_t range = H::rngNormal) {
-  LineScan out;
-  hl.SetRangeState(range);
-  hl.StartLine(line, 0);
-  for (int guard = 0; !hl.AtLineEnd(); ++guard) {
-    if (guard > 1000) {
-      ADD_FAILURE() << "the scan does not end";
-      break;
-    }
-    out.tokens.push_back({hl.TokenStart(), hl.TokenKind(), std::string(hl.TokenText())});
-    hl.NextToken();
-  }
-  out.range = hl.CurrentRange();
-  return out;
-}
+static_assert(H::rngNormal == 0, "lines start from test::Scan's default range");
 
 class CppHighlighter : public ::testing::Test {
  protected:

@@ -7,42 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "LineScan.h"
+
 namespace vp {
 namespace {
 
 using H = TDfmHighlighter;
 using ::testing::ElementsAre;
 
-struct Tok {
-  int start;
-  int kind;
-  std::string text;
-  bool operator==(const Tok&) const = default;
-};
+using test::LineScan;
+using test::Tok;
 
-std::ostream& operator<<(std::ostream& os, const Tok& t) {
-  return os << "{" << t.start << ", " << t.kind << ", \"" << t.text << "\"}";
-}
-
-struct LineScan {
-  std::vector<Tok> tokens;
-  std::int32_t range;
-};
-
-LineScan Scan(TDfmHighlighter& hl, std::string_view line, std::int32_t range = H::rngNormal) {
-  LineScan out;
-  hl.SetRangeState(range);
-  hl.StartLine(line, 0);
-  for (int guard = 0; !hl.AtLineEnd(); ++guard) {
-    if (guard > 1000) {
-      ADD_FAILURE() << "the scan does not end";
-      break;
-    }
-    out.tokens.push_back({hl.TokenStart(), hl.TokenKind(), std::string(hl.TokenText())});
-    hl.NextToken();
-  }
-  out.range = hl.CurrentRange();
-  return out;
+// Lines start from rngNormal unless a test gives another range.
+LineScan Scan(H& hl, std::string_view line, std::int32_t range = H::rngNormal) {
+  return test::Scan(hl, line, range);
 }
 
 constexpr int Com = H::tokComment, Id = H::tokIdentifier, Key = H::tokKey, Num = H::tokNumber,

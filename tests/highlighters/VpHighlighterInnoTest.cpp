@@ -8,35 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "LineScan.h"
+
 namespace vp {
 namespace {
 
 using H = TInnoHighlighter;
 using ::testing::ElementsAre;
 
-struct Tok {
-  int start;
-  int kind;
-  std::string text;
-  bool operator==(const Tok&) const = default;
-};
+using test::Tok;
 
-std::ostream& operator<<(std::ostream& os, const Tok& t) {
-  return os << "{" << t.start << ", " << t.kind << ", \"" << t.text << "\"}";
-}
-
-std::vector<Tok> Scan(TInnoHighlighter& hl, std::string_view line) {
-  std::vector<Tok> out;
-  hl.StartLine(line, 0);
-  for (int guard = 0; !hl.AtLineEnd(); ++guard) {
-    if (guard > 100000) {
-      ADD_FAILURE() << "the scan does not end";
-      break;
-    }
-    out.push_back({hl.TokenStart(), hl.TokenKind(), std::string(hl.TokenText())});
-    hl.NextToken();
-  }
-  return out;
+std::vector<Tok> Scan(H& hl, std::string_view line) {
+  return test::Scan(hl, line).tokens;
 }
 
 class InnoHighlighter : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "LineScan.h"
 #include "TokenInvariants.h"
 #include "VpHighlighterVBScript.h"
 
@@ -23,32 +24,14 @@ namespace {
 using H = TVBCommonHighlighter;
 using ::testing::ElementsAre;
 
-struct Tok {
-  int start;
-  int kind;
-  std::string text;
-  bool operator==(const Tok&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Tok& t) {
-  return os << "{" << t.start << ", " << t.kind << ", \"" << t.text << "\"}";
-}
+using test::LineScan;
+using test::Tok;
 
 // Scans one line as the editor does; the state at its end must be 0, as nothing carries over.
 std::vector<Tok> Scan(TVpCustomHighlighter& hl, std::string_view line) {
-  std::vector<Tok> out;
-  hl.SetRangeState(0);
-  hl.StartLine(line, 0);
-  for (int guard = 0; !hl.AtLineEnd(); ++guard) {
-    if (guard > 1000) {
-      ADD_FAILURE() << "the scan does not end";
-      break;
-    }
-    out.push_back({hl.TokenStart(), hl.TokenKind(), std::string(hl.TokenText())});
-    hl.NextToken();
-  }
-  EXPECT_EQ(hl.CurrentRange(), 0);
-  return out;
+  const LineScan s = test::Scan(hl, line, 0);
+  EXPECT_EQ(s.range, 0);
+  return s.tokens;
 }
 
 constexpr int Com = H::tokComment, Id = H::tokIdentifier, Key = H::tokKey, Num = H::tokNumber,

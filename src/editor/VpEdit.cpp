@@ -16,7 +16,8 @@ TCustomVpEdit::TCustomVpEdit(TVpEditPlatform* platform)
       bookMarkOpt_(std::make_unique<TVpBookMarkOpt>(this)),
       keystrokes_(std::make_unique<TVpEditKeyStrokes>(this)),
       marks_(std::make_unique<TVpEditMarkList>()),
-      gutter_(std::make_unique<TVpGutter>()) {
+      gutter_(std::make_unique<TVpGutter>()),
+      search_(std::make_unique<TVpEditSearch>()) {
   lines_->OnChanging = [this](TVpEditStringList& l) { BufferChanging(l); };
   lines_->OnChange = [this](TVpEditStringList& l) { BufferChanged(l); };
   lines_->OnLineAdded = [this](int i) { LineAdded(i); };

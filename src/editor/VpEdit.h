@@ -16,6 +16,7 @@
 #include "VpEditMarks.h"
 #include "VpEditMiscClasses.h"
 #include "VpEditPlatform.h"
+#include "VpEditSearch.h"
 #include "VpEditTextBuffer.h"
 #include "VpEditTypes.h"
 #include "VpEditUndo.h"
@@ -233,6 +234,10 @@ class TCustomVpEdit : public TVpObject {
   void Redo();
   void ClearUndo();
 
+  // ----- search and replace: the number of matches found (one per call unless replacing all)
+  int SearchReplace(std::string_view search, std::string_view replace, TVpSearchFlags flags);
+  TVpEditSearch& Search() { return *search_; }
+
   // ----- marks follow the lines
   void MarksLinesDeleted(int first, int count) { marks_->LinesDeleted(first, count); }
   void MarksLinesInserted(int first, int count) { marks_->LinesInserted(first, count); }
@@ -249,6 +254,10 @@ class TCustomVpEdit : public TVpObject {
   // ----- events
   std::function<void(TCustomVpEdit&)> OnChange;
   std::function<void(TCustomVpEdit&, TVpStatusChanges)> OnStatusChange;
+  // Asked before each replacement when prompting; an action left as it arrives (rpaCancel) stops.
+  std::function<void(TCustomVpEdit&, std::string_view search, std::string_view replace, int line,
+                     int column, TVpReplaceAction& action)>
+      OnReplaceText;
 
   // The byte index helpers of the document's encoding: keep positions off inner bytes.
   TVpTextEncoding Encoding() const { return lines_->Encoding(); }
@@ -335,6 +344,7 @@ class TCustomVpEdit : public TVpObject {
   std::unique_ptr<TVpEditKeyStrokes> keystrokes_;
   std::unique_ptr<TVpEditMarkList> marks_;
   std::unique_ptr<TVpGutter> gutter_;
+  std::unique_ptr<TVpEditSearch> search_;
 
   TVpFont font_;
   TColor color_ = clWindow;

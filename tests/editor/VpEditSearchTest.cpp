@@ -1,0 +1,173 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "VpEdit.h"
+
+namespace vp {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<int> FindAll(TVpEditSearch& s, std::string_view text) {
+  std::vector<int> out;
+  const int n = s.FindAll(text);
+  for (int i = 0; i < n; ++i)
+    out.push_back(s.Results(i));
+  return out;
+}
+
+// Every non-overlapping occurrence, left to right, the plain way.
+std::vector<int> NaiveFind(std::string_view text, std::string_view pattern, bool sensitive,
+                           bool whole) {
+  std::vector<int> out;
+  auto eq = [&](char a, char b) {
+    return sensitive ? a == b
+                     : TVpEditSearch::Fold(static_cast<unsigned char>(a)) ==
+                           TVpEditSearch::Fold(static_cast<unsigned char>(b));
+  };
+  for (std::size_t i = 0; i + pattern.size() <= text.size();) {
+    bool match = true;
+    for (std::size_t j = 0; j < pattern.size() && match; ++j)
+      match = eq(text[i + j], pattern[j]);
+    if (match && whole) {
+      const std::size_t end = i + pattern.size();
+      match =
+          (i == 0 || TVpEditSearch::IsDelimiter(static_cast<unsigned char>(text[i - 1]))) &&
+          (end == text.size() || TVpEditSearch::IsDelimiter(static_cast<unsigned char>(text[end])));
+    }
+    if (match) {
+      out.push_back(static_cast<int>(i) + 1);
+      i += pattern.size();
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+TEST(EditSearch, Examples) {
+  TVpEditSearch s;
+  s.SetPattern("ab");
+  EXPECT_THAT(FindAll(s, "abab"), ElementsAre(1, 3));
+  s.SetPattern("aa");
+  EXPECT_THAT(FindAll(s, "aaa"), ElementsAre(1));
+  s.SetPattern("WORD");
+  EXPECT_THAT(FindAll(s, "a word"), ElementsAre(3));
+  s.SetSensitive(true);
+  EXPECT_THAT(FindAll(s, "a word"), ElementsAre());
+  s.SetSensitive(false);
+  s.SetWholeWord(true);
+  s.SetPattern("is");
+  EXPECT_THAT(FindAll(s, "this is is1 is"), ElementsAre(6, 13));
+  EXPECT_EQ(s.Results(5), 0);
+  s.SetPattern("");
+  try {
+    s.FindAll("x");
+    ADD_FAILURE() << "no error";
+  } catch (const EVpSearchError& e) {
+    EXPECT_STREQ(e.what(), "Pattern is empty");
+  }
+  // Case folding never joins bytes of different multi-byte characters.
+  s.SetWholeWord(false);
+  s.SetPattern("\xC3\xA9");  // é
+  EXPECT_THAT(FindAll(s, "\xC3\x89\xC3\xA9"), ElementsAre(3));
+}
+
+TEST(EditSearch, AgreesWithThePlainSearch) {
+  std::mt19937 rng(5);
+  const char alphabet[] = {'a', 'b', 'A', ' ', '\0', '\xC3', '\xA9', 'x'};
+  TVpEditSearch s;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text, pattern;
+    const int n = static_cast<int>(rng() % 40), m = 1 + static_cast<int>(rng() % 5);
+    for (int i = 0; i < n; ++i)
+      text += alphabet[rng() % sizeof alphabet];
+    for (int i = 0; i < m; ++i)
+      pattern += alphabet[rng() % sizeof alphabet];
+    const bool sensitive = rng() % 2, whole = rng() % 2;
+    s.SetPattern(pattern);
+    s.SetSensitive(sensitive);
+    s.SetWholeWord(whole);
+    ASSERT_EQ(FindAll(s, text), NaiveFind(text, pattern, sensitive, whole)) << round;
+  }
+  const std::string longPattern(300, 'q');
+  s.SetPattern(longPattern);
+  s.SetWholeWord(false);
+  EXPECT_THAT(FindAll(s, "xx" + longPattern + "y" + longPattern), ElementsAre(3, 304));
+}
+
+class SearchReplaceTest : public ::testing::Test {
+ protected:
+  SearchReplaceTest() : edit(&platform) { edit.WindowCreated(); }
+  test::FakePlatform platform;
+  TCustomVpEdit edit;
+};
+
+TEST_F(SearchReplaceTest, SearchFromTheCaretInBothDirections) {
+  edit.SetText("foo bar foo\r\nfoo\r\n");
+  edit.SetCaretPos({2, 1});
+  EXPECT_EQ(edit.SearchReplace("foo", "", {}), 1);
+  EXPECT_EQ(edit.SelFirst(), (TVpEditPosition{9, 1}));
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{12, 1}));
+  edit.SetCaretAndSelection({10, 1}, {10, 1}, {10, 1});
+  EXPECT_EQ(edit.SearchReplace("foo", "", {sfBackwards}), 1);  // not the one ending right of it
+  EXPECT_EQ(edit.SelFirst(), (TVpEditPosition{1, 1}));
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1, 1}));
+  edit.SetCaretAndSelection({4, 2}, {4, 2}, {4, 2});
+  EXPECT_EQ(edit.SearchReplace("foo", "", {}), 0);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{4, 2}));  // nothing found: nothing moves
+  EXPECT_EQ(edit.SearchReplace("", "", {sfEntireScope}), 0);
+}
+
+TEST_F(SearchReplaceTest, ReplaceAllFixesLaterPositionsAndUndoesOneByOne) {
+  edit.SetText("abc-abc-abc\r\n");
+  EXPECT_EQ(edit.SearchReplace("abc", "X", {sfReplaceAll, sfEntireScope}), 3);
+  EXPECT_EQ(edit.Lines().Get(0), "X-X-X");
+  edit.Undo();
+  EXPECT_EQ(edit.Lines().Get(0), "X-X-abc");
+  edit.Undo();
+  edit.Undo();
+  EXPECT_EQ(edit.Lines().Get(0), "abc-abc-abc");
+}
+
+TEST_F(SearchReplaceTest, PromptAnswers) {
+  edit.SetText("a1 a2 a3 a4\r\n");
+  int asked = 0;
+  std::vector<TVpReplaceAction> answers;
+  edit.OnReplaceText = [&](TCustomVpEdit&, std::string_view, std::string_view, int, int,
+                           TVpReplaceAction& action) {
+    ++asked;
+    if (!answers.empty()) {
+      action = answers.front();
+      answers.erase(answers.begin());
+    }
+  };
+  const TVpSearchFlags all{sfReplaceAll, sfPrompt, sfEntireScope};
+  EXPECT_EQ(edit.SearchReplace("a", "b", all), 1);  // a handler that sets nothing cancels
+  EXPECT_EQ(edit.Lines().Get(0), "a1 a2 a3 a4");
+  answers = {rpaSkip, rpaReplaceAll};
+  asked = 0;
+  EXPECT_EQ(edit.SearchReplace("a", "bb", all), 4);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(edit.Lines().Get(0), "a1 bb2 bb3 bb4");
+}
+
+TEST_F(SearchReplaceTest, SelectionRangesAndLineModeReplacesOnlyTheMatch) {
+  edit.SetText("xx xx\r\nxx xx\r\nxx xx\r\n");
+  edit.SetSelectionMode(smColumn);
+  edit.SetCaretAndSelection({3, 3}, {1, 1}, {3, 3});
+  EXPECT_EQ(edit.SearchReplace("xx", "y", {sfReplaceAll, sfSelectedOnly}), 3);
+  EXPECT_EQ(edit.Text(), "y xx\r\ny xx\r\ny xx\r\n");
+  edit.SetSelectionMode(smLine);
+  edit.SetCaretAndSelection({1, 2}, {1, 2}, {2, 2});
+  EXPECT_EQ(edit.SearchReplace("xx", "z", {sfReplace, sfSelectedOnly}), 1);
+  EXPECT_EQ(edit.Text(), "y xx\r\ny z\r\ny xx\r\n");
+}
+
+}  // namespace
+}  // namespace vp

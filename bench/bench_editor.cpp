@@ -122,6 +122,41 @@ void BM_PasteAndUndo10MB(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteAndUndo10MB)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A search that finds nothing, over every line of a 100 MB buffer.
+void BM_SearchNothing(benchmark::State& state) {
+  vp::TCustomVpEdit edit;
+  std::string line(99, 'x');
+  for (int i = 0; i < 1'000'000; ++i)
+    edit.Lines().Add(line);
+  std::int64_t bytes = 0;
+  for (int i = 0; i < edit.LineCount(); ++i)
+    bytes += static_cast<std::int64_t>(edit.Lines().View(i).size());
+  for (auto _ : state) {
+    edit.SetCaretPos({1, 1});
+    benchmark::DoNotOptimize(edit.SearchReplace("needle", "", {vp::sfEntireScope}));
+  }
+  state.SetBytesProcessed(bytes * static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_SearchNothing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Replace-all of a 4-byte word that occurs 100,000 times in 1,000,000 lines.
+void BM_ReplaceAll100k(benchmark::State& state) {
+  BenchPlatform platform;
+  for (auto _ : state) {
+    state.PauseTiming();
+    vp::TCustomVpEdit edit(&platform);
+    edit.WindowCreated();
+    for (int i = 0; i < 1'000'000; ++i)
+      edit.Lines().Add(i % 10 == 0 ? "some text with word in it" : "some other text in this line");
+    edit.ClearUndo();
+    state.ResumeTiming();
+    const int n =
+        edit.SearchReplace("word", "WORD", {vp::sfReplaceAll, vp::sfEntireScope, vp::sfMatchCase});
+    if (n != 100'000) state.SkipWithError("wrong count");
+  }
+}
+BENCHMARK(BM_ReplaceAll100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -213,7 +213,8 @@ void TCustomVpEdit::SetTopLine(int value) {
   topLine_ = value;
   UpdateScrollBars();
   if (WindowExists()) {
-    if (std::abs(old - value) < visibleLines_)
+    // Under the update lock the move joins the repaint sent when the lock ends.
+    if (std::abs(old - value) < visibleLines_ && updateLock_ == 0 && !inBatch_)
       platform_->ScrollWindow(0, (old - value) * lineHeight_);
     else
       InvalidateAll();
@@ -292,7 +293,8 @@ void TCustomVpEdit::PositionToPixels(int column, int line, int& x, int& y) const
 
 void TCustomVpEdit::Repaint(const TVpRect& rect) {
   if (!WindowExists() || rect.Empty()) return;
-  if (inBatch_)
+  // Inside a text change or under the update lock repaints are collected and sent once.
+  if (inBatch_ || updateLock_ > 0)
     batchRect_ = UnionRect(batchRect_, rect);
   else
     platform_->InvalidateRect(rect);
@@ -334,6 +336,10 @@ void TCustomVpEdit::InvalidateAll() {
 void TCustomVpEdit::DecUpdateLock() {
   if (updateLock_ > 0) --updateLock_;
   if (updateLock_ != 0 || !WindowExists()) return;
+  if (!inBatch_ && !batchRect_.Empty()) {
+    platform_->InvalidateRect(batchRect_);
+    batchRect_ = {};
+  }
   if (scrollBarsPending_) UpdateScrollBars();
   if (caretPending_) UpdateCaret();
   if (!pendingStatus_.Empty()) DoOnStatusChange();

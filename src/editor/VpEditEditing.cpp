@@ -684,8 +684,10 @@ void TCustomVpEdit::BufferChanged(TVpEditStringList&) {
   SetSelAnchor(CaretXY());
   if (!WindowExists()) return;
   UpdateScrollBars();
-  if (!batchRect_.Empty()) platform_->InvalidateRect(batchRect_);
-  batchRect_ = {};
+  if (updateLock_ == 0 && !batchRect_.Empty()) {
+    platform_->InvalidateRect(batchRect_);
+    batchRect_ = {};
+  }
   if (gutter_->ShowLineNumbers() && gutter_->AutoSize()) gutter_->AutoSizeDigitCount(LineCount());
   if (!options_.Contains(eoScrollPastEof)) SetTopLine(topLine_);
 }

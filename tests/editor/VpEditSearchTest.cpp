@@ -135,6 +135,19 @@ TEST_F(SearchReplaceTest, ReplaceAllFixesLaterPositionsAndUndoesOneByOne) {
   EXPECT_EQ(edit.Lines().Get(0), "abc-abc-abc");
 }
 
+TEST_F(SearchReplaceTest, ReplaceAllRepaintsOnceAtTheEnd) {
+  std::string text;
+  for (int i = 0; i < 200; ++i)
+    text += "one word here\r\n";
+  edit.SetText(text);
+  platform.invalidated.clear();
+  platform.scrolledBy.clear();
+  EXPECT_EQ(edit.SearchReplace("word", "WORDS", {sfReplaceAll, sfEntireScope}), 200);
+  EXPECT_EQ(platform.invalidated.size(), 1u);
+  EXPECT_TRUE(platform.scrolledBy.empty());
+  EXPECT_EQ(edit.Lines().Get(199), "one WORDS here");
+}
+
 TEST_F(SearchReplaceTest, PromptAnswers) {
   edit.SetText("a1 a2 a3 a4\r\n");
   int asked = 0;

@@ -4,6 +4,7 @@
 // without one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -238,6 +239,27 @@ class TCustomVpEdit : public TVpObject {
   int SearchReplace(std::string_view search, std::string_view replace, TVpSearchFlags flags);
   TVpEditSearch& Search() { return *search_; }
 
+  // ----- bookmarks: ten slots holding marks of the mark list
+  void SetBookMark(int number, int column, int line);
+  void ClearBookMark(int number);
+  void GotoBookMark(int number);
+  TVpEditMark* Bookmark(int number) const;
+
+  // ----- the pointer and the scroll bars, as arithmetic the window forwards events to
+  bool IsPointInSelection(TVpEditPosition pos) const;
+  void SelectWordAt(TVpEditPosition pos);
+  // The auto-scroll steps for a pointer held at (x, y) while selecting: 0 inside the text area.
+  void AutoScrollSteps(int x, int y, int& dx, int& dy) const;
+  // One auto-scroll tick with the pointer at (x, y).
+  void AutoScrollTick(int x, int y, int dx, int dy, bool shift);
+  // The wheel turned by delta (120 a notch); systemLines is the platform's lines per notch (-1:
+  // a page). The caret does not move.
+  void WheelScroll(int delta, bool ctrl, int systemLines);
+  // The top line for a vertical scroll-bar position.
+  int TopLineForScrollPos(int pos) const;
+  // Drops the source editor's selected text at drop (moving or copying, with undo).
+  void DropText(TCustomVpEdit& source, TVpEditPosition drop, bool ctrl, bool shift);
+
   // ----- marks follow the lines
   void MarksLinesDeleted(int first, int count) { marks_->LinesDeleted(first, count); }
   void MarksLinesInserted(int first, int count) { marks_->LinesInserted(first, count); }
@@ -254,6 +276,9 @@ class TCustomVpEdit : public TVpObject {
   // ----- events
   std::function<void(TCustomVpEdit&)> OnChange;
   std::function<void(TCustomVpEdit&, TVpStatusChanges)> OnStatusChange;
+  // A new bookmark before it is placed: the handler may replace it or drop it (set it to null).
+  std::function<void(TCustomVpEdit&, std::unique_ptr<TVpEditMark>& mark)> OnPlaceBookmark;
+  std::function<void(TCustomVpEdit&, TVpEditMark* mark)> OnClearBookmark;
   // Asked before each replacement when prompting; an action left as it arrives (rpaCancel) stops.
   std::function<void(TCustomVpEdit&, std::string_view search, std::string_view replace, int line,
                      int column, TVpReplaceAction& action)>
@@ -345,6 +370,8 @@ class TCustomVpEdit : public TVpObject {
   std::unique_ptr<TVpEditMarkList> marks_;
   std::unique_ptr<TVpGutter> gutter_;
   std::unique_ptr<TVpEditSearch> search_;
+  std::array<TVpEditMark*, 10> bookmarks_{};
+  int wheelRemainder_ = 0;
 
   TVpFont font_;
   TColor color_ = clWindow;

@@ -235,6 +235,15 @@ class TCustomVpEdit : public TVpObject {
   void Redo();
   void ClearUndo();
 
+  // ----- commands: the application sees each one before (and may change or cancel it) and after
+  void CommandProcessor(TVpEditorCommand command, char ch, const void* data);
+  // Carries a command out under one update lock. ecGotoXY's data points at a TVpEditPosition,
+  // ecImeStr's at a zero-terminated UTF-8 or code-page string.
+  virtual void ExecuteCommand(TVpEditorCommand command, char ch, const void* data);
+  virtual TVpEditPosition NextWordPos() const;
+  virtual TVpEditPosition PrevWordPos() const;
+  virtual void FindMatchingBracket();
+
   // ----- search and replace: the number of matches found (one per call unless replacing all)
   int SearchReplace(std::string_view search, std::string_view replace, TVpSearchFlags flags);
   TVpEditSearch& Search() { return *search_; }
@@ -276,6 +285,11 @@ class TCustomVpEdit : public TVpObject {
   // ----- events
   std::function<void(TCustomVpEdit&)> OnChange;
   std::function<void(TCustomVpEdit&, TVpStatusChanges)> OnStatusChange;
+  using TProcessCommandEvent =
+      std::function<void(TCustomVpEdit&, TVpEditorCommand& command, char& ch, const void* data)>;
+  TProcessCommandEvent OnProcessCommand;
+  TProcessCommandEvent OnProcessUserCommand;
+  TProcessCommandEvent OnCommandProcessed;
   // A new bookmark before it is placed: the handler may replace it or drop it (set it to null).
   std::function<void(TCustomVpEdit&, std::unique_ptr<TVpEditMark>& mark)> OnPlaceBookmark;
   std::function<void(TCustomVpEdit&, TVpEditMark* mark)> OnClearBookmark;
@@ -331,6 +345,19 @@ class TCustomVpEdit : public TVpObject {
 
   void UndoItem();
   void RedoItem();
+
+  // commands
+  void MoveCaretHorz(int dx, bool extend);
+  void MoveCaretVert(int dy, bool extend);
+  void DeleteRange(TVpEditPosition anchor, TVpEditPosition head, TVpChangeReason kind,
+                   TVpEditPosition entryStart, TVpEditPosition entryEnd, TVpEditPosition caret);
+  void DeleteSelectionCommand();
+  void DeleteLastChar();
+  void DeleteChar();
+  void DeleteLineCommand();
+  void TypeText(std::string_view text);
+  void BeginCommandGroup();
+  void EndCommandGroup();
 
   // Trailing blanks that trimming takes from a line are recorded as deletions of their own,
   // after the entry of the edit that caused them, so undo puts them back exactly. Undo and redo

@@ -145,10 +145,6 @@ void TCustomVpEdit::UndoItem() {
       TVpEditPosition p = std::min(start, end);
       if (item.SelMode == smColumn)
         p = {std::min(start.Column, end.Column), std::min(start.Line, end.Line)};
-      // A deleted last line sat below what is the last line now: give it its place back first.
-      if (p.Line > LineCount() && LineCount() > 0)
-        while (LineCount() < p.Line)
-          lines_->Add("");
       SetCaretAndSelection(p, p, p);
       SetSelTextPrimitive(item.SelMode, item.Text);
       if (item.Kind == ukDeleteFwdSel)

@@ -207,6 +207,10 @@ TVpHighlighterAttributes* TVpCustomHighlighter::AttrByIndex(int index) const {
 }
 
 const TVpCharSet& TVpCustomHighlighter::IdentChars() const {
+  return DefaultIdentChars();
+}
+
+const TVpCharSet& TVpCustomHighlighter::DefaultIdentChars() {
   static const TVpCharSet chars = [] {
     TVpCharSet s;
     for (unsigned c = 33; c <= 255; ++c)

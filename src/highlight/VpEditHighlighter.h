@@ -118,6 +118,8 @@ class TVpCustomHighlighter : public TVpPersistent {
   virtual void SetDefaultFilter(const std::string& value) { defaultFilter_ = value; }
   virtual bool DefaultFilterStored() const { return true; }
   virtual const TVpCharSet& IdentChars() const;
+  // Every character from "!" to 255: what counts as a word without a highlighter.
+  static const TVpCharSet& DefaultIdentChars();
   virtual std::string SampleSource() const { return {}; }
   virtual void SetSampleSource(const std::string&) {}
   virtual std::string PubLanguageName() const { return LanguageName(); }

@@ -294,18 +294,6 @@ namespace {
 
 class EditingMore : public Editing {};
 
-TEST_F(EditingMore, UndoingTheDeletionOfTheLastLinePutsItBackInItsPlace) {
-  SetLines({"a", "b", "c"});
-  edit.ClearUndo();
-  // What deleting the last line records: its text, from its start, with no line break after it.
-  edit.Lines().Delete(2);
-  edit.UndoList().AddChange(ukDeleteFwdSel, {1, 3}, smNormal, "c", {2, 3});
-  edit.Undo();
-  EXPECT_THAT(Lines(), ElementsAre("a", "b", "c"));
-  edit.Redo();
-  EXPECT_THAT(Lines(), ElementsAre("a", "b", ""));
-}
-
 TEST_F(EditingMore, MarksFollowInsertedAndDeletedLines) {
   SetLines({"1", "2", "3", "4", "5", "6"});
   auto* m5 = edit.Marks().Add(std::make_unique<TVpEditMark>(&edit));

@@ -1,0 +1,574 @@
+// Editor commands: the protocol around them and what each one does.
+#include <algorithm>
+#include <cstring>
+
+#include "VpEdit.h"
+#include "VpTextEncoding.h"
+
+namespace vp {
+
+namespace {
+
+// Keeps the editor under one update lock for a scope.
+class UpdateLockScope {
+ public:
+  explicit UpdateLockScope(TCustomVpEdit& e) : e_(e) { e_.IncUpdateLock(); }
+  ~UpdateLockScope() { e_.DecUpdateLock(); }
+  UpdateLockScope(const UpdateLockScope&) = delete;
+  UpdateLockScope& operator=(const UpdateLockScope&) = delete;
+
+ private:
+  TCustomVpEdit& e_;
+};
+
+}  // namespace
+
+void TCustomVpEdit::CommandProcessor(TVpEditorCommand command, char ch, const void* data) {
+  if (command > 1000) {
+    if (OnProcessUserCommand) OnProcessUserCommand(*this, command, ch, data);
+  } else if (OnProcessCommand) {
+    OnProcessCommand(*this, command, ch, data);
+  }
+  if (command != ecNone && command <= 1000) ExecuteCommand(command, ch, data);
+  if (OnCommandProcessed) OnCommandProcessed(*this, command, ch, data);
+}
+
+// ----- moves -----------------------------------------------------------------------------------
+
+void TCustomVpEdit::MoveCaretHorz(int dx, bool extend) {
+  const TVpEditPosition old = CaretXY();
+  TVpEditPosition to = old;
+  const int len = LineLength(old.Line);
+  const bool pastEol = options_.Contains(eoScrollPastEol);
+  if (!pastEol && dx == -1 && old.Column == 1 && old.Line > 1) {
+    to = {LineLength(old.Line - 1) + 1, old.Line - 1};
+  } else if (!pastEol && dx == 1 && old.Column > len && old.Line < LineCount()) {
+    to = {1, old.Line + 1};
+  } else {
+    to.Column = std::max(1, old.Column + dx);
+    if (!pastEol && dx > 0) to.Column = std::min(to.Column, len + 1);
+    to.Column = ClampColumnOffInnerByte(to.Column, to.Line, dx > 0 ? +1 : -1);
+  }
+  MoveCaretAndSelection(old, to, extend);
+  desiredColumn_ = caretX_;
+}
+
+void TCustomVpEdit::MoveCaretVert(int dy, bool extend) {
+  const TVpEditPosition old = CaretXY();
+  std::int64_t line = static_cast<std::int64_t>(old.Line) + dy;
+  if (dy >= 0)
+    line = std::min<std::int64_t>(line, std::max(1, LineCount()));
+  else
+    line = std::max<std::int64_t>(line, 1);
+  if (line == old.Line) return;
+  const int column = options_.Contains(eoKeepCaretX) ? desiredColumn_ : old.Column;
+  MoveCaretAndSelection(old, {column, static_cast<int>(line)}, extend);
+}
+
+TVpEditPosition TCustomVpEdit::NextWordPos() const {
+  const TVpCharSet& ident =
+      highlighter_ ? highlighter_->IdentChars() : TVpCustomHighlighter::DefaultIdentChars();
+  auto isWord = [&](char c) { return ident.test(static_cast<unsigned char>(c)); };
+  auto isBlank = [&](char c) { return c != '\0' && !isWord(c); };
+  const std::string_view t = lines_->View(caretY_ - 1);
+  const int len = static_cast<int>(t.size());
+  if (caretX_ < len) {
+    std::size_t i = static_cast<std::size_t>(caretX_ - 1);
+    if (isWord(t[i])) {
+      while (i < t.size() && !isBlank(t[i]))
+        ++i;
+      if (i >= t.size()) return {len + 1, caretY_};
+    }
+    while (i < t.size() && !isWord(t[i]))
+      ++i;
+    if (i >= t.size()) return {len + 1, caretY_};
+    return {static_cast<int>(i) + 1, caretY_};
+  }
+  if (caretY_ < LineCount()) {
+    const std::string_view next = lines_->View(caretY_);
+    std::size_t i = 0;
+    while (i < next.size() && !isWord(next[i]))
+      ++i;
+    return {i < next.size() ? static_cast<int>(i) + 1 : 1, caretY_ + 1};
+  }
+  return CaretXY();
+}
+
+TVpEditPosition TCustomVpEdit::PrevWordPos() const {
+  const TVpCharSet& ident =
+      highlighter_ ? highlighter_->IdentChars() : TVpCustomHighlighter::DefaultIdentChars();
+  auto isWord = [&](char c) { return ident.test(static_cast<unsigned char>(c)); };
+  const std::string_view t = lines_->View(caretY_ - 1);
+  int p = std::min(caretX_, static_cast<int>(t.size()) + 1);
+  if (p > 1) {
+    if (!isWord(t[static_cast<std::size_t>(p - 2)])) {
+      int q = p - 1;
+      while (q >= 1 && !isWord(t[static_cast<std::size_t>(q - 1)]))
+        --q;
+      p = q;  // the nearest word character before, 0 if none
+    }
+    if (p > 0) {
+      int q = p - 1;
+      while (q >= 1 && isWord(t[static_cast<std::size_t>(q - 1)]))
+        --q;
+      return {q + 1, caretY_};
+    }
+  }
+  if (caretY_ > 1) return {LineLength(caretY_ - 1) + 1, caretY_ - 1};
+  return CaretXY();
+}
+
+void TCustomVpEdit::FindMatchingBracket() {
+  static constexpr char kBrackets[] = "()[]{}";
+  const std::string_view t = lines_->View(caretY_ - 1);
+  if (caretX_ < 1 || caretX_ > static_cast<int>(t.size())) return;
+  const char c = t[static_cast<std::size_t>(caretX_ - 1)];
+  const char* at = std::strchr(kBrackets, c);
+  if (at == nullptr || c == '\0') return;
+  const std::ptrdiff_t k = at - kBrackets;
+  const bool forward = k % 2 == 0;
+  const char partner = kBrackets[forward ? k + 1 : k - 1];
+  int depth = 1;
+  int line = caretY_;
+  int col = caretX_;
+  for (;;) {
+    std::string_view s = lines_->View(line - 1);
+    col += forward ? 1 : -1;
+    while (col < 1 || col > static_cast<int>(s.size())) {
+      line += forward ? 1 : -1;
+      if (line < 1 || line > LineCount()) return;
+      s = lines_->View(line - 1);
+      col = forward ? 1 : static_cast<int>(s.size());
+    }
+    const char x = s[static_cast<std::size_t>(col - 1)];
+    if (x == c) ++depth;
+    if (x == partner && --depth == 0) {
+      SetCaretPos({col, line});
+      return;
+    }
+  }
+}
+
+// ----- deleting --------------------------------------------------------------------------------
+
+// Deletes anchor..head as one recorded entry of the given kind, with the caret put where `caret`
+// says afterwards.
+void TCustomVpEdit::DeleteRange(TVpEditPosition anchor, TVpEditPosition head, TVpChangeReason kind,
+                                TVpEditPosition entryStart, TVpEditPosition entryEnd,
+                                TVpEditPosition caret) {
+  const TVpSelectionMode oldMode = selectionMode_;
+  selectionMode_ = smNormal;
+  selAnchor_ = anchor;
+  selHead_ = head;
+  ForgetTrims();
+  undoList_->AddChange(kind, entryStart, smNormal, RecordedText(), entryEnd);
+  {
+    undoList_->Lock();
+    redoList_->Lock();
+    SetSelTextPrimitive(smNormal, "");
+    undoList_->Unlock();
+    redoList_->Unlock();
+  }
+  FlushTrims();
+  selectionMode_ = oldMode;
+  SetCaretAndSelection(caret, caret, caret);
+}
+
+void TCustomVpEdit::DeleteSelectionCommand() {
+  ForgetTrims();
+  undoList_->AddChange(selAnchor_ < selHead_ ? ukDeleteSel : ukDeleteFwdSel, selAnchor_,
+                       selectionMode_, RecordedText(), selHead_);
+  {
+    undoList_->Lock();
+    redoList_->Lock();
+    SetSelTextPrimitive(selectionMode_, "");
+    undoList_->Unlock();
+    redoList_->Unlock();
+  }
+  FlushTrims();
+}
+
+void TCustomVpEdit::DeleteLastChar() {
+  if (HasSelection()) {
+    DeleteSelectionCommand();
+    return;
+  }
+  const std::string_view t = lines_->View(caretY_ - 1);
+  const int n = static_cast<int>(t.size());
+  const TVpEditPosition old = CaretXY();
+  if (old.Column > n + 1) {
+    SetCaretColumn(old.Column - 1);
+    return;
+  }
+  if (old.Column == 1) {
+    if (old.Line == 1) return;
+    const TVpEditPosition to{LineLength(old.Line - 1) + 1, old.Line - 1};
+    DeleteRange(to, old, ukDeleteBack, to, old, to);
+    desiredColumn_ = caretX_;
+    return;
+  }
+  const int s = LeadingBlankCount(t);
+  const auto before = static_cast<unsigned char>(t[static_cast<std::size_t>(old.Column - 2)]);
+  int from;
+  if (before > 32 || before == 0 || old.Column - 1 != s || s == 0) {
+    from = static_cast<int>(
+               text::PrevCharStart(Encoding(), t, static_cast<std::size_t>(old.Column - 1))) +
+           1;
+  } else {
+    // Right after the leading blanks: back to the indentation of the nearest line above with less.
+    int level = 0;
+    for (int l = old.Line - 1; l >= 1; --l) {
+      const int c = LeadingBlankCount(lines_->View(l - 1));
+      if (c < s) {
+        level = c;
+        break;
+      }
+    }
+    from = level + 1;
+  }
+  const TVpEditPosition to{from, old.Line};
+  DeleteRange(to, old, ukDeleteBack, to, old, to);
+  desiredColumn_ = caretX_;
+}
+
+void TCustomVpEdit::DeleteChar() {
+  if (HasSelection()) {
+    DeleteSelectionCommand();
+    return;
+  }
+  const std::string_view t = lines_->View(caretY_ - 1);
+  const int n = static_cast<int>(t.size());
+  const TVpEditPosition old = CaretXY();
+  if (old.Column > n) {
+    if (old.Line >= LineCount()) return;
+    // Join the next line, the caret line first filled up to the caret; the filling is an
+    // insertion of its own, so undo takes it away again.
+    BeginCommandGroup();
+    if (old.Column > n + 1) {
+      undoList_->Lock();
+      redoList_->Lock();
+      lines_->Put(old.Line - 1,
+                  std::string(t) + std::string(static_cast<std::size_t>(old.Column - 1 - n), ' '));
+      undoList_->Unlock();
+      redoList_->Unlock();
+      undoList_->AddChange(ukInsert, {n + 1, old.Line}, smNormal, "", old);
+    }
+    DeleteRange({old.Column, old.Line}, {1, old.Line + 1}, ukDeleteFwd, old, {1, old.Line + 1},
+                old);
+    EndCommandGroup();
+    return;
+  }
+  const std::size_t next =
+      text::NextCharStart(Encoding(), t, static_cast<std::size_t>(old.Column - 1));
+  const TVpEditPosition end{static_cast<int>(next) + 1, old.Line};
+  DeleteRange(old, end, ukDeleteFwd, old, end, old);
+}
+
+void TCustomVpEdit::DeleteLineCommand() {
+  if (LineCount() == 0 || (LineCount() == 1 && LineLength(1) == 0)) return;
+  const int line = caretY_;
+  SetCaretAndSelection(CaretXY(), CaretXY(), CaretXY());
+  const std::string text(lines_->View(line - 1));
+  ForgetTrims();
+  if (LineCount() == 1) {
+    // The entry spans the whole line (not up to the caret), so redo empties it again.
+    undoList_->AddChange(ukDeleteFwdSel, {1, line}, smNormal, text,
+                         {static_cast<int>(text.size()) + 1, line});
+    undoList_->Lock();
+    redoList_->Lock();
+    lines_->Put(line - 1, "");
+    undoList_->Unlock();
+    redoList_->Unlock();
+  } else if (line == LineCount()) {
+    // The last line goes with the break before it, so undo gives it back its place and redo
+    // takes it away again.
+    const TVpEditPosition from{LineLength(line - 1) + 1, line - 1};
+    undoList_->AddChange(ukDeleteFwdSel, from, smNormal, "\r\n" + text,
+                         {static_cast<int>(text.size()) + 1, line});
+    undoList_->Lock();
+    redoList_->Lock();
+    lines_->Delete(line - 1);
+    undoList_->Unlock();
+    redoList_->Unlock();
+  } else {
+    undoList_->AddChange(ukDeleteFwdSel, {1, line}, smNormal, text + "\r\n", {1, line + 1});
+    undoList_->Lock();
+    redoList_->Lock();
+    lines_->Delete(line - 1);
+    undoList_->Unlock();
+    redoList_->Unlock();
+  }
+  MarksLinesDeleted(line - 1, 1);
+  SetCaretAndSelection({1, line}, {1, line}, {1, line});
+}
+
+// ----- typing --------------------------------------------------------------------------------
+
+void TCustomVpEdit::TypeText(std::string_view text) {
+  BeginCommandGroup();
+  if (HasSelection()) {
+    TVpEditPosition start = SelFirst();
+    if (selectionMode_ == smLine) start.Column = 1;
+    ForgetTrims();
+    undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+    undoList_->Lock();
+    redoList_->Lock();
+    SetSelTextPrimitive(smNormal, text);
+    undoList_->Unlock();
+    redoList_->Unlock();
+    FlushTrims(TrimPhase::Deletion);
+    undoList_->AddChange(ukInsert, lastInsertStart_, smNormal, "", lastInsertEnd_);
+    FlushTrims();
+    EndCommandGroup();
+    return;
+  }
+  const bool pastEol = options_.Contains(eoScrollPastEol);
+  options_.Include(eoScrollPastEol);
+  if (!insertMode_) {
+    // Overwriting is a deletion of what is replaced and an insertion, in one group, so that
+    // undo and redo both give back exactly what was there.
+    // As many characters as are typed are replaced; a character that range would cut in two
+    // goes whole.
+    const std::string_view t = lines_->View(caretY_ - 1);
+    std::size_t end = static_cast<std::size_t>(caretX_ - 1);
+    for (std::size_t k = 0; k < text.size() && end < t.size();) {
+      k += text::CharLength(Encoding(), text, k);
+      end = text::NextCharStart(Encoding(), t, end);
+    }
+    if (end > static_cast<std::size_t>(caretX_ - 1))
+      DeleteRange(CaretXY(), {static_cast<int>(end) + 1, caretY_}, ukDeleteFwd, CaretXY(),
+                  {static_cast<int>(end) + 1, caretY_}, CaretXY());
+  }
+  ForgetTrims();
+  undoList_->Lock();
+  redoList_->Lock();
+  SetSelTextPrimitive(smNormal, text);
+  undoList_->Unlock();
+  redoList_->Unlock();
+  undoList_->AddChange(ukInsert, lastInsertStart_, smNormal, "", lastInsertEnd_);
+  FlushTrims();
+  SetCaretPos(lastInsertEnd_);
+  if (!pastEol) options_.Exclude(eoScrollPastEol);
+  desiredColumn_ = caretX_;
+  if (LogicalToDisplay(caretX_, caretY_) >= leftChar_ + visibleColumns_)
+    SetLeftChar(leftChar_ + std::min(25, visibleColumns_ - 1));
+  EndCommandGroup();
+}
+
+void TCustomVpEdit::BeginCommandGroup() {
+  if (!redoing_) undoList_->BeginBlock();
+}
+
+void TCustomVpEdit::EndCommandGroup() {
+  if (!redoing_) undoList_->EndBlock();
+}
+
+// ----- the command table -----------------------------------------------------------------------
+
+void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void* data) {
+  UpdateLockScope lock(*this);
+  const bool extend = command >= ecSelLeft && command <= ecSelGotoXY;
+  const TVpEditorCommand base = extend ? static_cast<TVpEditorCommand>(command - 100) : command;
+  const bool changesText = (command >= ecDeleteLastChar && command <= 550) || command == ecUndo ||
+                           command == ecRedo || command == ecCut || command == ecPaste ||
+                           command == ecBlockIndent || command == ecBlockUnindent ||
+                           command == ecTab || command == ecLineBreak || command == ecInsertLine ||
+                           command == ecChar || command == ecImeStr || command == ecClearAll;
+  if (changesText && readOnly_) return;
+
+  auto moveTo = [&](TVpEditPosition to) {
+    MoveCaretAndSelection(CaretXY(), to, extend);
+    desiredColumn_ = caretX_;
+  };
+  switch (base) {
+    case ecLeft:
+      MoveCaretHorz(-1, extend);
+      return;
+    case ecRight:
+      MoveCaretHorz(1, extend);
+      return;
+    case ecUp:
+      MoveCaretVert(-1, extend);
+      return;
+    case ecDown:
+      MoveCaretVert(1, extend);
+      return;
+    case ecWordLeft:
+      moveTo(PrevWordPos());
+      return;
+    case ecWordRight:
+      moveTo(NextWordPos());
+      return;
+    case ecLineStart:
+      moveTo({1, caretY_});
+      return;
+    case ecLineEnd:
+      moveTo({LineLength(caretY_) + 1, caretY_});
+      return;
+    case ecPageUp:
+    case ecPageDown: {
+      int n = options_.Contains(eoHalfPageScroll) ? visibleLines_ / 2 : visibleLines_;
+      if (options_.Contains(eoScrollByOneLess)) --n;
+      if (base == ecPageUp) n = -n;
+      SetTopLine(topLine_ + n);
+      MoveCaretVert(n, extend);
+      return;
+    }
+    case ecPageLeft:
+      MoveCaretHorz(-visibleColumns_, extend);
+      return;
+    case ecPageRight:
+      MoveCaretHorz(visibleColumns_, extend);
+      return;
+    case ecPageTop:
+      MoveCaretAndSelection(CaretXY(), {caretX_, topLine_}, extend);
+      return;
+    case ecPageBottom:
+      MoveCaretAndSelection(CaretXY(), {caretX_, topLine_ + visibleLines_ - 1}, extend);
+      return;
+    case ecEditorTop:
+      moveTo({1, 1});
+      return;
+    case ecEditorBottom: {
+      const int last = std::max(1, LineCount());
+      moveTo({LineLength(last) + 1, last});
+      return;
+    }
+    case ecGotoXY:
+      if (data != nullptr) moveTo(*static_cast<const TVpEditPosition*>(data));
+      return;
+    default:
+      break;
+  }
+
+  switch (command) {
+    case ecSelectAll:
+      SelectAll();
+      StatusChanged({stcSelection});
+      break;
+    case ecCopy:
+      CopyToClipboard();
+      break;
+    case ecScrollUp:
+      SetTopLine(topLine_ - 1);
+      if (caretY_ > topLine_ + visibleLines_ - 1) SetCaretLine(topLine_ + visibleLines_ - 1);
+      break;
+    case ecScrollDown:
+      SetTopLine(topLine_ + 1);
+      if (caretY_ < topLine_) SetCaretLine(topLine_);
+      break;
+    case ecScrollLeft:
+      SetLeftChar(leftChar_ - 1);
+      if (caretX_ > leftChar_ + visibleColumns_) SetCaretColumn(leftChar_ + visibleColumns_);
+      break;
+    case ecScrollRight:
+      SetLeftChar(leftChar_ + 1);
+      if (caretX_ < leftChar_) SetCaretColumn(leftChar_);
+      break;
+    case ecInsertMode:
+      SetInsertMode(true);
+      break;
+    case ecOverwriteMode:
+      SetInsertMode(false);
+      break;
+    case ecToggleMode:
+      SetInsertMode(!insertMode_);
+      break;
+    case ecNormalSelect:
+      SetSelectionMode(smNormal);
+      break;
+    case ecColumnSelect:
+      SetSelectionMode(smColumn);
+      break;
+    case ecLineSelect:
+      SetSelectionMode(smLine);
+      break;
+    case ecMatchBracket:
+      FindMatchingBracket();
+      break;
+    case ecDeleteLastChar:
+      DeleteLastChar();
+      break;
+    case ecDeleteChar:
+      DeleteChar();
+      break;
+    case ecDeleteWord:
+    case ecDeleteEOL: {
+      if (command == ecDeleteWord && caretX_ > LineLength(caretY_) + 1)
+        SetCaretColumn(LineLength(caretY_) + 1);
+      const TVpEditPosition end = command == ecDeleteWord
+                                      ? NextWordPos()
+                                      : TVpEditPosition{LineLength(caretY_) + 1, caretY_};
+      if (end != CaretXY() && CaretXY() < end)
+        DeleteRange(CaretXY(), end, ukDeleteFwd, CaretXY(), end, CaretXY());
+      break;
+    }
+    case ecDeleteLastWord:
+    case ecDeleteBOL: {
+      const TVpEditPosition start =
+          command == ecDeleteLastWord ? PrevWordPos() : TVpEditPosition{1, caretY_};
+      if (start != CaretXY() && start < CaretXY())
+        DeleteRange(start, CaretXY(), ukDeleteBack, start, CaretXY(), start);
+      break;
+    }
+    case ecDeleteLine:
+      DeleteLineCommand();
+      break;
+    case ecClearAll:
+      lines_->Clear();
+      break;
+    case ecLineBreak:
+      LineBreak(false);
+      break;
+    case ecInsertLine:
+      LineBreak(true);
+      break;
+    case ecChar:
+      if (static_cast<unsigned char>(ch) >= 32 && ch != 127) TypeText(std::string_view(&ch, 1));
+      break;
+    case ecImeStr:
+      if (data != nullptr) {
+        const char* s = static_cast<const char*>(data);
+        if (*s != '\0') TypeText(s);
+      }
+      break;
+    case ecUndo:
+      Undo();
+      break;
+    case ecRedo:
+      Redo();
+      break;
+    case ecCut:
+      if (HasSelection()) CutToClipboard();
+      break;
+    case ecPaste:
+      PasteFromClipboard();
+      break;
+    case ecBlockIndent:
+      BlockIndent();
+      break;
+    case ecBlockUnindent:
+      BlockUnindent();
+      break;
+    case ecTab:
+      InsertTabSpaces();
+      break;
+    default:
+      if (command >= ecGotoMarker0 && command <= ecGotoMarker9) {
+        if (bookMarkOpt_->EnableKeys()) GotoBookMark(command - ecGotoMarker0);
+      } else if (command >= ecSetMarker0 && command <= ecSetMarker9) {
+        if (!bookMarkOpt_->EnableKeys()) break;
+        const int n = command - ecSetMarker0;
+        if (TVpEditMark* mark = Bookmark(n)) {
+          const bool otherLine = mark->Line() != caretY_;
+          ClearBookMark(n);
+          if (otherLine) SetBookMark(n, caretX_, caretY_);
+        } else {
+          SetBookMark(n, caretX_, caretY_);
+        }
+      }
+      break;
+  }
+}
+
+}  // namespace vp

@@ -1,0 +1,251 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "VpEdit.h"
+
+namespace vp {
+namespace {
+
+using ::testing::ElementsAre;
+
+class Commands : public ::testing::Test {
+ protected:
+  Commands() : edit(&platform) { edit.WindowCreated(); }
+  void Run(TVpEditorCommand c, char ch = 0, const void* data = nullptr) {
+    edit.CommandProcessor(c, ch, data);
+  }
+  void Option(TVpEditorOption o, bool on) {
+    TVpEditorOptions opts = edit.Options();
+    on ? opts.Include(o) : opts.Exclude(o);
+    edit.SetOptions(opts);
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < edit.LineCount(); ++i)
+      out.push_back(edit.Lines().Get(i));
+    return out;
+  }
+  test::FakePlatform platform;
+  TCustomVpEdit edit;
+};
+
+TEST_F(Commands, HorizontalMovesAcrossLineEnds) {
+  edit.SetText("ab\r\ncd\r\n");
+  Option(eoScrollPastEol, false);
+  edit.SetCaretPos({3, 1});
+  Run(ecRight);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1, 2}));
+  Run(ecLeft);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{3, 1}));
+  Option(eoScrollPastEol, true);
+  Run(ecRight);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{4, 1}));
+  edit.SetCaretPos({1, 1});
+  Run(ecLeft);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1, 1}));
+  Run(ecSelRight);
+  Run(ecSelRight);
+  EXPECT_EQ(edit.SelectedText(), "ab");
+}
+
+TEST_F(Commands, VerticalMovesKeepTheDesiredColumn) {
+  const std::string longLine(40, 'x');
+  edit.SetText(longLine + "\r\nshort\r\n" + longLine + "\r\n");
+  Option(eoScrollPastEol, false);
+  edit.SetCaretPos({30, 1});
+  Run(ecDown);
+  Run(ecDown);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{6, 3}));
+  Option(eoKeepCaretX, true);
+  edit.SetCaretPos({1, 1});
+  const TVpEditPosition target{30, 1};
+  Run(ecGotoXY, 0, &target);
+  Run(ecDown);
+  Run(ecDown);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{30, 3}));
+}
+
+TEST_F(Commands, PagesAndWords) {
+  std::string text;
+  for (int i = 0; i < 100; ++i)
+    text += "abc def\r\n";
+  edit.SetText(text);
+  Option(eoHalfPageScroll, true);
+  Run(ecPageDown);
+  EXPECT_EQ(edit.CaretLine(), 1 + edit.VisibleLines() / 2);
+  Option(eoScrollByOneLess, true);
+  const int before = edit.CaretLine();
+  Run(ecPageDown);
+  EXPECT_EQ(edit.CaretLine(), before + edit.VisibleLines() / 2 - 1);
+  edit.SetCaretPos({1, 1});
+  Run(ecWordRight);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{5, 1}));
+  Run(ecWordLeft);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1, 1}));
+}
+
+TEST_F(Commands, BackspaceUnindentsToThePreviousLevel) {
+  edit.SetText("  a\r\n    b\r\n");
+  edit.SetCaretPos({5, 2});
+  Run(ecDeleteLastChar);
+  EXPECT_EQ(edit.Lines().Get(1), "  b");
+  Option(eoAutoIndent, false);
+  edit.SetText("  a\r\n    b\r\n");
+  edit.SetCaretPos({5, 2});
+  Run(ecDeleteLastChar);
+  EXPECT_EQ(edit.Lines().Get(1), "   b");
+  edit.SetCaretPos({1, 2});
+  Run(ecDeleteLastChar);  // joins with the line above
+  EXPECT_THAT(Lines(), ElementsAre("  a   b"));
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{4, 1}));
+}
+
+TEST_F(Commands, DeleteAtTheEndOfTheLastLineDoesNothing) {
+  edit.SetText("abc\r\n");
+  edit.ClearUndo();
+  edit.SetCaretPos({4, 1});
+  Run(ecDeleteChar);
+  EXPECT_EQ(edit.Lines().Get(0), "abc");
+  EXPECT_FALSE(edit.CanUndo());
+}
+
+TEST_F(Commands, TypingPastTheLineEndFillsWithSpaces) {
+  edit.SetText("abc\r\n");
+  edit.SetCaretPos({10, 1});
+  Run(ecChar, 'x');
+  EXPECT_EQ(edit.Lines().Get(0), "abc      x");
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{11, 1}));
+  edit.Undo();
+  EXPECT_EQ(edit.Lines().Get(0), "abc");
+  edit.SetText("abcdef\r\n");
+  Run(ecOverwriteMode);
+  edit.SetCaretPos({2, 1});
+  Run(ecChar, 'X');
+  EXPECT_EQ(edit.Lines().Get(0), "aXcdef");
+  edit.Undo();
+  EXPECT_EQ(edit.Lines().Get(0), "abcdef");
+  edit.Redo();  // replaces again, not inserts
+  EXPECT_EQ(edit.Lines().Get(0), "aXcdef");
+}
+
+TEST_F(Commands, MarkersToggleAndBracketsMatch) {
+  edit.SetText("f(a[1], {b})\r\n");
+  edit.SetCaretPos({2, 1});
+  Run(ecMatchBracket);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{12, 1}));
+  Run(ecMatchBracket);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{2, 1}));
+  Run(ecSetMarker3);
+  EXPECT_NE(edit.Bookmark(3), nullptr);
+  Run(ecSetMarker3);
+  EXPECT_EQ(edit.Bookmark(3), nullptr);
+}
+
+TEST_F(Commands, ProcessorEventsAndReadOnly) {
+  edit.SetText("abc\r\n");
+  std::vector<TVpEditorCommand> processed;
+  edit.OnProcessCommand = [](TCustomVpEdit&, TVpEditorCommand& c, char&, const void*) {
+    if (c == ecDeleteLine) c = ecNone;
+  };
+  edit.OnCommandProcessed = [&](TCustomVpEdit&, TVpEditorCommand& c, char&, const void*) {
+    processed.push_back(c);
+  };
+  Run(ecDeleteLine);
+  EXPECT_EQ(edit.Lines().Get(0), "abc");
+  EXPECT_THAT(processed, ElementsAre(ecNone));
+  edit.SetReadOnly(true);
+  edit.SetCaretPos({1, 1});
+  Run(ecChar, 'x');
+  Run(ecRight);
+  EXPECT_EQ(edit.Lines().Get(0), "abc");
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{2, 1}));
+}
+
+TEST_F(Commands, DeleteLineAndUndoPutItBack) {
+  edit.SetText("a\r\nb\r\nc\r\n");
+  edit.ClearUndo();
+  edit.SetCaretPos({1, 3});
+  Run(ecDeleteLine);
+  EXPECT_THAT(Lines(), ElementsAre("a", "b"));
+  edit.SetCaretPos({1, 1});
+  Run(ecDeleteLine);
+  EXPECT_THAT(Lines(), ElementsAre("b"));
+  Run(ecUndo);
+  Run(ecUndo);
+  EXPECT_THAT(Lines(), ElementsAre("a", "b", "c"));
+}
+
+// Random command sequences on random texts: the caret stays in the text, and undoing everything
+// gives the original bytes back, redoing everything the final ones. (Column-block selections are
+// covered by the editing round trip; commands over them are not exact yet.)
+class CommandRoundTrip : public Commands, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CommandRoundTrip, UndoAndRedoOfEverythingRestoreTheText) {
+  Option(eoTrimTrailingSpaces, GetParam());
+  std::mt19937 rng(11);
+  const char* words[] = {"a", "bc", " ", "  ", "x(y)", "\r\n", "\t", "\xC3\xA9"};
+  const TVpEditorCommand commands[] = {ecChar,
+                                       ecChar,
+                                       ecChar,
+                                       ecDeleteLastChar,
+                                       ecDeleteChar,
+                                       ecDeleteWord,
+                                       ecDeleteLastWord,
+                                       ecDeleteEOL,
+                                       ecDeleteBOL,
+                                       ecDeleteLine,
+                                       ecLineBreak,
+                                       ecInsertLine,
+                                       ecTab,
+                                       ecBlockIndent,
+                                       ecBlockUnindent,
+                                       ecLeft,
+                                       ecSelRight,
+                                       ecSelDown,
+                                       ecSelWordLeft,
+                                       ecWordRight,
+                                       ecLineEnd,
+                                       ecSelLineStart,
+                                       ecUp,
+                                       ecToggleMode,
+                                       ecNormalSelect,
+                                       ecLineSelect,
+                                       ecCut,
+                                       ecPaste,
+                                       ecCopy,
+                                       ecImeStr};
+  for (int round = 0; round < 150; ++round) {
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+      text += words[rng() % std::size(words)];
+    edit.SetText(text);
+    edit.SetMaxUndo(100000);
+    edit.ClearUndo();
+    Run(ecInsertMode);
+    const std::string original = edit.Text();
+    for (int step = 0; step < 25; ++step) {
+      const TVpEditorCommand c = commands[rng() % std::size(commands)];
+      const char ch = "ab \t(x"[rng() % 6];
+      Run(c, ch, c == ecImeStr ? "\xC3\xA9z" : nullptr);
+      ASSERT_GE(edit.CaretLine(), 1);
+      ASSERT_LE(edit.CaretLine(), std::max(1, edit.LineCount()));
+    }
+    const std::string final = edit.Text();
+    while (edit.CanUndo())
+      edit.Undo();
+    ASSERT_EQ(edit.Text(), original) << "round " << round;
+    while (edit.CanRedo())
+      edit.Redo();
+    ASSERT_EQ(edit.Text(), final) << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TrimmingOnAndOff, CommandRoundTrip, ::testing::Bool());
+
+}  // namespace
+}  // namespace vp

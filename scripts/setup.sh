@@ -11,6 +11,8 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  libpcre2-dev
+  pkg-config
   clang
   libclang-rt-14-dev
   python3

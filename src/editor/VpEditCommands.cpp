@@ -307,8 +307,6 @@ void TCustomVpEdit::DeleteLineCommand() {
 void TCustomVpEdit::TypeText(std::string_view text) {
   BeginCommandGroup();
   if (HasSelection()) {
-    TVpEditPosition start = SelFirst();
-    if (selectionMode_ == smLine) start.Column = 1;
     ForgetTrims();
     undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
     undoList_->Lock();

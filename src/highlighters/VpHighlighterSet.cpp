@@ -6,12 +6,18 @@
 #include "VpHighlighterASM.h"
 #include "VpHighlighterBat.h"
 #include "VpHighlighterCpp.h"
+#include "VpHighlighterCss.h"
 #include "VpHighlighterDfm.h"
+#include "VpHighlighterHTML.h"
 #include "VpHighlighterIni.h"
 #include "VpHighlighterInno.h"
 #include "VpHighlighterJScript.h"
 #include "VpHighlighterJava.h"
+#include "VpHighlighterMulti.h"
+#include "VpHighlighterPHP.h"
 #include "VpHighlighterPas.h"
+#include "VpHighlighterPerl.h"
+#include "VpHighlighterSQL.h"
 #include "VpHighlighterVB.h"
 #include "VpHighlighterVBScript.h"
 
@@ -29,7 +35,7 @@ constexpr std::array kTable{
     TVpHighlighterEntry{"DfmHighlighter1", "dfm", "Delphi/C++ Builder Form Files (*.dfm)|*.dfm",
                         &Make<TDfmHighlighter>},
     TVpHighlighterEntry{"HTMLHighlighter1", "html", "HTML Document (*.htm,*.html)|*.htm;*.html",
-                        nullptr},
+                        &Make<THTMLHighlighter>},
     TVpHighlighterEntry{"IniHighlighter1", "ini", "INI Files (*.ini)|*.ini",
                         &Make<TIniHighlighter>},
     TVpHighlighterEntry{"InnoHighlighter1", "inno", "Inno Setup Script files (*.iss)|*.iss",
@@ -46,20 +52,22 @@ constexpr std::array kTable{
                         "Pascal files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc",
                         &Make<TPasHighlighter>},
     TVpHighlighterEntry{"PerlHighlighter1", "perl", "Perl files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi",
-                        nullptr},
+                        &Make<TPerlHighlighter>},
     TVpHighlighterEntry{"PHPHighlighter1", "php",
                         "PHP files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc",
-                        nullptr},
-    TVpHighlighterEntry{"SQLHighlighter1", "sql", "SQL files (*.sql)|*.sql", nullptr},
+                        &Make<TPHPHighlighter>},
+    TVpHighlighterEntry{"SQLHighlighter1", "sql", "SQL files (*.sql)|*.sql",
+                        &Make<TSQLHighlighter>},
     TVpHighlighterEntry{"AsmHighlighter1", "asm", "x86 Assembly Files (*.asm)|*.ASM",
                         &Make<TAsmHighlighter>},
-    TVpHighlighterEntry{"CssHighlighter1", "css", "Cascading Stylesheets (*.css)|*.css", nullptr},
+    TVpHighlighterEntry{"CssHighlighter1", "css", "Cascading Stylesheets (*.css)|*.css",
+                        &Make<TCssHighlighter>},
     TVpHighlighterEntry{"CppHighlighter1", "cpp", "C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp",
                         &Make<TCppHighlighter>},
     TVpHighlighterEntry{"VBHighlighter1", "vb", "Visual Basic files (*.bas)|*.bas",
                         &Make<TVBHighlighter>},
     TVpHighlighterEntry{"MultiHighlighter1", "multi", "HTML Document (*.htm,*.html)|*.htm;*.html",
-                        nullptr},
+                        &Make<TMultiHighlighter>},
     TVpHighlighterEntry{"TextHighlighter1", "text", "Text files (*.txt)|*.txt",
                         &Make<TTextHighlighter>},
 };
@@ -82,12 +90,30 @@ TVpHighlighterSet::TVpHighlighterSet() {
   // The plain HTML highlighter leaves the file-type choice: the multi-highlighter, with the same
   // filter, stands for HTML (HTML with embedded CSS).
   if (TVpCustomHighlighter* html = ByName("HTMLHighlighter1")) html->SetDefaultFilter("");
-  // Once the multi-highlighter exists, it is configured at this point: default highlighter
-  // HTMLHighlighter1, one scheme "CSS" from "<style>" to "</style>" handed to CssHighlighter1,
-  // marker attribute teal background, no foreground, bold.
+  // The application's SQL highlighter starts in the Interbase dialect until the settings choose.
+  if (auto* sql = dynamic_cast<TSQLHighlighter*>(ByName("SQLHighlighter1")))
+    sql->SetSQLDialect(sqlInterbase6);
+  // HTML documents: HTML with CSS between "<style>" and "</style>", the tags drawn teal and bold.
+  if (auto* multi = dynamic_cast<TMultiHighlighter*>(ByName("MultiHighlighter1"))) {
+    TVpCustomHighlighter* html = ByName("HTMLHighlighter1");
+    TVpCustomHighlighter* css = ByName("CssHighlighter1");
+    multi->SetPubLanguageName("HTML document");
+    multi->SetDefaultHighlighter(html);
+    if (css) {
+      TgmScheme& scheme = multi->Schemes().Add("CSS", "<style>", "</style>", css);
+      scheme.MarkerAttri().SetBackground(clTeal);
+      scheme.MarkerAttri().SetForeground(clNone);
+      scheme.MarkerAttri().SetStyle({fsBold});
+    }
+  }
 }
 
-TVpHighlighterSet::~TVpHighlighterSet() = default;
+// Later members use earlier ones (the multi-highlighter listens to the HTML and CSS highlighters),
+// so they go first.
+TVpHighlighterSet::~TVpHighlighterSet() {
+  while (!members_.empty())
+    members_.pop_back();
+}
 
 std::span<const TVpHighlighterEntry> TVpHighlighterSet::Table() {
   return kTable;
@@ -135,9 +161,12 @@ TVpCustomHighlighter* TVpHighlighterSet::FindHighlighter(std::string_view fileNa
   return nullptr;
 }
 
-bool TVpHighlighterSet::SetSqlDialect(std::string_view) {
-  // No highlighter of the set takes a dialect yet, so no name is known.
-  return false;
+bool TVpHighlighterSet::SetSqlDialect(std::string_view name) {
+  auto* sql = dynamic_cast<TSQLHighlighter*>(ByName("SQLHighlighter1"));
+  const std::optional<TSQLDialect> dialect = TSQLHighlighter::DialectByName(name);
+  if (sql == nullptr || !dialect) return false;
+  sql->SetSQLDialect(*dialect);
+  return true;
 }
 
 }  // namespace vp

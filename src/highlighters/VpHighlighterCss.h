@@ -1,0 +1,96 @@
+// Cascading style sheets: block comments carried across lines, single-quoted strings, numbers
+// and "#"/"$" colour values, braces drawn as strings, and the words CSS property names are built
+// from as keywords. Most punctuation is left to the identifier colour.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "VpEditHighlighter.h"
+#include "VpHighlighterKeywords.h"
+
+namespace vp {
+
+class TCssHighlighter : public TVpLineScanner {
+ public:
+  // Token kinds, as TokenKind reports them.
+  enum : int {
+    tokComment = 0,
+    tokIdentifier = 1,
+    tokKey = 2,
+    tokNull = 3,
+    tokNumber = 4,
+    tokSpace = 5,
+    tokString = 6,
+    tokSymbol = 7,
+    tokUnknown = 8,
+  };
+
+  // Range states handed from one line to the next (one byte).
+  enum : std::int32_t {
+    rngNormal = 0,
+    rngComment = 1,  // a "/*" comment is still open
+  };
+
+  TCssHighlighter();
+  std::string ClassName() const override { return "TCssHighlighter"; }
+  static const TVpHighlighterClass kClass;
+
+  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
+  const TVpCharSet& IdentChars() const override;
+  std::string LanguageName() const override { return "Cascading Stylesheets"; }
+
+  std::int32_t CurrentRange() const override { return range_; }
+  void SetRangeState(std::int32_t value) override { range_ = value & 0xFF; }
+  void ResetRangeState() override { range_ = rngNormal; }
+  TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
+  void NextToken() override;
+
+  TVpHighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  TVpHighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  TVpHighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  TVpHighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  TVpHighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  TVpHighlighterAttributes* StringAttri() const { return stringAttri_; }
+  TVpHighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
+
+  // Shared by all instances.
+  static const TVpCharTables& CharTables();
+  static const TVpKeywordTesters& KeywordTesters();
+
+ private:
+  // Handlers of the first character of a token.
+  void NullProc();
+  void LFProc();
+  void CRProc();
+  void SpaceProc();
+  void HexProc();
+  void StringProc();
+  void SymbolProc();
+  void SlashProc();
+  void NumberProc();
+  void IdentProc();
+  void BraceProc();
+  void UnknownProc();
+
+  // The rest of an open comment, from the scan position.
+  void CommentContinued();
+  void Dispatch() { (this->*handlers_[static_cast<unsigned char>(line_[run_])])(); }
+
+  TVpHighlighterAttributes* commentAttri_;
+  TVpHighlighterAttributes* identifierAttri_;
+  TVpHighlighterAttributes* keyAttri_;
+  TVpHighlighterAttributes* numberAttri_;
+  TVpHighlighterAttributes* spaceAttri_;
+  TVpHighlighterAttributes* stringAttri_;
+  TVpHighlighterAttributes* symbolAttri_;
+  std::array<TVpHighlighterAttributes*, 9> kindAttri_{};  // by token kind
+
+  const TVpCharTables& tables_;
+  const TVpKeywordTesters& testers_;
+  TVpCharHandlers<TCssHighlighter> handlers_{};
+  std::int32_t range_ = rngNormal;
+};
+
+}  // namespace vp

@@ -1,0 +1,532 @@
+#include "VpHighlighterHTML.h"
+
+#include <memory>
+#include <vector>
+
+namespace vp {
+
+namespace {
+
+// Character classes of the scanning loops, one table each so that every loop is a single load
+// and test per character.
+struct TCharClasses {
+  std::array<bool, 256> space{};      // continues a run of blanks and control characters
+  std::array<bool, 256> textStop{};   // may end text: control characters, "<" and "&"
+  std::array<bool, 256> blockStop{};  // may end a comment or script block: ">" and line ends
+  std::array<bool, 256> quoteStop{};  // ends quoted text: the quote and line ends
+  std::array<bool, 256> valueStop{};  // ends an unquoted value: 32 and below, ">"
+  std::array<bool, 256> identStop{};  // ends an attribute name: 32 and below, quote, "=", ">"
+  std::array<bool, 256> nameChar{};   // the letter part of an element name
+  std::array<bool, 256> digit{};
+  std::array<bool, 256> lineEnd{};
+
+  constexpr TCharClasses() {
+    // Unlike the first character of a blank run, a tab further on starts a token of its own.
+    for (unsigned c = 1; c <= 32; ++c)
+      space[c] = c != '\t' && c != '\n' && c != '\r';
+    for (unsigned c = 0; c < 32; ++c)
+      textStop[c] = true;
+    textStop['<'] = textStop['&'] = true;
+    for (unsigned char c : std::string_view("\0\n\r", 3))
+      lineEnd[c] = blockStop[c] = quoteStop[c] = true;
+    blockStop['>'] = true;
+    quoteStop['"'] = true;
+    for (unsigned c = 0; c <= 32; ++c)
+      valueStop[c] = identStop[c] = true;
+    valueStop['>'] = identStop['>'] = true;
+    identStop['"'] = identStop['='] = true;
+    for (unsigned c = 'A'; c <= 'Z'; ++c)
+      nameChar[c] = nameChar[c + ('a' - 'A')] = true;
+    nameChar['!'] = nameChar['/'] = true;
+    for (unsigned c = '0'; c <= '9'; ++c)
+      digit[c] = true;
+  }
+};
+
+constexpr TCharClasses kClasses{};
+
+inline unsigned char U(char c) {
+  return static_cast<unsigned char>(c);
+}
+
+inline unsigned char Fold(char c) {
+  const unsigned char u = U(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+// The entities by the folded character after their "&", each list in table order, so that an
+// "&" is compared only with the few entities it can start.
+struct TEntityIndex {
+  std::array<std::vector<std::uint8_t>, 256> bySecond;
+
+  explicit TEntityIndex(const std::array<std::string_view, THTMLHighlighter::kEntityCount>& all) {
+    for (std::size_t i = 0; i < all.size(); ++i)
+      bySecond[Fold(all[i][1])].push_back(static_cast<std::uint8_t>(i));
+  }
+};
+
+}  // namespace
+
+const TVpHighlighterClass THTMLHighlighter::kClass{"THTMLHighlighter"};
+
+const std::array<std::string_view, THTMLHighlighter::kEntityCount>& THTMLHighlighter::Entities() {
+  // "&divide" has no semicolon and "&ldots;" is spelt so: both are matched as written.
+  static constexpr std::array<std::string_view, kEntityCount> kEntities = {
+      "&amp;",    "&lt;",     "&gt;",     "&quot;",   "&trade;",  "&nbsp;",   "&copy;",
+      "&reg;",    "&Agrave;", "&Aacute;", "&Acirc;",  "&Atilde;", "&Auml;",   "&Aring;",
+      "&AElig;",  "&Ccedil;", "&Egrave;", "&Eacute;", "&Ecirc;",  "&Euml;",   "&Igrave;",
+      "&Iacute;", "&Icirc;",  "&Iuml;",   "&ETH;",    "&Ntilde;", "&Ograve;", "&Oacute;",
+      "&Ocirc;",  "&Otilde;", "&Ouml;",   "&Oslash;", "&Ugrave;", "&Uacute;", "&Ucirc;",
+      "&Uuml;",   "&Yacute;", "&THORN;",  "&szlig;",  "&agrave;", "&aacute;", "&acirc;",
+      "&atilde;", "&auml;",   "&aring;",  "&aelig;",  "&ccedil;", "&egrave;", "&eacute;",
+      "&ecirc;",  "&euml;",   "&igrave;", "&iacute;", "&icirc;",  "&iuml;",   "&eth;",
+      "&ntilde;", "&ograve;", "&oacute;", "&ocirc;",  "&otilde;", "&ouml;",   "&oslash;",
+      "&ugrave;", "&uacute;", "&ucirc;",  "&uuml;",   "&yacute;", "&thorn;",  "&yuml;",
+      "&iexcl;",  "&cent;",   "&pound;",  "&curren;", "&yen;",    "&brvbar;", "&sect;",
+      "&uml;",    "&ordf;",   "&laquo;",  "&shy;",    "&macr;",   "&deg;",    "&plusmn;",
+      "&sup2;",   "&sup3;",   "&acute;",  "&micro;",  "&middot;", "&cedil;",  "&sup1;",
+      "&ordm;",   "&raquo;",  "&frac14;", "&frac12;", "&frac34;", "&iquest;", "&times;",
+      "&divide",  "&euro;",   "&#9;",     "&#127;",   "&#128;",   "&#129;",   "&#130;",
+      "&#131;",   "&#132;",   "&ldots;",  "&#134;",   "&#135;",   "&#136;",   "&#137;",
+      "&#138;",   "&#139;",   "&#140;",   "&#141;",   "&#142;",   "&#143;",   "&#144;",
+      "&#152;",   "&#153;",   "&#154;",   "&#155;",   "&#156;",   "&#157;",   "&#158;",
+      "&#159;",   "&#161;",   "&#162;",   "&#163;",   "&#164;",   "&#165;",   "&#166;",
+      "&#167;",   "&#168;",   "&#170;",   "&#175;",   "&#176;",   "&#177;",   "&#178;",
+      "&#180;",   "&#181;",   "&#183;",   "&#184;",   "&#185;",   "&#186;",   "&#188;",
+      "&#189;",   "&#190;",   "&#191;",   "&#215;",
+  };
+  return kEntities;
+}
+
+const TVpCharTables& THTMLHighlighter::CharTables() {
+  static const TVpCharTables tables = [] {
+    TVpCharTables t = TVpCharTables::Make("!/A-Za-z", TVpWeightScheme::Folded);
+    t.CharWeight['_'] = 0;
+    t.CharWeight['!'] = 123;
+    t.CharWeight['/'] = 122;
+    return t;
+  }();
+  return tables;
+}
+
+std::int32_t THTMLHighlighter::ElementHash(const char* p, int& len) {
+  // Unsigned, so that no run can overflow: a wrapped sum can only miss every keyword by length.
+  const TVpCharTables& t = CharTables();
+  std::uint32_t h = 0;
+  int n = 0;
+  while (t.IsWordChar[U(p[n])])
+    h += static_cast<std::uint32_t>(t.CharWeight[U(p[n++])]);
+  while (kClasses.digit[U(p[n])])
+    h += static_cast<std::uint32_t>(p[n++] - '0');
+  len = n;
+  return static_cast<std::int32_t>(h);
+}
+
+const TVpKeywordTesters& THTMLHighlighter::KeywordTesters() {
+  static const TVpKeywordTesters testers(
+      CharTables(), TVpCaseRule::Weight, 244, tokUndefKey,
+      {
+          {1, {"A"}, tokKey},
+          {2, {"B"}, tokKey},
+          {8, {"DD"}, tokKey},
+          {9, {"H1", "I"}, tokKey},
+          {10, {"H2"}, tokKey},
+          {11, {"H3"}, tokKey},
+          {12, {"H4"}, tokKey},
+          {13, {"H5"}, tokKey},
+          {14, {"H6"}, tokKey},
+          {16, {"DL", "P"}, tokKey},
+          {17, {"KBD", "Q"}, tokKey},
+          {18, {"BIG", "EM", "HEAD"}, tokKey},
+          {19, {"S"}, tokKey},
+          {20, {"BR"}, tokKey},
+          {21, {"DEL", "LI", "U"}, tokKey},
+          {23, {"ABBR"}, tokKey},
+          {24, {"DFN", "DT", "TD"}, tokKey},
+          {25, {"AREA"}, tokKey},
+          {26, {"HR"}, tokKey},
+          {27, {"BASE", "CODE", "OL"}, tokKey},
+          {28, {"TH"}, tokKey},
+          {29, {"EMBED", "IMG"}, tokKey},
+          {30, {"COL", "MAP"}, tokKey},
+          {31, {"DIR"}, tokKey},
+          {32, {"LABEL"}, tokKey},
+          {33, {"UL"}, tokKey},
+          {35, {"DIV"}, tokKey},
+          {37, {"CITE"}, tokKey},
+          {38, {"THEAD", "TR"}, tokKey},
+          {39, {"META", "PRE"}, tokKey},
+          {40, {"TABLE", "TT"}, tokKey},
+          {41, {"VAR"}, tokKey},
+          {42, {"INS", "SUB"}, tokKey},
+          {43, {"FRAME", "WBR"}, tokKey},
+          {46, {"BODY", "LINK"}, tokKey},
+          {47, {"LEGEND"}, tokKey},
+          {48, {"BLINK"}, tokKey},
+          {49, {"NOBR", "PARAM", "SAMP"}, tokKey},
+          {50, {"SPAN"}, tokKey},
+          {52, {"FORM", "IFRAME"}, tokKey},
+          {53, {"HTML", "MENU", "XMP"}, tokKey},
+          {55, {"FONT", "OBJECT"}, tokKey},
+          {56, {"SUP"}, tokKey},
+          {57, {"SMALL"}, tokKey},
+          {58, {"NOEMBED"}, tokKey},
+          {61, {"LAYER"}, tokKey},
+          {62, {"SPACER"}, tokKey},
+          {64, {"SELECT"}, tokKey},
+          {65, {"CENTER"}, tokKey},
+          {66, {"TBODY", "TITLE"}, tokKey},
+          {67, {"KEYGEN"}, tokKey},
+          {70, {"ADDRESS", "APPLET", "ILAYER"}, tokKey},
+          {76, {"NEXTID", "TFOOT"}, tokKey},
+          {78, {"CAPTION"}, tokKey},
+          {80, {"FIELDSET", "INPUT", "MARQUEE"}, tokKey},
+          {81, {"STYLE"}, tokKey},
+          {82, {"BASEFONT", "BGSOUND", "STRIKE"}, tokKey},
+          {83, {"COMMENT"}, tokKey},
+          {84, {"ISINDEX"}, tokKey},
+          {85, {"SCRIPT"}, tokKey},
+          {87, {"FRAMESET", "SERVER"}, tokKey},
+          {89, {"ACRONYM", "OPTION"}, tokKey},
+          {90, {"LISTING", "NOLAYER"}, tokKey},
+          {91, {"NOFRAMES"}, tokKey},
+          {92, {"BUTTON"}, tokKey},
+          {93, {"STRONG"}, tokKey},
+          {94, {"TEXTAREA"}, tokKey},
+          {105, {"MULTICOL"}, tokKey},
+          {107, {"COLGROUP"}, tokKey},
+          {114, {"NOSCRIPT"}, tokKey},
+          {121, {"BLOCKQUOTE", "PLAINTEXT"}, tokKey},
+          {123, {"/A"}, tokKey},
+          {124, {"/B"}, tokKey},
+          {130, {"/DD"}, tokKey},
+          {131, {"/H1", "/I"}, tokKey},
+          {132, {"/H2"}, tokKey},
+          {133, {"/H3"}, tokKey},
+          {134, {"/H4"}, tokKey},
+          {135, {"/H5"}, tokKey},
+          {136, {"/H6"}, tokKey},
+          {138, {"/DL", "/P"}, tokKey},
+          {139, {"/KBD", "/Q"}, tokKey},
+          {140, {"/BIG", "/EM", "/HEAD"}, tokKey},
+          {141, {"/S"}, tokKey},
+          {143, {"/DEL", "/LI", "/U"}, tokKey},
+          {145, {"/ABBR"}, tokKey},
+          {146, {"/DFN", "/DT", "/TD"}, tokKey},
+          {149, {"/CODE", "/OL"}, tokKey},
+          {150, {"/TH"}, tokKey},
+          {151, {"/EMBED"}, tokKey},
+          {152, {"/MAP"}, tokKey},
+          {153, {"/DIR"}, tokKey},
+          {154, {"/LABEL"}, tokKey},
+          {155, {"/UL"}, tokKey},
+          {157, {"/DIV"}, tokKey},
+          {159, {"/CITE"}, tokKey},
+          {160, {"/THEAD", "/TR"}, tokKey},
+          {161, {"/PRE"}, tokKey},
+          {162, {"/TABLE", "/TT"}, tokKey},
+          {163, {"/VAR"}, tokKey},
+          {164, {"/INS", "/SUB"}, tokKey},
+          {168, {"/BODY"}, tokKey},
+          {169, {"/LEGEND"}, tokKey},
+          {170, {"/BLINK"}, tokKey},
+          {171, {"/NOBR", "/SAMP"}, tokKey},
+          {172, {"/SPAN"}, tokKey},
+          {174, {"/FORM", "/IFRAME"}, tokKey},
+          {175, {"/HTML", "/MENU", "/XMP"}, tokKey},
+          {177, {"/FONT", "/OBJECT"}, tokKey},
+          {178, {"/SUP"}, tokKey},
+          {179, {"/SMALL"}, tokKey},
+          {180, {"/NOEMBED"}, tokKey},
+          {183, {"/LAYER"}, tokKey},
+          {186, {"/SELECT"}, tokKey},
+          {187, {"/CENTER"}, tokKey},
+          {188, {"/TBODY", "/TITLE"}, tokKey},
+          {192, {"/ADDRESS", "/APPLET", "/ILAYER"}, tokKey},
+          {198, {"/TFOOT"}, tokKey},
+          {200, {"/CAPTION"}, tokKey},
+          {202, {"/FIELDSET", "/MARQUEE"}, tokKey},
+          {203, {"/STYLE"}, tokKey},
+          {204, {"/STRIKE"}, tokKey},
+          {205, {"/COMMENT"}, tokKey},
+          {207, {"/SCRIPT"}, tokKey},
+          {209, {"/FRAMESET", "/SERVER"}, tokKey},
+          {211, {"!DOCTYPE", "/ACRONYM", "/OPTION"}, tokKey},
+          {212, {"/LISTING", "/NOLAYER"}, tokKey},
+          {213, {"/NOFRAMES"}, tokKey},
+          {214, {"/BUTTON"}, tokKey},
+          {215, {"/STRONG"}, tokKey},
+          {216, {"/TEXTAREA"}, tokKey},
+          {227, {"/MULTICOL"}, tokKey},
+          {229, {"/COLGROUP"}, tokKey},
+          {236, {"/NOSCRIPT"}, tokKey},
+          {243, {"/BLOCKQUOTE"}, tokKey},
+      },
+      [](const char* p, int& len) { return ElementHash(p, len); });
+  return testers;
+}
+
+THTMLHighlighter::THTMLHighlighter() : TVpLineScanner(tokNull), testers_(KeywordTesters()) {
+  RegisterHighlighterClass(&kClass);
+  // Nothing scanned yet: the kind starts at zero like every other field.
+  tokenKind_ = tokAmpersand;
+
+  auto add = [this](const char* name, TColor background, TColor foreground, TFontStyles style) {
+    TVpHighlighterAttributes* a = AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
+    a->SetBackground(background);
+    a->SetForeground(foreground);
+    a->SetStyle(style);
+    return a;
+  };
+  aspAttri_ = add("Asp", 0x00FFFF, 0x000000, {});
+  commentAttri_ = add("Comment", clNone, clNone, {});
+  identifierAttri_ = add("Identifier", clNone, clNone, {fsBold});
+  keyAttri_ = add("Reserved word", clNone, 0xFF0080, {fsBold});
+  spaceAttri_ = add("Space", clNone, clNone, {});
+  symbolAttri_ = add("Symbol", clNone, clNone, {fsBold});
+  textAttri_ = add("Text", clNone, clNone, {});
+  undefKeyAttri_ = add("Unknown word", clNone, 0x0000FF, {fsBold});
+  valueAttri_ = add("Value", clNone, 0xFF8000, {});
+  andAttri_ = add("Escape ampersand", clNone, 0x00FF00, {fsBold});
+  ConnectAttributes(TVpNotifyEvent::Of<&THTMLHighlighter::NotifyAttributeChange>(this));
+
+  // The scanned kind picks the attribute; quoted text and values share one, the end of line
+  // has none.
+  kindAttri_ = {andAttri_,    aspAttri_,  commentAttri_,  identifierAttri_,
+                keyAttri_,    nullptr,    spaceAttri_,    valueAttri_,
+                symbolAttri_, textAttri_, undefKeyAttri_, valueAttri_};
+
+  using H = THTMLHighlighter;
+  handlers_.fill(&H::OtherProc);
+  handlers_[0] = &H::NullProc;
+  handlers_['\n'] = &H::LFProc;
+  handlers_['\r'] = &H::CRProc;
+  for (unsigned c = 1; c <= 32; ++c)
+    if (c != '\n' && c != '\r') handlers_[c] = &H::SpaceProc;
+  SetHandler(handlers_, "<", &H::LessProc);
+  SetHandler(handlers_, ">", &H::GreaterProc);
+  SetHandler(handlers_, "=", &H::EqualProc);
+  SetHandler(handlers_, "\"", &H::QuoteProc);
+  SetHandler(handlers_, "&", &H::AmpersandProc);
+
+  range_ = rngText;
+  SetDefaultFilter("HTML Document (*.htm,*.html)|*.htm;*.html");
+}
+
+TVpHighlighterAttributes* THTMLHighlighter::DefaultAttribute(int category) const {
+  switch (category) {
+    case catComment:
+      return commentAttri_;
+    case catIdentifier:
+      return identifierAttri_;
+    case catKeyword:
+      return keyAttri_;
+    case catWhitespace:
+      return spaceAttri_;
+    default:
+      return nullptr;
+  }
+}
+
+const TVpCharSet& THTMLHighlighter::IdentChars() const {
+  static const TVpCharSet chars = MakeCharSet("0-9A-Za-z");
+  return chars;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scanning
+
+void THTMLHighlighter::StartLine(std::string_view line, int lineIndex) {
+  // An entity found on another line means nothing here. An "&" that ends a tag first thing on
+  // the line keeps the kind it finds, so give it a fixed one rather than whatever the last scan
+  // left (which would be the end of line and stop the scan at once).
+  entity_ = kNoEntity;
+  tokenKind_ = tokText;
+  TVpLineScanner::StartLine(line, lineIndex);
+}
+
+void THTMLHighlighter::NextToken() {
+  tokenPos_ = run_;
+  switch (range_) {
+    case rngASP:
+      BlockContinued(tokASP, "%");
+      return;
+    case rngComment:
+      BlockContinued(tokComment, "--");
+      return;
+    case rngText:
+      TextProc();
+      return;
+    default:
+      Dispatch();
+  }
+}
+
+void THTMLHighlighter::BlockContinued(int kind, std::string_view closer) {
+  if (kClasses.lineEnd[U(line_[run_])]) {
+    Dispatch();  // the range stays, so the block goes on past an empty line
+    return;
+  }
+  tokenKind_ = kind;
+  const int n = static_cast<int>(closer.size());
+  const char* p = line_ + run_;
+  for (;;) {
+    while (!kClasses.blockStop[U(*p)])
+      ++p;
+    if (*p != '>') break;  // a line end: the block goes on
+    // The characters before the ">" may lie in front of the token, in the opener itself.
+    const int at = static_cast<int>(p - line_);
+    ++p;
+    if (at >= n && std::string_view(line_ + at - n, static_cast<std::size_t>(n)) == closer) {
+      range_ = rngText;
+      break;
+    }
+  }
+  run_ = static_cast<int>(p - line_);
+}
+
+int THTMLHighlighter::MatchEntity(const char* p) {
+  static const TEntityIndex index(Entities());
+  const std::array<std::string_view, kEntityCount>& all = Entities();
+  for (std::uint8_t i : index.bySecond[Fold(p[1])]) {
+    // The line's terminating zero differs from every entity character, so no comparison runs
+    // past it.
+    const std::string_view e = all[i];
+    std::size_t k = 2;
+    while (k < e.size() && Fold(p[k]) == Fold(e[k]))
+      ++k;
+    if (k == e.size()) return i;
+  }
+  return kNoEntity;
+}
+
+void THTMLHighlighter::TextProc() {
+  const unsigned char c = U(line_[run_]);
+  if (c < 32 || c == '<') {
+    Dispatch();
+    return;
+  }
+  tokenKind_ = tokText;
+  const char* p = line_ + run_;
+  for (;;) {
+    while (!kClasses.textStop[U(*p)])
+      ++p;
+    if (*p != '&') break;
+    const int e = MatchEntity(p);
+    if (e != kNoEntity) {
+      // The text ends before the entity, which is the next token (this one may be empty).
+      entity_ = e;
+      range_ = rngAmpersand;
+      break;
+    }
+    ++p;  // an "&" that starts no entity is plain text
+  }
+  run_ = static_cast<int>(p - line_);
+}
+
+void THTMLHighlighter::NullProc() {
+  tokenKind_ = tokNull;
+}
+
+void THTMLHighlighter::LFProc() {
+  tokenKind_ = tokSpace;
+  ++run_;
+}
+
+void THTMLHighlighter::CRProc() {
+  tokenKind_ = tokSpace;
+  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
+}
+
+void THTMLHighlighter::SpaceProc() {
+  tokenKind_ = tokSpace;
+  const char* p = line_ + run_ + 1;
+  while (kClasses.space[U(*p)])
+    ++p;
+  run_ = static_cast<int>(p - line_);
+}
+
+void THTMLHighlighter::LessProc() {
+  const char* p = line_ + run_;
+  if (p[1] == '!' && p[2] == '-' && p[3] == '-') {
+    tokenKind_ = tokComment;
+    run_ += 4;
+    range_ = rngComment;
+  } else if (p[1] == '%') {
+    tokenKind_ = tokASP;
+    run_ += 2;
+    range_ = rngASP;
+  } else {
+    tokenKind_ = tokSymbol;
+    ++run_;
+    range_ = rngTagName;
+  }
+}
+
+void THTMLHighlighter::GreaterProc() {
+  tokenKind_ = tokSymbol;
+  ++run_;
+  range_ = rngText;
+}
+
+void THTMLHighlighter::EqualProc() {
+  tokenKind_ = tokSymbol;
+  ++run_;
+  range_ = rngValue;
+}
+
+void THTMLHighlighter::QuoteProc() {
+  const char* p = line_ + run_ + 1;
+  while (!kClasses.quoteStop[U(*p)])
+    ++p;
+  if (*p == '"') ++p;
+  run_ = static_cast<int>(p - line_);
+  if (range_ == rngValue) {
+    tokenKind_ = tokValue;
+    range_ = rngInTag;
+  } else {
+    tokenKind_ = tokString;
+  }
+}
+
+void THTMLHighlighter::AmpersandProc() {
+  // Without an entity found here the token is empty and keeps the kind before it; the "&" is
+  // then scanned again as text.
+  if (entity_ != kNoEntity) {
+    tokenKind_ = tokAmpersand;
+    run_ += static_cast<int>(Entities()[static_cast<std::size_t>(entity_)].size());
+  }
+  entity_ = kNoEntity;
+  range_ = rngText;
+}
+
+void THTMLHighlighter::OtherProc() {
+  const char* p = line_ + run_;
+  switch (range_) {
+    case rngTagName: {
+      // The token is exactly the hashed run; an empty one (say "<?") gives an empty unknown
+      // name, and the rest is scanned as inside the tag.
+      int len = 0;
+      const std::int32_t hash = ElementHash(p, len);
+      tokenKind_ = testers_.Test(hash, p, len).Kind;
+      run_ += len;
+      range_ = rngInTag;
+      return;
+    }
+    case rngValue:
+      tokenKind_ = tokValue;
+      range_ = rngInTag;
+      do
+        ++p;
+      while (!kClasses.valueStop[U(*p)]);
+      break;
+    default:
+      tokenKind_ = tokIdentifier;
+      do
+        ++p;
+      while (!kClasses.identStop[U(*p)]);
+  }
+  run_ = static_cast<int>(p - line_);
+}
+
+}  // namespace vp

@@ -1,0 +1,11 @@
+REM script header
+DECLARE
+  v_n NUMBER := :new.id;
+BEGIN
+  SELECT NVL(x, 0) INTO v_n FROM dual WHERE a#b = c$d;
+EXCEPTION WHEN NO_DATA_FOUND THEN RAISE_APPLICATION_ERROR(-20001, 'none');
+END;
+/
+DESCR emp
+@script
+REMARKS x

@@ -38,6 +38,11 @@ struct TVpCharTables {
   std::int32_t Weight(char c) const { return CharWeight[static_cast<unsigned char>(c)]; }
 };
 
+// A line's character as a table index.
+inline unsigned char U(char c) {
+  return static_cast<unsigned char>(c);
+}
+
 // The usual hash: weights summed over the run of word characters at p; len gets its length.
 inline std::int32_t AdditiveHash(const TVpCharTables& t, const char* p, int& len) {
   std::int32_t h = 0;

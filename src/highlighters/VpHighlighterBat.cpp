@@ -27,10 +27,6 @@ struct TCharClasses {
 
 constexpr TCharClasses kClasses{};
 
-inline unsigned char U(char c) {
-  return static_cast<unsigned char>(c);
-}
-
 }  // namespace
 
 const TVpHighlighterClass TBatHighlighter::kClass{"TBatHighlighter"};

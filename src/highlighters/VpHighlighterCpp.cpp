@@ -33,10 +33,6 @@ struct TCharClasses {
 
 constexpr TCharClasses kClasses{};
 
-inline unsigned char U(char c) {
-  return static_cast<unsigned char>(c);
-}
-
 struct TIdeAttribute {
   TVpHighlighterAttributes* TCppHighlighter::*target;
   const char* oldName;  // in the settings of versions whose name begins with "1"

@@ -36,10 +36,6 @@ struct TCharClasses {
 
 constexpr TCharClasses kClasses{};
 
-inline unsigned char U(char c) {
-  return static_cast<unsigned char>(c);
-}
-
 }  // namespace
 
 const TVpHighlighterClass TCssHighlighter::kClass{"TCssHighlighter"};

@@ -45,10 +45,6 @@ struct TCharClasses {
 
 constexpr TCharClasses kClasses{};
 
-inline unsigned char U(char c) {
-  return static_cast<unsigned char>(c);
-}
-
 inline unsigned char Fold(char c) {
   const unsigned char u = U(c);
   return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;

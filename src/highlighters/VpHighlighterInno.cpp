@@ -24,10 +24,6 @@ struct TCharClasses {
 
 constexpr TCharClasses kClasses{};
 
-inline unsigned char U(char c) {
-  return static_cast<unsigned char>(c);
-}
-
 const TVpCharSet& WordChars() {
   static const TVpCharSet chars = MakeCharSet("0-9A-Z_a-z");
   return chars;

@@ -29,10 +29,6 @@ struct TCharClasses {
 
 constexpr TCharClasses kClasses{};
 
-inline unsigned char U(char c) {
-  return static_cast<unsigned char>(c);
-}
-
 }  // namespace
 
 const TVpHighlighterClass TJavaHighlighter::kClass{"TJavaHighlighter"};

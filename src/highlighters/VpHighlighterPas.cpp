@@ -53,10 +53,6 @@ struct TCharClasses {
 
 constexpr TCharClasses kClasses{};
 
-inline unsigned char U(char c) {
-  return static_cast<unsigned char>(c);
-}
-
 // The sum is kept unsigned: a word long enough to wrap it lands outside the tester table or
 // misses every keyword by its length.
 inline std::int32_t HashWord(const TVpCharTables& t, const char* p, int& len) {

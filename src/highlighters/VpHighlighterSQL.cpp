@@ -32,10 +32,6 @@ struct TCharClasses {
 
 constexpr TCharClasses kClasses{};
 
-inline unsigned char U(char c) {
-  return static_cast<unsigned char>(c);
-}
-
 // The characters the keyword lists are cut on and the editor's word functions use, by dialect.
 const TVpCharSet& IdentCharsOf(TSQLDialect dialect) {
   static const TVpCharSet plain = MakeCharSet("0-9A-Z_a-z");

@@ -65,9 +65,15 @@ int TCustomVpEdit::ClampColumnOffInnerByte(int column, int line, int direction) 
   return static_cast<int>(moved) + 1;
 }
 
+// Undo and redo put back positions beyond MaxLeftChar on longer lines, where the text was.
+int TCustomVpEdit::ColumnLimit(int line) const {
+  if (!replaying_ || line > LineCount()) return maxLeftChar_;
+  return std::max(maxLeftChar_, LineLength(line) + 1);
+}
+
 void TCustomVpEdit::ClampSelectionEnd(TVpEditPosition& pos) const {
-  pos.Column = Clamp(pos.Column, 1, maxLeftChar_);
   pos.Line = Clamp(pos.Line, 1, std::max(1, LineCount()));
+  pos.Column = Clamp(pos.Column, 1, ColumnLimit(pos.Line));
   if (selectionMode_ == smNormal) {
     const int limit = pos.Line <= LineCount() ? LineLength(pos.Line) + 1 : 1;
     pos.Column = std::min(pos.Column, limit);
@@ -88,7 +94,7 @@ void TCustomVpEdit::SetCurrentLineText(std::string_view text) {
 void TCustomVpEdit::SetCaretPos(TVpEditPosition pos) {
   int line = std::min(pos.Line, LineCount());
   if (line < 1) line = 1;
-  const int highest = options_.Contains(eoScrollPastEol) ? maxLeftChar_ : LineLength(line) + 1;
+  const int highest = options_.Contains(eoScrollPastEol) ? ColumnLimit(line) : LineLength(line) + 1;
   int column = std::max(1, std::min(pos.Column, highest));
   column = ClampColumnOffInnerByte(column, line, -1);
   if (column == caretX_ && line == caretY_) return;
@@ -335,6 +341,7 @@ void TCustomVpEdit::InvalidateAll() {
 
 void TCustomVpEdit::DecUpdateLock() {
   if (updateLock_ > 0) --updateLock_;
+  if (updateLock_ == 0) filledEmpty_ = false;
   if (updateLock_ != 0 || !WindowExists()) return;
   if (!inBatch_ && !batchRect_.Empty()) {
     platform_->InvalidateRect(batchRect_);
@@ -703,6 +710,10 @@ std::string TCustomVpEdit::WordAt(TVpEditPosition pos) const {
 // ----- modified and the undo lists ---------------------------------------------------------------
 
 void TCustomVpEdit::UndoListAdded(TVpEditUndoList& list) {
+  if (&list == undoList_.get() && filledEmpty_) {
+    undoList_->MarkNewestFilledEmpty();
+    filledEmpty_ = false;
+  }
   SetModified(undoList_->CanUndo() || undoList_->FullUndoImpossible());
   if (&list == undoList_.get() && !redoing_) redoList_->ClearList();
   if (OnChange) OnChange(*this);

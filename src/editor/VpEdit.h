@@ -139,7 +139,9 @@ class TCustomVpEdit : public TVpObject {
   void InvalidateAll();
 
   // ----- batching of caret, scroll bar and status updates
-  void IncUpdateLock() { ++updateLock_; }
+  void IncUpdateLock() {
+    if (updateLock_++ == 0) filledEmpty_ = false;
+  }
   void DecUpdateLock();
   int UpdateLock() const { return updateLock_; }
   void StatusChanged(TVpStatusChanges changes);
@@ -313,6 +315,7 @@ class TCustomVpEdit : public TVpObject {
   TVpEditPosition InsertionStart(TVpEditPosition pos) const;
   int ClampColumnOffInnerByte(int column, int line, int direction) const;
   void ClampSelectionEnd(TVpEditPosition& pos) const;
+  int ColumnLimit(int line) const;
   void RecalcCharExtent();
   void ComputeVisible();
   void RecomputeTextLeft() { textLeft_ = gutterWidth_ - (leftChar_ - 1) * charWidth_ + 2; }
@@ -356,6 +359,7 @@ class TCustomVpEdit : public TVpObject {
   void DeleteChar();
   void DeleteLineCommand();
   void TypeText(std::string_view text);
+  void TypeCharacter(char ch, const char* sequence);
   void BeginCommandGroup();
   void EndCommandGroup();
 
@@ -425,6 +429,7 @@ class TCustomVpEdit : public TVpObject {
   bool scrollBarsPending_ = false;
   bool inBatch_ = false;
   bool redoing_ = false;
+  bool replaying_ = false;  // an undo or redo entry is being carried out
   bool caretShown_ = false;
   TVpRect batchRect_;
   // Lines changed in the current batch (0-based; -1: none), rescanned once when it ends, and the
@@ -432,6 +437,8 @@ class TCustomVpEdit : public TVpObject {
   int rescanFirst_ = -1;
   int rescanLast_ = -1;
   int knownCount_ = 0;
+  // The buffer got its first line during the current update; the next undo entry says so.
+  bool filledEmpty_ = false;
 
   // caret, selection, window
   int caretX_ = 1;

@@ -353,6 +353,21 @@ void TCustomVpEdit::TypeText(std::string_view text) {
   EndCommandGroup();
 }
 
+// A typed character: one byte, or in a UTF-8 document a character of several bytes whose whole
+// sequence comes as data (the first byte repeated as ch). Control characters type nothing.
+void TCustomVpEdit::TypeCharacter(char ch, const char* sequence) {
+  const auto first = static_cast<unsigned char>(ch);
+  if (first < 32 || first == 127) return;
+  if (first < 0x80 || Encoding() != teUtf8) {
+    TypeText(std::string_view(&ch, 1));
+    return;
+  }
+  if (sequence == nullptr || static_cast<unsigned char>(sequence[0]) != first) return;
+  const std::string_view s = sequence;
+  const int n = text::Utf8SequenceLength(s, 0);
+  if (n > 1) TypeText(s.substr(0, static_cast<std::size_t>(n)));
+}
+
 void TCustomVpEdit::BeginCommandGroup() {
   if (!redoing_) undoList_->BeginBlock();
 }
@@ -522,12 +537,14 @@ void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void
       LineBreak(true);
       break;
     case ecChar:
-      if (static_cast<unsigned char>(ch) >= 32 && ch != 127) TypeText(std::string_view(&ch, 1));
+      TypeCharacter(ch, static_cast<const char*>(data));
       break;
     case ecImeStr:
       if (data != nullptr) {
-        const char* s = static_cast<const char*>(data);
-        if (*s != '\0') TypeText(s);
+        const std::string_view s = static_cast<const char*>(data);
+        // A UTF-8 document only ever takes whole characters: a stray byte would join its
+        // neighbours into another character.
+        if (!s.empty() && (Encoding() != teUtf8 || text::IsValidUtf8(s))) TypeText(s);
       }
       break;
     case ecUndo:

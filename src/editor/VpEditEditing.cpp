@@ -609,19 +609,27 @@ void TCustomVpEdit::PasteFromClipboard() {
     if (!data || data->empty()) throw EVpEditError("Clipboard paste operation failed.");
     const auto mode = static_cast<TVpSelectionMode>(std::min<unsigned char>(
         static_cast<unsigned char>((*data)[0]), static_cast<unsigned char>(smColumn)));
+    // The block carries its length, so NUL bytes in the text are pasted like any other byte.
     std::string_view text(*data);
     text.remove_prefix(1);
-    text = text.substr(0, text.find('\0'));
     TVpEditPosition start = CaretXY();
+    const bool overColumn = HasSelection() && selectionMode_ == smColumn;
     if (HasSelection()) {
       undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
       start = SelFirst();
       selHead_ = SelLast();
       selAnchor_ = start;
       if (selectionMode_ == smLine) start.Column = 1;
+      if (overColumn) start.Column = std::min(selAnchor_.Column, selHead_.Column);
     }
     {
       UndoLock lock(*undoList_, *redoList_);
+      if (overColumn) {
+        // Deleting a column block leaves the caret on its last line; the pasted text replaces
+        // the block where it stood, at its top-left corner.
+        SetSelTextPrimitive(selectionMode_, "");
+        SetCaretAndSelection(start, start, start);
+      }
       SetSelTextPrimitive(mode, text);
     }
     FlushTrims(TrimPhase::Deletion);
@@ -721,6 +729,7 @@ void TCustomVpEdit::ShiftChangedLines(int at, int delta) {
 }
 
 void TCustomVpEdit::LineAdded(int index) {
+  if (knownCount_ == 0) filledEmpty_ = true;
   const int added = LineCount() - knownCount_;
   knownCount_ = LineCount();
   ShiftChangedLines(index, added);
@@ -739,6 +748,7 @@ void TCustomVpEdit::LineDeleted(int index) {
 }
 
 void TCustomVpEdit::LineInserted(int index) {
+  if (knownCount_ == 0) filledEmpty_ = true;
   const int added = LineCount() - knownCount_;
   knownCount_ = LineCount();
   ShiftChangedLines(index, added);
@@ -753,6 +763,7 @@ void TCustomVpEdit::LineReplaced(int index) {
 
 void TCustomVpEdit::LinesCleared(TVpEditStringList&) {
   knownCount_ = 0;
+  filledEmpty_ = false;
   rescanFirst_ = rescanLast_ = -1;
   ClearUndo();
   batchRect_ = {};

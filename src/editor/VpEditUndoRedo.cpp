@@ -49,7 +49,9 @@ class TCustomVpEdit::EntryFrame {
         mode_(edit.selectionMode_),
         pastEol_(edit.options_.Contains(eoScrollPastEol)),
         redo_(redo),
-        noTrim_(edit.noTrim_) {
+        noTrim_(edit.noTrim_),
+        replaying_(edit.replaying_) {
+    edit_.replaying_ = true;
     edit_.selectionMode_ = mode;
     edit_.noTrim_ = true;
     edit_.IncUpdateLock();
@@ -61,6 +63,7 @@ class TCustomVpEdit::EntryFrame {
     if (!pastEol_) edit_.options_.Exclude(eoScrollPastEol);
     if (redo_) edit_.redoing_ = false;
     edit_.noTrim_ = noTrim_;
+    edit_.replaying_ = replaying_;
     edit_.DecUpdateLock();
   }
   EntryFrame(const EntryFrame&) = delete;
@@ -72,6 +75,7 @@ class TCustomVpEdit::EntryFrame {
   bool pastEol_;
   bool redo_;
   bool noTrim_;
+  bool replaying_;
 };
 
 void TCustomVpEdit::Undo() {
@@ -159,6 +163,10 @@ void TCustomVpEdit::UndoItem() {
       EnsureCaretVisible();
       break;
     }
+  }
+  if (item.FilledEmpty && LineCount() == 1 && LineLength(1) == 0) {
+    lines_->Delete(0);
+    SetCaretAndSelection({1, 1}, {1, 1}, {1, 1});
   }
 }
 

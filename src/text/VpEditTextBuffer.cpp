@@ -654,6 +654,7 @@ void TVpEditStringList::Clear() {
 void TVpEditStringList::SetText(std::string_view text) {
   Batch batch(*this);
   Clear();
+  SetEncoding(text::DetectEncoding(text));
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t p = start;

@@ -91,6 +91,7 @@ class TVpEditStringList {
   void InsertLines(int index, int count);
   void Exchange(int index1, int index2);
   void Clear();
+  // Replaces every line; the encoding follows the text as when loading a file.
   void SetText(std::string_view text);
   void SetCapacity(int capacity);
 

@@ -36,6 +36,8 @@ struct TVpEditUndoItem {
   std::int32_t GroupNumber = 0;
   // A line break that left the caret where it was (inserting a line), so redo does the same.
   bool KeepCaret = false;
+  // The change gave an empty buffer its first line; undoing it leaves no line at all again.
+  bool FilledEmpty = false;
 };
 
 class TVpEditUndoList : public TVpObject {
@@ -61,6 +63,10 @@ class TVpEditUndoList : public TVpObject {
 
   // Appends an entry as it is (keeps its group number), trims to MaxUndo and fires OnAddedUndo.
   void PushItem(TVpEditUndoItem item);
+  // Marks the newest entry as the one that gave an empty buffer its first line.
+  void MarkNewestFilledEmpty() {
+    if (!items_.empty()) items_.back().FilledEmpty = true;
+  }
   // Removes and returns the newest entry.
   std::optional<TVpEditUndoItem> PopItem();
   // The newest entry, or nullptr; valid until the list changes.

@@ -355,3 +355,88 @@ TEST_F(EditingMore, TokenAndWordAtAPosition) {
 
 }  // namespace
 }  // namespace vp
+
+namespace vp {
+namespace {
+
+// Faults the command-sequence fuzzer found; each keeps undo and redo exact.
+class UndoExactness : public Editing {
+ protected:
+  void ExpectRoundTrip(const std::string& original, const std::string& final) {
+    EXPECT_EQ(edit.Text(), final);
+    while (edit.CanUndo())
+      edit.Undo();
+    EXPECT_EQ(edit.Text(), original);
+    while (edit.CanRedo())
+      edit.Redo();
+    EXPECT_EQ(edit.Text(), final);
+  }
+};
+
+TEST_F(UndoExactness, TypingIntoAnEmptyBufferIsUndoneToNoLineAtAll) {
+  edit.SetText("");
+  edit.CommandProcessor(ecChar, 'a', nullptr);
+  edit.CommandProcessor(ecLineBreak, 0, nullptr);
+  ExpectRoundTrip("", "a\r\n\r\n");
+  EXPECT_EQ(edit.LineCount(), 2);
+  // Emptied by hand, an edit later in the history does not delete the last line.
+  edit.SetText("x");
+  edit.SelectAll();
+  edit.CommandProcessor(ecDeleteChar, 0, nullptr);
+  edit.CommandProcessor(ecChar, 'b', nullptr);
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "\r\n");
+}
+
+TEST_F(UndoExactness, ATabPastTheLastColumnOnALongLine) {
+  SetLines({std::string(706, 'x').c_str(), "", std::string(351, ' ').append("a").c_str()});
+  Option(eoSmartTabs, true);
+  // The spaces go after the x's up to the word of the line above the caret, past column 1024.
+  Select({707, 1}, {1, 3});
+  const std::string original = edit.Text();
+  edit.CommandProcessor(ecTab, 0, nullptr);
+  const std::string final = edit.Text();
+  ExpectRoundTrip(original, final);
+}
+
+TEST_F(UndoExactness, AColumnBlockPastedOverAColumnSelectionReplacesItInPlace) {
+  SetLines({"ab12cd", "ef34gh", "ijklmn"});
+  Select({3, 1}, {5, 2}, smColumn);
+  edit.CopyToClipboard();
+  Select({1, 2}, {3, 3}, smColumn);
+  const std::string original = edit.Text();
+  edit.PasteFromClipboard();
+  EXPECT_THAT(Lines(), ElementsAre("ab12cd", "1234gh", "34klmn"));
+  ExpectRoundTrip(original, edit.Text());
+}
+
+TEST_F(UndoExactness, NulBytesInABlockArePasted) {
+  edit.SetText(std::string("a\0b\n", 4));
+  Select({1, 1}, {4, 1});
+  edit.CopyToClipboard();
+  edit.SetCaretAndSelection({4, 1}, {4, 1}, {4, 1});
+  edit.PasteFromClipboard();
+  EXPECT_EQ(edit.Text(), std::string("a\0ba\0b\r\n", 8));
+}
+
+TEST_F(UndoExactness, AUtf8DocumentTakesOnlyWholeCharacters) {
+  edit.SetText("\xd0\x9a\n");  // valid UTF-8: the document is UTF-8
+  ASSERT_EQ(edit.Encoding(), teUtf8);
+  edit.SetCaretPos({3, 1});
+  edit.CommandProcessor(ecChar, '\xd0', nullptr);  // a lone lead byte types nothing
+  edit.CommandProcessor(ecImeStr, 0, "\x9a");      // nor does a stray continuation byte
+  EXPECT_EQ(edit.Text(), "\xd0\x9a\r\n");
+  edit.CommandProcessor(ecChar, '\xd0', "\xd0\x9f");
+  edit.CommandProcessor(ecImeStr, 0, "\xe2\x82\xac");
+  EXPECT_EQ(edit.Text(), "\xd0\x9a\xd0\x9f\xe2\x82\xac\r\n");
+  EXPECT_EQ(edit.CaretColumn(), 8);
+  // In an 8-bit document every byte is a character of its own.
+  edit.SetText("\xff\n");
+  ASSERT_EQ(edit.Encoding(), teCodePage);
+  edit.SetCaretPos({2, 1});
+  edit.CommandProcessor(ecChar, '\xd0', nullptr);
+  EXPECT_EQ(edit.Text(), "\xff\xd0\r\n");
+}
+
+}  // namespace
+}  // namespace vp

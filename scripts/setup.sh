@@ -16,9 +16,17 @@ packages=(
   clang
   libclang-rt-14-dev
   python3
+  qt6-base-dev
+  qt6-qpa-plugins
+  xvfb
+  xauth
+  xdotool
+  imagemagick
+  fonts-liberation
+  fonts-dejavu-core
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(qt6-base-dev libqscintilla2-qt6-dev)
+  packages+=(libqscintilla2-qt6-dev)
 fi
 
 missing=()

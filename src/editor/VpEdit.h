@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "VpEditCanvas.h"
 #include "VpEditHighlighter.h"
 #include "VpEditKeyCmds.h"
 #include "VpEditMarks.h"
@@ -69,6 +70,21 @@ enum TVpEditCaretType : std::uint8_t {
 };
 
 enum TVpScrollStyle : std::uint8_t { ssNone = 0, ssHorizontal = 1, ssVertical = 2, ssBoth = 3 };
+
+enum TVpMouseButton : std::uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+
+// What a scroll bar asks for; ScrollBarAction carries it out.
+enum TVpScrollAction : std::uint8_t {
+  saLineBack,   // line up / left
+  saLineForth,  // line down / right
+  saPageBack,
+  saPageForth,
+  saStart,       // top / left end
+  saEnd,         // bottom / right end
+  saThumbTrack,  // the thumb is being dragged to pos
+  saThumbPosition,
+  saEndScroll,
+};
 
 class TCustomVpEdit : public TVpObject {
  public:
@@ -271,6 +287,30 @@ class TCustomVpEdit : public TVpObject {
   // Drops the source editor's selected text at drop (moving or copying, with undo).
   void DropText(TCustomVpEdit& source, TVpEditPosition drop, bool ctrl, bool shift);
 
+  // ----- keyboard, pointer and focus events the window forwards (client pixels)
+  // Translates a key press through the bindings (two-stroke aware) and runs its command; true
+  // when a command took the key. OnKeyDown sees the key first and may change or clear it.
+  bool KeyDown(TVpVirtualKey key, TVpShiftState shift);
+  // A typed character: its first byte, and for a character of several UTF-8 bytes those bytes,
+  // zero-terminated. Dropped once right after a key that ran a command.
+  void KeyPress(char ch, const char* sequence = nullptr);
+  void MouseDown(TVpMouseButton button, TVpShiftState shift, int x, int y);
+  void MouseMove(TVpShiftState shift, bool leftHeld, int x, int y);
+  void MouseUp(TVpMouseButton button, TVpShiftState shift, int x, int y);
+  void DblClick(int x, int y);
+  // The platform timer fired: one auto-scroll step toward the last pointer position.
+  void TimerTick(TVpShiftState shift);
+  // The pointer shape over (x, y).
+  TCursor CursorAt(int x, int y) const;
+  void ScrollBarAction(TVpScrollBar bar, TVpScrollAction action, int pos);
+  void FocusChanged(bool focused);
+  // Text dragged over the editor: the caret follows the pointer as the drop marker.
+  void DragOver(int x, int y);
+  void DragLeft();
+  // Files dropped on the editor; false when it does not take them.
+  bool DropFiles(int x, int y, const std::vector<std::string>& files);
+  bool MouseCaptured() const { return mouseCaptured_; }
+
   // ----- marks follow the lines
   void MarksLinesDeleted(int first, int count) { marks_->LinesDeleted(first, count); }
   void MarksLinesInserted(int first, int count) { marks_->LinesInserted(first, count); }
@@ -283,6 +323,8 @@ class TCustomVpEdit : public TVpObject {
   void UpdateCaret();
   // The caret shape of the current mode: size and offset from the cell's top-left pixel.
   void CaretShape(int& width, int& height, int& dx, int& dy) const;
+  // Paints what lies inside clip (client pixels) onto the canvas.
+  void Paint(const TVpRect& clip, TVpEditCanvas& canvas);
 
   // ----- events
   std::function<void(TCustomVpEdit&)> OnChange;
@@ -299,6 +341,21 @@ class TCustomVpEdit : public TVpObject {
   std::function<void(TCustomVpEdit&, std::string_view search, std::string_view replace, int line,
                      int column, TVpReplaceAction& action)>
       OnReplaceText;
+  // Asked once per painted line: a handler that sets special paints the line in fg on bg, with
+  // the selection on it inverted. fg and bg arrive as the normal colours.
+  std::function<void(TCustomVpEdit&, int line, bool& special, TColor& fg, TColor& bg)>
+      OnSpecialLineColors;
+  // After each paint, to draw on top of the editor.
+  std::function<void(TCustomVpEdit&, TVpEditCanvas&)> OnPaint;
+
+  // The key may be changed, or cleared to 0 to swallow it.
+  std::function<void(TCustomVpEdit&, TVpVirtualKey& key, TVpShiftState shift)> OnKeyDown;
+  // The character (first byte) may be changed, or cleared to swallow it.
+  std::function<void(TCustomVpEdit&, char& ch)> OnKeyPress;
+  std::function<void(TCustomVpEdit&, int x, int y, int line, TVpEditMark* mark)> OnGutterClick;
+  std::function<void(TCustomVpEdit&)> OnDblClick;
+  std::function<void(TCustomVpEdit&, int x, int y, const std::vector<std::string>& files)>
+      OnDropFiles;
 
   // The byte index helpers of the document's encoding: keep positions off inner bytes.
   TVpTextEncoding Encoding() const { return lines_->Encoding(); }
@@ -308,6 +365,7 @@ class TCustomVpEdit : public TVpObject {
 
  private:
   friend class TVpEditMark;
+  friend class TVpEditPainter;
   class EntryFrame;
   static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
   bool WindowExists() const { return platform_ != nullptr && platform_->WindowExists(); }
@@ -403,6 +461,23 @@ class TCustomVpEdit : public TVpObject {
   std::unique_ptr<TVpEditSearch> search_;
   std::array<TVpEditMark*, 10> bookmarks_{};
   int wheelRemainder_ = 0;
+
+  // keyboard and pointer state
+  TVpKeyTranslator keyTranslator_;
+  bool ignoreNextChar_ = false;
+  int mouseDownX_ = 0;
+  int mouseDownY_ = 0;
+  int lastMouseX_ = 0;
+  int lastMouseY_ = 0;
+  int scrollDeltaX_ = 0;
+  int scrollDeltaY_ = 0;
+  bool mouseCaptured_ = false;
+  bool waitForDrag_ = false;
+  bool gutterPressed_ = false;
+  bool dblClicked_ = false;
+  bool timerRunning_ = false;
+  void DoOnGutterClick(int x, int y);
+  void SetAutoScroll(int dx, int dy);
 
   TVpFont font_;
   TColor color_ = clWindow;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "VpEditTypes.h"
+#include "VpVirtualKeys.h"
 
 namespace vp {
 
@@ -150,27 +151,7 @@ void EnumEditorCommands(const std::function<void(std::string_view name)>& proc);
 enum TVpShiftStateMember : std::uint8_t { ssShift = 0, ssAlt = 1, ssCtrl = 2 };
 using TVpShiftState = TVpSet<TVpShiftStateMember>;
 
-// Virtual-key codes: the numbers the key-binding file and the defaults are written in. Letters
-// and digits are their upper-case ASCII codes ('A' = 65, '0' = 48).
-using TVpVirtualKey = std::uint16_t;
-inline constexpr TVpVirtualKey VK_BACK = 8;
-inline constexpr TVpVirtualKey VK_TAB = 9;
-inline constexpr TVpVirtualKey VK_RETURN = 13;
-inline constexpr TVpVirtualKey VK_SHIFT = 16;
-inline constexpr TVpVirtualKey VK_CONTROL = 17;
-inline constexpr TVpVirtualKey VK_MENU = 18;  // Alt
-inline constexpr TVpVirtualKey VK_ACCEPT = 30;
-inline constexpr TVpVirtualKey VK_PRIOR = 33;  // Page Up
-inline constexpr TVpVirtualKey VK_NEXT = 34;   // Page Down
-inline constexpr TVpVirtualKey VK_END = 35;
-inline constexpr TVpVirtualKey VK_HOME = 36;
-inline constexpr TVpVirtualKey VK_LEFT = 37;
-inline constexpr TVpVirtualKey VK_UP = 38;
-inline constexpr TVpVirtualKey VK_RIGHT = 39;
-inline constexpr TVpVirtualKey VK_DOWN = 40;
-inline constexpr TVpVirtualKey VK_INSERT = 45;
-inline constexpr TVpVirtualKey VK_DELETE = 46;
-inline constexpr TVpVirtualKey VK_SCROLL = 145;
+// Virtual-key codes (VK_*) and TVpVirtualKey come from VpVirtualKeys.h.
 
 // A key and its modifiers in one 16-bit number: the key code in the low 13 bits plus a flag for
 // each modifier (8230 is Shift+Up, 16449 Ctrl+A). 0 means "no shortcut".

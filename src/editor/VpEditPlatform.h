@@ -94,6 +94,16 @@ class TVpEditPlatform {
   virtual void StopTimer() = 0;
   virtual TVpFontMetrics MeasureFont(const TVpFont& font, TFontStyles style) = 0;
   virtual void Beep() = 0;
+
+  // --- the pointer and the focus. The defaults suit a window without them (and the fakes).
+  virtual void SetFocus() {}
+  // Keeps pointer events coming to the editor while a button is held outside it.
+  virtual void SetMouseCapture(bool capture) {}
+  // How far the pointer moves with the button held before a press becomes a drag.
+  virtual int DragThreshold() const { return 4; }
+  // Starts dragging the selected text; returns when the drop is done or cancelled.
+  virtual void StartDrag() {}
+  virtual bool HasPopupMenu() const { return false; }
 };
 
 }  // namespace vp

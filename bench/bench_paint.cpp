@@ -1,0 +1,125 @@
+// Painting one full screen (60 lines of 200 columns) of highlighted C++ through the editor core
+// into a canvas that only counts: the cost of scanning, merging tokens and splitting runs, which
+// must stay well under 4 ms a screen.
+//
+//   build/paint-rel/bench/vp_bench_paint
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "VpEdit.h"
+#include "VpHighlighterCpp.h"
+
+namespace {
+
+constexpr int kColumns = 200;
+constexpr int kLines = 60;
+
+// A window of kColumns × kLines cells of 8 × 16 pixels beside a 30-pixel gutter.
+class BenchPlatform : public vp::TVpEditPlatform {
+ public:
+  bool WindowExists() const override { return true; }
+  bool Focused() const override { return true; }
+  int ClientWidth() const override { return 32 + kColumns * 8; }
+  int ClientHeight() const override { return kLines * 16; }
+  void InvalidateRect(const vp::TVpRect&) override {}
+  void ScrollWindow(int, int) override {}
+  void SetScrollBar(vp::TVpScrollBar, const vp::TVpScrollBarState&) override {}
+  void CreateCaret(int, int) override {}
+  void DestroyCaret() override {}
+  void MoveCaret(int, int) override {}
+  void ShowCaret(bool) override {}
+  bool SetClipboard(std::string_view, std::string_view) override { return false; }
+  bool ClipboardHasText() const override { return false; }
+  bool ClipboardHasBlock() const override { return false; }
+  std::optional<std::string> ClipboardText() const override { return {}; }
+  std::optional<std::string> ClipboardBlock() const override { return {}; }
+  void StartTimer(int) override {}
+  void StopTimer() override {}
+  vp::TVpFontMetrics MeasureFont(const vp::TVpFont&, vp::TFontStyles) override {
+    return {8, 8, 8, 16};
+  }
+  void Beep() override {}
+};
+
+// Draws nothing; counts the calls and the bytes so the work cannot be left out.
+class NullCanvas : public vp::TVpEditCanvas {
+ public:
+  void FillRect(const vp::TVpRect&, vp::TColor) override { ++calls; }
+  void DrawLine(int, int, int, int, vp::TColor) override { ++calls; }
+  void DrawTextCells(int, int, const vp::TVpRect&, std::string_view text, vp::TVpTextEncoding,
+                     vp::TColor, vp::TColor, vp::TFontStyles) override {
+    ++calls;
+    bytes += text.size();
+  }
+  void DrawBookmarkGlyph(int, int, int, int, int) override { ++calls; }
+  void DrawImage(const vp::TVpImageList&, int, int, int) override { ++calls; }
+  std::size_t calls = 0;
+  std::size_t bytes = 0;
+};
+
+// Dense C++: every line at least kColumns wide, with keywords, identifiers, numbers, strings,
+// comments, directives and tabs.
+std::string ScreenOfCpp() {
+  const char* const pieces[] = {
+      "#include <vector>  // containers of the screen, kept sorted by their first column ",
+      "\tstatic const std::vector<int> values = {1, 2, 3, 0x7F, 42u, 3.14159f, -17};",
+      "    for (int i = 0; i < count; ++i) { total += values[i] * scale - offset; }",
+      "    const char* name = \"a string literal with \\\"escapes\\\" and words\";",
+      "    /* a block comment that says why the next line looks the way it does */",
+      "    if (first != nullptr && second->Next() == nullptr) return Compare(a, b);",
+      "template <typename T> inline T Clamp(T v, T lo, T hi) { return v < lo ? lo : v; }",
+      "    switch (kind) { case tokKey: ++keys; break; default: ++others; break; }",
+  };
+  std::string text;
+  for (int line = 0; line < kLines + 10; ++line) {
+    std::string s;
+    for (int k = line; s.size() < std::size_t{kColumns} + 20; ++k)
+      s += pieces[k % 8];
+    text += s + "\n";
+  }
+  return text;
+}
+
+struct Screen {
+  BenchPlatform platform;
+  vp::TCppHighlighter highlighter;
+  vp::TCustomVpEdit edit{&platform};
+  Screen() {
+    edit.SetText(ScreenOfCpp());
+    edit.WindowCreated();
+    edit.SetHighlighter(&highlighter);
+  }
+  ~Screen() { edit.SetHighlighter(nullptr); }
+};
+
+void PaintScreen(benchmark::State& state, Screen& screen) {
+  NullCanvas canvas;
+  const vp::TVpRect clip{0, 0, screen.platform.ClientWidth(), screen.platform.ClientHeight()};
+  for (auto _ : state) {
+    screen.edit.Paint(clip, canvas);
+    benchmark::DoNotOptimize(canvas.bytes);
+  }
+  state.counters["calls/screen"] = benchmark::Counter(static_cast<double>(canvas.calls) /
+                                                      static_cast<double>(state.iterations()));
+}
+
+void BM_PaintFullScreenCpp(benchmark::State& state) {
+  Screen screen;
+  PaintScreen(state, screen);
+}
+BENCHMARK(BM_PaintFullScreenCpp)->Unit(benchmark::kMicrosecond);
+
+// The same screen with line numbers and a selection that begins and ends inside lines, so that
+// runs are split on the first and last selected lines.
+void BM_PaintFullScreenCppSelected(benchmark::State& state) {
+  Screen screen;
+  screen.edit.Gutter().SetShowLineNumbers(true);
+  screen.edit.SetCaretAndSelection({150, 50}, {37, 5}, {150, 50});
+  PaintScreen(state, screen);
+}
+BENCHMARK(BM_PaintFullScreenCppSelected)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

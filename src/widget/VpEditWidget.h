@@ -1,0 +1,95 @@
+// TVpEdit: the editor control on Qt. It owns an editor core and is its window: it implements the
+// core's platform interface (repaints, scrolling, scroll bars, caret, clipboard, timer, font
+// measuring) and a painter-backed canvas, and forwards keys, pointer, wheel, scroll bars, focus
+// and drag-and-drop to the core.
+//
+// The core is owned, not inherited: it takes its platform at construction, the widget is that
+// platform, and keeping the two apart keeps Qt's object model (QObject names, events, properties)
+// out of the core's interface.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QRect>
+#include <memory>
+
+#include "VpEdit.h"
+#include "VpEditTextDrawer.h"
+
+class QLabel;
+class QMimeData;
+
+namespace vp {
+
+class TVpEdit : public QAbstractScrollArea {
+ public:
+  // MIME types of the clipboard's block format and of text dragged from an editor.
+  static constexpr const char* kBlockMimeType = "application/x-vellumpad-control-block";
+  static constexpr const char* kBlockFormatName = "Vellumpad Control Block Type";
+  static constexpr const char* kDragMimeType = "application/x-vellumpad-editor-drag";
+
+  explicit TVpEdit(QWidget* parent = nullptr);
+  ~TVpEdit() override;
+
+  TCustomVpEdit& Editor() { return *editor_; }
+  const TCustomVpEdit& Editor() const { return *editor_; }
+  TheTextDrawer& TextDrawer() { return drawer_; }
+
+  // The caret as it stands: its rectangle in viewport pixels, and whether it is shown at all
+  // (blinking aside).
+  QRect CaretRect() const { return caretRect_; }
+  bool CaretShown() const { return caretCreated_ && caretVisible_; }
+  // The editor that started the drag with this payload, if it still exists.
+  static TVpEdit* DragSource(const QMimeData* data);
+  // The hint shown while the vertical thumb is dragged (shared by all editors; may be null).
+  static QLabel* ScrollHint();
+
+ protected:
+  bool event(QEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dragLeaveEvent(QDragLeaveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+ private:
+  class Platform;
+  class Canvas;
+  friend class Platform;
+
+  void TypeText(const QString& text);
+  std::string ToDocument(const QString& text) const;
+  QString FromDocument(std::string_view bytes) const;
+  void ScrollBarAction(TVpScrollBar bar, int action);
+  void ShowScrollHint(bool show);
+  void SetCaretRect(const QRect& r);
+  void StartDrag();
+
+  TheTextDrawer drawer_;
+  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<TCustomVpEdit> editor_;  // after platform_: destroyed first
+
+  QBasicTimer autoScrollTimer_;
+  QBasicTimer blinkTimer_;
+  bool caretCreated_ = false;
+  bool caretVisible_ = false;
+  bool blinkOn_ = true;
+  QSize caretSize_;
+  QRect caretRect_;
+};
+
+}  // namespace vp

@@ -1,0 +1,475 @@
+// The editor control driven as a user drives it: keys, pointer, wheel, clipboard, painting.
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "VpEditWidget.h"
+
+using namespace vp;
+
+namespace {
+
+// Collects the regions the viewport repaints.
+class PaintSpy : public QObject {
+ public:
+  explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
+  QRegion painted;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+
+}  // namespace
+
+class VpEditWidgetTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QWidget> window_;
+  TVpEdit* edit_ = nullptr;
+  QLineEdit* other_ = nullptr;
+
+  TCustomVpEdit& core() { return edit_->Editor(); }
+  // The pixel at the left edge of a cell (1-based column and line) and its middle row.
+  QPoint cell(int column, int line) {
+    int x, y;
+    core().PositionToPixels(column, line, x, y);
+    return QPoint(x + 1, y + core().LineHeight() / 2);
+  }
+  // Characters as a keyboard layout delivers them, whatever QTest can name.
+  void typeChars(const QString& text) {
+    for (const QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(edit_, &press);
+    }
+  }
+  void sendKey(QEvent::Type type, int key, Qt::KeyboardModifiers mods) {
+    QKeyEvent e(type, key, mods);
+    QApplication::sendEvent(edit_, &e);
+  }
+  // A drag arriving over the viewport and dropped at pos, as the window system delivers it.
+  void dragAndDrop(const QMimeData* data, QPoint pos, Qt::KeyboardModifiers mods) {
+    QWidget* vp = edit_->viewport();
+    const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction;
+    QDragEnterEvent enter(pos, actions, data, Qt::LeftButton, mods);
+    QApplication::sendEvent(vp, &enter);
+    QDragMoveEvent move(pos, actions, data, Qt::LeftButton, mods);
+    QApplication::sendEvent(vp, &move);
+    QDropEvent drop(QPointF(pos), actions, data, Qt::LeftButton, mods);
+    QApplication::sendEvent(vp, &drop);
+  }
+  void setText(const char* text) {
+    core().SetText(text);
+    core().SetCaretPos({1, 1});
+    QCoreApplication::processEvents();
+  }
+
+ private slots:
+  void initTestCase() { QApplication::setCursorFlashTime(0); }
+
+  void init() {
+    window_ = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window_.get());
+    edit_ = new TVpEdit;
+    other_ = new QLineEdit;
+    layout->addWidget(edit_);
+    layout->addWidget(other_);
+    TVpFont font;
+    font.Name = "Liberation Mono";
+    font.Size = 10;
+    core().SetFont(font);
+    window_->resize(640, 420);
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    edit_->setFocus();
+    QTRY_VERIFY(edit_->hasFocus());
+    QApplication::clipboard()->clear();
+  }
+
+  void cleanup() {
+    window_.reset();
+    edit_ = nullptr;
+  }
+
+  void typesTextAndMovesTheCaret() {
+    QTest::keyClicks(edit_, "int x;");
+    QTest::keyClick(edit_, Qt::Key_Return);
+    QTest::keyClicks(edit_, "ab");
+    QTest::keyClick(edit_, Qt::Key_Backspace);
+    QCOMPARE(QString::fromStdString(core().Text()), QString("int x;\r\na\r\n"));
+    QCOMPARE(core().CaretXY(), (TVpEditPosition{2, 2}));
+    // Bindings with modifiers run commands and type nothing.
+    QTest::keyClick(edit_, Qt::Key_Home, Qt::ShiftModifier);
+    QVERIFY(core().HasSelection());
+    QTest::keyClick(edit_, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(QString::fromStdString(core().SelectedText()), QString("int x;\r\na"));
+    // Ctrl with an unbound letter types nothing either.
+    QTest::keyClick(edit_, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(QString::fromStdString(core().Text()), QString("int x;\r\na\r\n"));
+  }
+
+  void twoStrokeBindingNeedsBothStrokes() {
+    TVpEditKeyStroke& k = core().Keystrokes().Add();
+    k.SetShortCut(VpShortCut('K', TVpShiftState{ssCtrl}));
+    k.SetShortCut2(VpShortCut('B', TVpShiftState{ssCtrl}));
+    k.SetCommand(ecEditorBottom);
+    setText("a\nb\nc\n");
+    // Ctrl held throughout: the second stroke completes the binding.
+    sendKey(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    sendKey(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
+    sendKey(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier);
+    sendKey(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QCOMPARE(core().CaretLine(), 3);
+    // Ctrl released and pressed again between the strokes: no command.
+    core().SetCaretPos({1, 1});
+    QTest::keyClick(edit_, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(edit_, Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(core().CaretLine(), 1);
+  }
+
+  void typesUtf8AndCodePageCharacters() {
+    typeChars(QString::fromUtf8("é中x"));
+    QCOMPARE(core().Text(), std::string("\xC3\xA9\xE4\xB8\xAD"
+                                        "x\r\n"));
+    QCOMPARE(core().CaretColumn(), 7);  // after 2 + 3 + 1 bytes
+
+    core().SetText("");
+    core().Lines().SetEncoding(teCodePage);
+    TVpFont font = core().Font();
+    font.Charset = 204;
+    core().SetFont(font);
+    typeChars(QString::fromUtf8("Жя中"));  // the code page has no 中
+    QCOMPARE(core().Text(), std::string("\xC6\xFF\r\n"));
+  }
+
+  void inputMethodCommitIsOneString() {
+    QInputMethodEvent ev;
+    ev.setCommitString(QString::fromUtf8("日本"));
+    QApplication::sendEvent(edit_, &ev);
+    QCOMPARE(core().Text(), std::string("\xE6\x97\xA5\xE6\x9C\xAC\r\n"));
+    QVERIFY(core().CanUndo());
+    core().Undo();
+    QCOMPARE(core().Text(), std::string());
+  }
+
+  void tabGoesToTheEditorOnlyWithWantTabs() {
+    QTest::keyClick(edit_, Qt::Key_Tab);
+    QTRY_VERIFY(other_->hasFocus());
+    QCOMPARE(core().Text(), std::string());
+    edit_->setFocus();
+    QTRY_VERIFY(edit_->hasFocus());
+    core().SetWantTabs(true);
+    QTest::keyClick(edit_, Qt::Key_Tab);
+    QVERIFY(edit_->hasFocus());
+    QVERIFY(!core().Text().empty());
+  }
+
+  void clickShiftClickAndDragSelect() {
+    setText("alpha beta gamma\nsecond line here\nthird\n");
+    QWidget* vp = edit_->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, cell(7, 1));
+    QCOMPARE(core().CaretXY(), (TVpEditPosition{7, 1}));
+    QVERIFY(!core().HasSelection());
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, cell(3, 2));
+    QCOMPARE(QString::fromStdString(core().SelectedText()), QString("beta gamma\r\nse"));
+
+    // A plain click elsewhere drops the selection; then a drag selects.
+    QTest::mouseClick(vp, Qt::LeftButton, {}, cell(1, 3));
+    QVERIFY(!core().HasSelection());
+    QTest::mousePress(vp, Qt::LeftButton, {}, cell(1, 2));
+    QMouseEvent move(QEvent::MouseMove, cell(7, 2), vp->mapToGlobal(cell(7, 2)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, cell(7, 2));
+    QCOMPARE(QString::fromStdString(core().SelectedText()), QString("second"));
+    QCOMPARE(core().CaretXY(), (TVpEditPosition{7, 2}));
+
+    // A right click inside the selection keeps it.
+    QTest::mouseClick(vp, Qt::RightButton, {}, cell(3, 2));
+    QCOMPARE(QString::fromStdString(core().SelectedText()), QString("second"));
+  }
+
+  void altDragSelectsAColumn() {
+    TVpEditorOptions o = core().Options();
+    o.Include(eoAltSetsColumnMode);
+    core().SetOptions(o);
+    setText("abcdef\nghijkl\nmnopqr\n");
+    QWidget* vp = edit_->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, Qt::AltModifier, cell(2, 1));
+    QMouseEvent move(QEvent::MouseMove, cell(4, 3), vp->mapToGlobal(cell(4, 3)), Qt::NoButton,
+                     Qt::LeftButton, Qt::AltModifier);
+    QApplication::sendEvent(vp, &move);
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::AltModifier, cell(4, 3));
+    QCOMPARE(core().SelectionMode(), smColumn);
+    QCOMPARE(QString::fromStdString(core().SelectedText()), QString("bc\r\nhi\r\nno"));
+  }
+
+  void doubleClickSelectsTheWord() {
+    setText("one two_three four\n");
+    QWidget* vp = edit_->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, cell(7, 1));
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, cell(7, 1));
+    QCOMPARE(QString::fromStdString(core().SelectedText()), QString("two_three"));
+    // The release that ends the double click does not collapse it.
+    QVERIFY(core().HasSelection());
+  }
+
+  void wheelScrollsWithoutMovingTheCaret() {
+    std::string text;
+    for (int i = 1; i <= 200; ++i)
+      text += "line " + std::to_string(i) + "\n";
+    setText(text.c_str());
+    const int lines = QApplication::wheelScrollLines();
+    QWheelEvent half(QPointF(50, 50), edit_->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                     QPoint(0, -60), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(edit_->viewport(), &half);
+    QCOMPARE(core().TopLine(), 1);  // half a notch is kept for later
+    QApplication::sendEvent(edit_->viewport(), &half);
+    QCOMPARE(core().TopLine(), 1 + lines);
+    QCOMPARE(core().CaretXY(), (TVpEditPosition{1, 1}));
+    QCOMPARE(edit_->verticalScrollBar()->value(), core().TopLine());
+  }
+
+  void scrollBarMovesTheTopLine() {
+    std::string text;
+    for (int i = 1; i <= 100; ++i)
+      text += "x\n";
+    setText(text.c_str());
+    edit_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(core().TopLine(), 2);
+    edit_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(core().TopLine(), 2 + core().VisibleLines());
+    QCOMPARE(edit_->verticalScrollBar()->value(), core().TopLine());
+  }
+
+  void columnBlockSurvivesTheClipboard() {
+    setText("abcd\nefgh\nijkl\n");
+    core().SetSelectionMode(smColumn);
+    core().SetCaretAndSelection({3, 2}, {2, 1}, {3, 2});
+    QTest::keyClick(edit_, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QVERIFY(data != nullptr);
+    QVERIFY(data->hasFormat(TVpEdit::kBlockMimeType));
+    QCOMPARE(data->text(), QString("b\r\nf"));
+    QCOMPARE(data->data(TVpEdit::kBlockMimeType).at(0), char(smColumn));
+
+    core().SetSelectionMode(smNormal);
+    core().SetCaretAndSelection({5, 1}, {5, 1}, {5, 1});
+    QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(QString::fromStdString(core().Text()), QString("abcdb\r\nefghf\r\nijkl\r\n"));
+
+    // Plain text from elsewhere pastes as a stream, converted to the document's encoding.
+    QApplication::clipboard()->setText(QString::fromUtf8("Ж"));
+    core().SetCaretAndSelection({1, 3}, {1, 3}, {1, 3});
+    QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(core().Lines().Get(2), std::string("\xD0\x96ijkl"));
+  }
+
+  void dropMovesTextBetweenEditors() {
+    TVpEdit source;
+    source.Editor().SetText("move me\n");
+    source.Editor().SetCaretAndSelection({5, 1}, {1, 1}, {5, 1});
+    setText("target\n");
+    QMimeData data;
+    data.setData(TVpEdit::kDragMimeType,
+                 QByteArray::number(static_cast<qulonglong>(reinterpret_cast<quintptr>(&source))));
+    dragAndDrop(&data, cell(7, 1), Qt::ShiftModifier);
+    QCOMPARE(QString::fromStdString(core().Lines().Get(0)), QString("targetmove"));
+    QCOMPARE(QString::fromStdString(source.Editor().Lines().Get(0)), QString(" me"));
+  }
+
+  void droppedFilesOnlyWithDropFiles() {
+    std::vector<std::string> got;
+    core().OnDropFiles = [&](TCustomVpEdit&, int, int, const std::vector<std::string>& f) {
+      got = f;
+    };
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/a.cpp")});
+    auto dropAt = [&] { dragAndDrop(&data, QPoint(60, 20), Qt::NoModifier); };
+    TVpEditorOptions o = core().Options();
+    o.Exclude(eoDropFiles);
+    core().SetOptions(o);
+    dropAt();
+    QVERIFY(got.empty());
+    o.Include(eoDropFiles);
+    core().SetOptions(o);
+    dropAt();
+    QCOMPARE(got, std::vector<std::string>{"/tmp/a.cpp"});
+  }
+
+  void paintsCellsSelectionGutterAndCaret() {
+    core().Gutter().SetShowLineNumbers(true);
+    setText("MMMM\nMMMM\n");
+    core().SetCaretAndSelection({3, 2}, {3, 2}, {5, 2});
+    core().SetCaretPos({2, 1});
+    QCoreApplication::processEvents();
+    const QImage img = edit_->viewport()->grab().toImage();
+    const QColor window = VpColorToQColor(clWindow);
+    const QColor selBack = VpColorToQColor(core().SelectedColor().Background());
+    const QColor gutter = VpColorToQColor(core().Gutter().Color());
+    const int cw = core().CharWidth(), lh = core().LineHeight();
+
+    auto cellHasInk = [&](int column, int line, const QColor& background) {
+      int x, y;
+      core().PositionToPixels(column, line, x, y);
+      for (int px = x; px < x + cw; ++px)
+        for (int py = y; py < y + lh; ++py)
+          if (img.pixelColor(px, py) != background) return true;
+      return false;
+    };
+    auto cellBackground = [&](int column, int line) {
+      int x, y;
+      core().PositionToPixels(column, line, x, y);
+      return img.pixelColor(x, y);  // the top-left pixel is above every glyph
+    };
+    // Text drawn in its cells, nothing past the line end.
+    QVERIFY(cellHasInk(4, 2, cellBackground(4, 2)));
+    QCOMPARE(cellBackground(6, 1), window);
+    QVERIFY(!cellHasInk(6, 1, window));
+    // Selection: cells 3 and 4 of line 2, not cell 2.
+    QCOMPARE(cellBackground(3, 2), selBack);
+    QCOMPARE(cellBackground(4, 2), selBack);
+    QCOMPARE(cellBackground(2, 2), window);
+    // Gutter: its colour at the left, a line number in it.
+    QCOMPARE(img.pixelColor(1, 1), gutter);
+    bool numberInk = false;
+    for (int x = 0; x < core().GutterWidth() - 2; ++x)
+      for (int y = 0; y < lh; ++y)
+        numberInk = numberInk || img.pixelColor(x, y) != gutter;
+    QVERIFY(numberInk);
+    // The caret: an inverted bar at the left edge of column 2, line 1.
+    const QRect caret = edit_->CaretRect();
+    QVERIFY(edit_->CaretShown());
+    int x, y;
+    core().PositionToPixels(2, 1, x, y);
+    QCOMPARE(caret.left(), x - 1);
+    QCOMPARE(caret.width(), 2);
+    QCOMPARE(caret.height(), lh - 2);
+    const QColor under = img.pixelColor(caret.left(), caret.top() + 1);
+    QVERIFY(under != window);
+  }
+
+  void scrollRepaintsOnlyTheUncoveredStrip() {
+    std::string text;
+    for (int i = 1; i <= 100; ++i)
+      text += "line " + std::to_string(i) + "\n";
+    setText(text.c_str());
+    QTest::qWait(50);
+    PaintSpy spy(edit_->viewport());
+    const QRect caretBefore = edit_->CaretRect();
+    core().SetTopLine(2);
+    QCoreApplication::processEvents();
+    const int lh = core().LineHeight();
+    // Apart from the caret's own small rectangle, where it was hidden.
+    const QRegion strip = spy.painted - caretBefore;
+    const QRect bounds = strip.boundingRect();
+    QVERIFY(!strip.isEmpty());
+    QVERIFY2(bounds.top() >= edit_->viewport()->height() - 2 * lh,
+             qPrintable(QString("painted from y=%1").arg(bounds.top())));
+
+    spy.painted = QRegion();
+    core().SetCaretPos({3, 5});
+    QCoreApplication::processEvents();
+    spy.painted = QRegion();
+    QTest::keyClick(edit_, Qt::Key_X);
+    QCoreApplication::processEvents();
+    const QRect line(0, (5 - core().TopLine()) * lh, edit_->viewport()->width(), lh);
+    QVERIFY(!spy.painted.isEmpty());
+    QVERIFY(spy.painted.boundingRect().height() <= lh);
+    QVERIFY2(line.contains(spy.painted.boundingRect()),
+             qPrintable(QString("painted %1,%2 %3x%4")
+                            .arg(spy.painted.boundingRect().x())
+                            .arg(spy.painted.boundingRect().y())
+                            .arg(spy.painted.boundingRect().width())
+                            .arg(spy.painted.boundingRect().height())));
+  }
+
+  void fontStockSharesVariantsAndRejectsNoFont() {
+    TheTextDrawer drawer;
+    QVERIFY_THROWS_EXCEPTION(EheTextDrawerException, drawer.SetBaseFont(nullptr));
+    TheFontStock stock;
+    try {
+      stock.SetBaseFont(nullptr);
+      QFAIL("no exception");
+    } catch (const EheFontStockException& e) {
+      QCOMPARE(QString(e.what()), QString("SetBaseFont: 'Value' must be specified."));
+    }
+    TVpFont f;
+    f.Name = "Liberation Mono";
+    f.Size = 17;
+    const int before = TheFontsInfoManager::Instance().InfoCount();
+    {
+      TheFontStock a, b;
+      a.SetBaseFont(&f);
+      TVpFont italic = f;
+      italic.Style.Include(fsItalic);  // a style variant of the same base font
+      b.SetBaseFont(&italic);
+      QCOMPARE(a.Info(), b.Info());
+      QCOMPARE(TheFontsInfoManager::Instance().InfoCount(), before + 1);
+      b.SetStyle(TFontStyles{fsBold});
+      QVERIFY(a.Info()->Variants[1].Created);  // made once, seen by both
+    }
+    QCOMPARE(TheFontsInfoManager::Instance().InfoCount(), before);
+  }
+
+  void cellsHoldWideBoldAndControlCharacters() {
+    TheTextDrawer drawer;
+    TVpFont f;
+    f.Name = "Liberation Mono";
+    f.Size = 12;
+    drawer.SetBaseFont(&f);
+    const int cw = drawer.CharWidth(), h = drawer.CharHeight();
+    QImage img(cw * 8, h, QImage::Format_RGB32);
+    auto inkColumns = [&](int from, int to) {
+      for (int x = from; x < to; ++x)
+        for (int y = 0; y < h; ++y)
+          if (img.pixelColor(x, y) != Qt::white) return true;
+      return false;
+    };
+    auto draw = [&](std::string_view text, TVpTextEncoding enc, TFontStyles style, int extra) {
+      img.fill(Qt::white);
+      QPainter p(&img);
+      drawer.SetCharExtra(extra);
+      drawer.BeginDrawing(&p);
+      drawer.SetStyle(style);
+      drawer.SetForeColor(Qt::black);
+      drawer.SetBackColor(Qt::white);
+      drawer.DrawTextCells(0, 0, QRect(0, 0, img.width(), h), text, enc);
+      drawer.EndDrawing();
+    };
+    // A wide character takes two cells: the "M" after it starts in the third.
+    draw(
+        "\xE4\xB8\xAD"
+        "M",
+        teUtf8, {}, 0);
+    QVERIFY(inkColumns(2 * cw, 3 * cw));
+    QVERIFY(!inkColumns(3 * cw, img.width()));
+    // Bold in cells narrower than its glyph stays inside its own cell.
+    draw("W", teUtf8, TFontStyles{fsBold}, -2);
+    QVERIFY(inkColumns(0, cw - 2));
+    QVERIFY(!inkColumns(cw - 2, img.width()));
+    // NUL and other control bytes show a mark in their one cell; so does a stray UTF-8 byte.
+    draw(std::string_view("\0\x01\xFF", 3), teUtf8, {}, 0);
+    QVERIFY(inkColumns(0, cw) && inkColumns(cw, 2 * cw) && inkColumns(2 * cw, 3 * cw));
+    QVERIFY(!inkColumns(3 * cw, img.width()));
+    // A code-page byte is its character there: 0xC6 is a Cyrillic letter, not a mark.
+    f.Charset = 204;
+    drawer.SetBaseFont(&f);
+    draw("\xC6", teCodePage, {}, 0);
+    QImage cyr = img.copy();
+    draw("\x01", teCodePage, {}, 0);
+    QVERIFY(cyr != img);
+    QVERIFY(!inkColumns(cw, img.width()));
+  }
+};
+
+QTEST_MAIN(VpEditWidgetTest)
+#include "VpEditWidgetTest.moc"

@@ -144,6 +144,10 @@ class TVpEdit::Platform : public TVpEditPlatform {
   }
   void MoveCaret(int x, int y) override { w_.SetCaretRect(QRect(QPoint(x, y), w_.caretSize_)); }
   void ShowCaret(bool visible) override {
+    // The core hides the caret around each paint, as a screen caret drawn by inverting would
+    // need; ours is drawn by the paint itself, and a repaint request from here would only start
+    // the next paint.
+    if (w_.painting_) return;
     if (!w_.caretCreated_ || visible == w_.caretVisible_) return;
     w_.caretVisible_ = visible;
     w_.blinkOn_ = true;
@@ -348,8 +352,10 @@ void TVpEdit::paintEvent(QPaintEvent* e) {
   QPainter p(viewport());
   Canvas canvas(p, drawer_);
   drawer_.BeginDrawing(&p);
+  painting_ = true;
   for (const QRect& r : e->region())
     editor_->Paint({r.left(), r.top(), r.right() + 1, r.bottom() + 1}, canvas);
+  painting_ = false;
   drawer_.EndDrawing();
   if (CaretShown() && blinkOn_ && e->region().intersects(caretRect_)) {
     // Inverting shows the caret on any background.
@@ -419,7 +425,7 @@ void TVpEdit::ShowScrollHint(bool show) {
 
 void TVpEdit::SetCaretRect(const QRect& r) {
   if (r == caretRect_) return;
-  if (CaretShown()) {
+  if (CaretShown() && !painting_) {
     viewport()->update(caretRect_);
     viewport()->update(r);
   }

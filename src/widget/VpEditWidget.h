@@ -88,6 +88,7 @@ class TVpEdit : public QAbstractScrollArea {
   bool caretCreated_ = false;
   bool caretVisible_ = false;
   bool blinkOn_ = true;
+  bool painting_ = false;  // inside paintEvent
   QSize caretSize_;
   QRect caretRect_;
 };

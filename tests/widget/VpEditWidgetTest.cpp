@@ -99,6 +99,20 @@ class VpEditWidgetTest : public QObject {
     edit_ = nullptr;
   }
 
+  void aFocusedEditorThatNobodyTouchesStopsPainting() {
+    setText("int x;\n");
+    QTest::qWait(50);
+    PaintSpy spy(edit_->viewport());
+    int paints = 0;
+    for (int i = 0; i < 20; ++i) {
+      spy.painted = QRegion();
+      QTest::qWait(10);
+      if (!spy.painted.isEmpty()) ++paints;
+    }
+    // Painting must not ask for the next paint (the caret does not blink in these tests).
+    QVERIFY2(paints <= 1, qPrintable(QString("painted in %1 of 20 pauses").arg(paints)));
+  }
+
   void typesTextAndMovesTheCaret() {
     QTest::keyClicks(edit_, "int x;");
     QTest::keyClick(edit_, Qt::Key_Return);

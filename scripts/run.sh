@@ -6,8 +6,5 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVP_BUILD_TESTS=OFF
-cmake --build build/release -j "$jobs"
-if [ -x build/release/src/app/vellumpad ]; then
-  exec build/release/src/app/vellumpad "$@"
-fi
-echo "Built the text storage libraries. The editor window itself arrives with a later issue."
+cmake --build build/release -j "$jobs" --target vellumpad vellumpad-highlight
+exec build/release/src/app/vellumpad "$@"

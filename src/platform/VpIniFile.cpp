@@ -1,0 +1,549 @@
+#include "VpIniFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <unordered_map>
+
+namespace vp {
+
+namespace {
+
+// A settings file beyond this size is not one we wrote: reads ignore it and writes refuse to
+// replace it rather than hold it all in memory.
+constexpr std::size_t kMaxFileSize = 256u << 20;
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    c = LowerAscii(c);
+  return out;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+// Line breaks or NULs inside a name or value would split the line and plant keys of their own.
+std::string OneLine(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+  return out;
+}
+
+std::string ErrorText(const std::string& verb, const std::string& path, int error) {
+  return "Cannot " + verb + " \"" + path + "\": " + std::strerror(error);
+}
+
+// Reads a whole file. Returns 0, or the errno of the failure (ENOENT for a missing file, EFBIG
+// for one too large).
+int ReadWholeFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = errno ? errno : EISDIR;
+    ::close(fd);
+    return error;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxFileSize) {
+    ::close(fd);
+    return EFBIG;
+  }
+  bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      return error;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > kMaxFileSize) {
+      ::close(fd);
+      return EFBIG;
+    }
+  }
+  ::close(fd);
+  return 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Serialises read-change-replace cycles of instances that share the settings folder, so two
+// instances ending at once both keep their sections. An advisory lock on the folder itself
+// leaves no extra file behind. Best effort: after a short wait the write goes ahead unlocked.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder) {
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+bool VpParseInteger(std::string_view text, int& value) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return false;
+  std::uint64_t magnitude = 0;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    for (char c : text) {
+      int digit;
+      if (c >= '0' && c <= '9') {
+        digit = c - '0';
+      } else if (c >= 'a' && c <= 'f') {
+        digit = c - 'a' + 10;
+      } else if (c >= 'A' && c <= 'F') {
+        digit = c - 'A' + 10;
+      } else {
+        return false;
+      }
+      magnitude = magnitude * 16 + static_cast<std::uint64_t>(digit);
+      if (magnitude > 0xFFFFFFFFu) return false;
+    }
+    // Hexadecimal spells the 32 bits, so 0xFFFFFFFF is -1 (a colour with its high bit set).
+    const auto bits = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
+    value = negative ? static_cast<int>(0u - static_cast<std::uint32_t>(bits)) : bits;
+    return true;
+  }
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+    if (magnitude > 0x80000000u) return false;
+  }
+  if (!negative && magnitude > 0x7FFFFFFFu) return false;
+  value = negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude))
+                   : static_cast<int>(magnitude);
+  return true;
+}
+
+void VpReplaceFile(const std::string& path, std::string_view bytes) {
+  std::string target = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  mode_t mode;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  std::string temp = target + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) throw EVpIniError(ErrorText("write", path, errno));
+  auto fail = [&](int error) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw EVpIniError(ErrorText("write", path, error));
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fchmod(fd, mode) != 0) fail(errno);
+  if (::fsync(fd) != 0) fail(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    throw EVpIniError(ErrorText("write", path, error));
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    throw EVpIniError(ErrorText("write", path, error));
+  }
+  // Make the rename itself durable; a failure here loses nothing already written.
+  const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parsed file. Lines are kept as they were read, so text the program does not know (comments,
+// other programs' keys, garbage) survives a rewrite; only blank lines at the end of a section are
+// normalised to one blank line between sections.
+
+struct TVpIniFile::Document {
+  struct Line {
+    std::string text;
+    std::string key;  // lower-case key name; empty when the line holds no key
+  };
+  struct Section {
+    std::string header;  // the header line exactly as read, e.g. "[Default font]"
+    std::string name;    // lower-case name
+    std::vector<Line> lines;
+    std::unordered_map<std::string, std::size_t> keys;  // first line of each key
+  };
+
+  std::vector<std::string> preamble;  // lines before the first section
+  std::vector<Section> sections;
+  std::unordered_map<std::string, std::size_t> index;  // first section of each name
+
+  // A line without the carriage return of a CR LF break. The line itself keeps it, so that a
+  // rewrite gives back exactly the bytes it read.
+  static std::string_view Content(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+
+  static std::string_view ValueOf(const Line& line) {
+    const std::string_view text = Content(line.text);
+    return Trim(text.substr(text.find('=') + 1));
+  }
+
+  void Parse(std::string_view bytes) {
+    preamble.clear();
+    sections.clear();
+    index.clear();
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+      std::size_t end = bytes.find('\n', pos);
+      if (end == std::string_view::npos) end = bytes.size();
+      const std::string_view line = bytes.substr(pos, end - pos);
+      pos = end + 1;
+      const std::string_view trimmed = Trim(Content(line));
+      if (!trimmed.empty() && trimmed.front() == '[') {
+        CloseSection();
+        std::string_view name = trimmed.substr(1);
+        name = Trim(name.substr(0, name.find(']')));
+        Section section;
+        section.header = std::string(line);
+        section.name = Lower(name);
+        index.emplace(section.name, sections.size());
+        sections.push_back(std::move(section));
+        continue;
+      }
+      if (sections.empty()) {
+        preamble.emplace_back(line);
+        continue;
+      }
+      Section& section = sections.back();
+      Line entry{std::string(line), {}};
+      const auto eq = trimmed.find('=');
+      if (eq != std::string_view::npos) {
+        entry.key = Lower(Trim(trimmed.substr(0, eq)));
+        if (!entry.key.empty()) section.keys.emplace(entry.key, section.lines.size());
+      }
+      section.lines.push_back(std::move(entry));
+    }
+    CloseSection();
+    while (!preamble.empty() && Trim(Content(preamble.back())).empty())
+      preamble.pop_back();
+  }
+
+  // Drops the blank lines a section ends with, so that keys appended later follow its last line.
+  void CloseSection() {
+    if (sections.empty()) return;
+    auto& lines = sections.back().lines;
+    while (!lines.empty() && lines.back().key.empty() && Trim(Content(lines.back().text)).empty())
+      lines.pop_back();
+  }
+
+  std::string Serialize() const {
+    std::string out;
+    for (const auto& line : preamble) {
+      out += line;
+      out += '\n';
+    }
+    for (const auto& section : sections) {
+      if (!out.empty()) out += '\n';
+      out += section.header;
+      out += '\n';
+      for (const auto& line : section.lines) {
+        out += line.text;
+        out += '\n';
+      }
+    }
+    return out;
+  }
+
+  const Section* Find(const std::string& lowerName) const {
+    const auto it = index.find(lowerName);
+    return it == index.end() ? nullptr : &sections[it->second];
+  }
+
+  const Line* FindKey(const std::string& lowerSection, const std::string& lowerKey) const {
+    const Section* section = Find(lowerSection);
+    if (section == nullptr) return nullptr;
+    const auto it = section->keys.find(lowerKey);
+    return it == section->keys.end() ? nullptr : &section->lines[it->second];
+  }
+
+  void Reindex() {
+    index.clear();
+    for (std::size_t i = 0; i < sections.size(); ++i)
+      index.emplace(sections[i].name, i);
+  }
+
+  static void ReindexKeys(Section& section) {
+    section.keys.clear();
+    for (std::size_t i = 0; i < section.lines.size(); ++i)
+      if (!section.lines[i].key.empty()) section.keys.emplace(section.lines[i].key, i);
+  }
+
+  void Apply(const Op& op) {
+    const std::string sectionName = Lower(op.section);
+    switch (op.kind) {
+      case Op::kWrite: {
+        auto it = index.find(sectionName);
+        if (it == index.end()) {
+          Section section;
+          section.header = "[" + op.section + "]";
+          section.name = sectionName;
+          it = index.emplace(sectionName, sections.size()).first;
+          sections.push_back(std::move(section));
+        }
+        Section& section = sections[it->second];
+        const std::string keyName = Lower(op.key);
+        std::string text = op.key + "=" + op.value;
+        const auto key = section.keys.find(keyName);
+        if (key != section.keys.end()) {
+          section.lines[key->second].text = std::move(text);
+        } else {
+          section.keys.emplace(keyName, section.lines.size());
+          section.lines.push_back({std::move(text), keyName});
+        }
+        break;
+      }
+      case Op::kEraseSection: {
+        std::erase_if(sections, [&](const Section& s) { return s.name == sectionName; });
+        Reindex();
+        break;
+      }
+      case Op::kDeleteKey: {
+        const auto it = index.find(sectionName);
+        if (it == index.end()) break;
+        Section& section = sections[it->second];
+        const std::string keyName = Lower(op.key);
+        if (!section.keys.contains(keyName)) break;
+        std::erase_if(section.lines, [&](const Line& l) { return l.key == keyName; });
+        ReindexKeys(section);
+        break;
+      }
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// What tells one version of the file from another: device, inode, size, modification time.
+// All zero for a missing file.
+void StampOf(const std::string& path, std::uint64_t (&stamp)[4]) {
+  struct stat st {};
+  std::fill(std::begin(stamp), std::end(stamp), 0);
+  if (::stat(path.c_str(), &st) != 0) return;
+  stamp[0] = static_cast<std::uint64_t>(st.st_dev);
+  stamp[1] = static_cast<std::uint64_t>(st.st_ino);
+  stamp[2] = static_cast<std::uint64_t>(st.st_size);
+  stamp[3] = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+             static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
+TVpIniFile::TVpIniFile(std::string fileName)
+    : fileName_(std::move(fileName)), cache_(std::make_unique<Document>()) {}
+
+TVpIniFile::~TVpIniFile() = default;
+
+void TVpIniFile::Refresh() const {
+  if (updateCount_ > 0 && cacheValid_) return;  // an open update reads its own snapshot
+  std::uint64_t stamp[4];
+  StampOf(fileName_, stamp);
+  if (cacheValid_ && std::equal(std::begin(stamp), std::end(stamp), std::begin(cacheStamp_)))
+    return;
+  std::string bytes;
+  // An unreadable file reads like a missing one: every key gives its default.
+  if (ReadWholeFile(fileName_, bytes) != 0) bytes.clear();
+  cache_->Parse(bytes);
+  std::copy(std::begin(stamp), std::end(stamp), std::begin(cacheStamp_));
+  cacheValid_ = true;
+}
+
+std::string TVpIniFile::ReadString(std::string_view section, std::string_view key,
+                                   std::string_view def) const {
+  Refresh();
+  const Document::Line* line = cache_->FindKey(Lower(section), Lower(key));
+  if (line == nullptr) return std::string(def);
+  std::string_view value = Document::ValueOf(*line);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return std::string(value.substr(0, kMaxValueLength));
+}
+
+int TVpIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
+  if (!ValueExists(section, key)) return def;
+  int value;
+  return VpParseInteger(Trim(ReadString(section, key, "")), value) ? value : def;
+}
+
+bool TVpIniFile::SectionExists(std::string_view section) const {
+  Refresh();
+  return cache_->Find(Lower(section)) != nullptr;
+}
+
+bool TVpIniFile::ValueExists(std::string_view section, std::string_view key) const {
+  Refresh();
+  return cache_->FindKey(Lower(section), Lower(key)) != nullptr;
+}
+
+int TVpIniFile::KeyCount(std::string_view section) const {
+  Refresh();
+  const Document::Section* found = cache_->Find(Lower(section));
+  return found ? static_cast<int>(found->keys.size()) : 0;
+}
+
+void TVpIniFile::WriteString(std::string_view section, std::string_view key,
+                             std::string_view value) {
+  Apply({Op::kWrite, OneLine(section), OneLine(key), OneLine(value)});
+}
+
+void TVpIniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void TVpIniFile::EraseSection(std::string_view section) {
+  Apply({Op::kEraseSection, OneLine(section), {}, {}});
+}
+
+void TVpIniFile::DeleteKey(std::string_view section, std::string_view key) {
+  Apply({Op::kDeleteKey, OneLine(section), OneLine(key), {}});
+}
+
+void TVpIniFile::BeginUpdate() {
+  if (updateCount_++ == 0) {
+    cacheValid_ = false;
+    Refresh();
+  }
+}
+
+void TVpIniFile::EndUpdate() {
+  if (updateCount_ == 0) return;
+  if (--updateCount_ > 0) return;
+  std::vector<Op> ops = std::move(pending_);
+  pending_.clear();
+  if (cancelled_) {
+    cancelled_ = false;
+    cacheValid_ = false;  // forget the writes the snapshot holds
+    return;
+  }
+  if (ops.empty()) return;
+  try {
+    Commit(ops);
+  } catch (...) {
+    cacheValid_ = false;  // the snapshot holds writes that never reached the file
+    throw;
+  }
+}
+
+void TVpIniFile::CancelUpdate() {
+  if (updateCount_ == 0) return;
+  cancelled_ = true;
+  EndUpdate();
+}
+
+void TVpIniFile::Apply(Op op) {
+  if (updateCount_ > 0) {
+    cache_->Apply(op);  // later reads of this update see it
+    pending_.push_back(std::move(op));
+    return;
+  }
+  Commit({std::move(op)});
+}
+
+void TVpIniFile::Commit(const std::vector<Op>& ops) {
+  FolderLock lock(FolderOf(fileName_));
+  // Start from what is on disk now, so sections another instance wrote since we read survive.
+  std::string bytes;
+  const int error = ReadWholeFile(fileName_, bytes);
+  if (error != 0 && error != ENOENT) {
+    // Replacing a file we cannot read would lose everything in it.
+    cacheValid_ = false;
+    throw EVpIniError(ErrorText("update", fileName_, error));
+  }
+  Document doc;
+  doc.Parse(bytes);
+  for (const Op& op : ops)
+    doc.Apply(op);
+  try {
+    VpReplaceFile(fileName_, doc.Serialize());
+  } catch (...) {
+    cacheValid_ = false;
+    throw;
+  }
+  *cache_ = std::move(doc);
+  StampOf(fileName_, cacheStamp_);
+  cacheValid_ = true;
+}
+
+}  // namespace vp

@@ -1,0 +1,246 @@
+#include "EditorUnit.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+
+#include "MainUnit.h"
+#include "VpSearchDialogs.h"
+
+namespace vp {
+
+namespace {
+
+// The gutter of every document: line numbers on a dark blue strip.
+constexpr TColor kGutterColor = 0x906000;  // RGB(0, 96, 144)
+
+}  // namespace
+
+TfrmEditor::TfrmEditor(TfrmMain& main) : QWidget(nullptr), main_(main) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Memo1 = new TVpEdit(this);
+  Memo1->setFrameShape(QFrame::NoFrame);
+  layout->addWidget(Memo1);
+  setFocusProxy(Memo1);
+
+  TCustomVpEdit& ed = Editor();
+  ed.SetWantTabs(true);
+  TVpGutter& gutter = ed.Gutter();
+  gutter.SetWidth(16);
+  gutter.SetAutoSize(true);
+  gutter.SetColor(kGutterColor);
+  gutter.SetDigitCount(2);
+  gutter.SetShowLineNumbers(true);
+  // Until a file or the highlighter box says otherwise, a document is coloured as HTML.
+  ed.SetHighlighter(main_.HTMLHighlighter1());
+  ed.OnReplaceText = [this](TCustomVpEdit&, std::string_view search, std::string_view replace,
+                            int line, int column, TVpReplaceAction& action) {
+    ConfirmReplace(search, replace, line, column, action);
+  };
+
+  Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    if (QMenu* popup = main_.PopupMenu()) popup->popup(Memo1->viewport()->mapToGlobal(pos));
+  });
+  // The main window's command keys win over the editor's bindings for the same keys.
+  Memo1->installEventFilter(this);
+
+  aHelp = new QAction(this);
+  aHelp->setShortcut(QKeySequence(Qt::Key_F1));
+  aHelp->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(aHelp);
+  connect(aHelp, &QAction::triggered, this, [this] { main_.ShowHelp(HelpKeyword()); });
+
+  main_.ApplySettingsTo(ed);
+  main_.DocumentCreated(this);
+  known_ = {};
+}
+
+TfrmEditor::~TfrmEditor() {
+  main_.DocumentDestroyed(this);
+}
+
+void TfrmEditor::SetFileName(std::string name) {
+  fileName_ = std::move(name);
+  setWindowTitle(ToQPath(fileName_));
+  main_.UpdateFileNode(this);
+  Editor().SetModified(true);
+}
+
+void TfrmEditor::SetDocHighlighter(TVpCustomHighlighter* highlighter) {
+  Editor().SetHighlighter(highlighter);
+  main_.SelectHighlighterItem(highlighter);
+}
+
+void TfrmEditor::ReloadFile() {
+  try {
+    Editor().Lines().LoadFromFile(fileName_);
+  } catch (...) {
+    known_ = {};
+    throw;
+  }
+  Editor().SetModified(false);
+  known_ = CurrentFileState(fileName_);
+}
+
+void TfrmEditor::SaveFile() {
+  Editor().Lines().SaveToFile(fileName_);
+  Editor().SetModified(false);
+  known_ = CurrentFileState(fileName_);
+}
+
+void TfrmEditor::CheckFileChanged() {
+  const TVpFileState now = CurrentFileState(fileName_);
+  if (now.Size < 0) {
+    // Never saved, deleted or no longer a file: saving is what brings it back.
+    Editor().SetModified(true);
+    known_ = {};
+    return;
+  }
+  if (known_.Size == -1) known_.Size = now.Size;
+  if (known_.Time == -1) known_.Time = now.Time;
+  if (now == known_) return;
+
+  std::string ext = ExtractFileExt(fileName_);
+  if (!ext.empty()) ext.erase(0, 1);
+  const std::vector<std::string> autoReload = SplitWords(main_.AutoReloadExt());
+  if (!ext.empty() && std::find(autoReload.begin(), autoReload.end(), ext) != autoReload.end()) {
+    ReloadFile();
+    Editor().ExecuteCommand(ecEditorBottom, 0, nullptr);
+    return;
+  }
+
+  main_.ActivateDocument(this);
+  Editor().SetModified(true);
+  // Recorded before asking: a check that runs while the question is open sees nothing new.
+  known_ = now;
+  const QString question =
+      QStringLiteral("File \"") + ToQPath(fileName_) +
+      QStringLiteral("\" was changed by external program. Do you want to reload?");
+  if (ShowMessage(this, TVpMessageKind::Confirmation, question,
+                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+    ReloadFile();
+}
+
+std::string TfrmEditor::SearchPrefill() const {
+  const TCustomVpEdit& ed = Editor();
+  if (ed.HasSelection() && ed.SelFirst().Line == ed.SelLast().Line) return ed.SelectedText();
+  return ed.WordAt(ed.CaretXY());
+}
+
+void TfrmEditor::ShowSearchDialog(bool replace) {
+  std::unique_ptr<TTextSearchDialog> dialog;
+  if (replace)
+    dialog = std::make_unique<TTextReplaceDialog>(this, main_.SettingsFile());
+  else
+    dialog = std::make_unique<TTextSearchDialog>(this, main_.SettingsFile());
+  dialog->SetSearchText(SearchPrefill());
+  if (main_.ExecDialog(*dialog) != QDialog::Accepted) return;
+
+  continueFromCaret_ = dialog->FromCaret();
+  const std::string text = dialog->SearchText();
+  if (text.empty()) return;
+
+  TVpSearchFlags options;
+  if (replace) options = {sfReplace, sfReplaceAll, sfPrompt};
+  if (dialog->CaseSensitive()) options.Include(sfMatchCase);
+  if (dialog->SelectedOnly()) options.Include(sfSelectedOnly);
+  if (dialog->WholeWords()) options.Include(sfWholeWord);
+  lastSearchOptions_ = options;
+  lastSearchText_ = text;
+  lastReplaceText_ = replace ? static_cast<TTextReplaceDialog&>(*dialog).ReplaceWith() : "";
+  const bool backward = dialog->Backward();
+  dialog.reset();  // its settings reach the file before the search runs
+
+  RepeatSearch(backward);
+  continueFromCaret_ = true;
+}
+
+void TfrmEditor::RepeatSearch(bool backward) {
+  TVpSearchFlags options = lastSearchOptions_;
+  if (backward) options.Include(sfBackwards);
+  if (!continueFromCaret_) options.Include(sfEntireScope);
+  TCustomVpEdit& ed = Editor();
+  // With nothing searched yet there is no pattern: only the selection is collapsed.
+  const int handled =
+      lastSearchText_.empty() ? 0 : ed.SearchReplace(lastSearchText_, lastReplaceText_, options);
+  if (handled != 0) return;
+  if (backward)
+    ed.SetSelHead(ed.SelFirst());
+  else
+    ed.SetSelAnchor(ed.SelLast());
+  ed.SetCaretPos(ed.SelFirst());
+}
+
+void TfrmEditor::ConfirmReplace(std::string_view search, std::string_view replace, int line,
+                                int column, TVpReplaceAction& action) {
+  if (search == replace) {
+    action = rpaSkip;
+    return;
+  }
+  TCustomVpEdit& ed = Editor();
+  int x = 0, y = 0;
+  ed.PositionToPixels(ed.LogicalToDisplay(column, line), line, x, y);
+  const QPoint match = Memo1->viewport()->mapToGlobal(QPoint(x, y));
+  const QRect window(mapToGlobal(QPoint(0, 0)), size());
+  TConfirmReplaceDialog dialog(this);
+  dialog.PlaceForMatch(window, match.x(), match.y(), match.y() + ed.LineHeight(), search);
+  action = ReplaceActionFor(main_.ExecDialog(dialog));
+}
+
+std::string TfrmEditor::HelpKeyword() {
+  TCustomVpEdit& ed = Editor();
+  if (ed.HasSelection() && ed.SelFirst().Line == ed.SelLast().Line) return ed.SelectedText();
+  std::string token;
+  TVpHighlighterAttributes* attri = nullptr;
+  if (!ed.TokenAt(ed.CaretXY(), token, attri)) return {};
+  return token;
+}
+
+bool TfrmEditor::CanClose() {
+  if (Editor().Modified()) {
+    const QString question = QStringLiteral("File ") + ToQPath(fileName_) +
+                             QStringLiteral(" is not saved. Do you want to save it before close?");
+    switch (ShowMessage(this, TVpMessageKind::Confirmation, question,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+      case QMessageBox::Yes:
+        main_.SaveDocument(*this);
+        break;
+      case QMessageBox::No:
+        Editor().SetModified(false);
+        break;
+      default:
+        break;
+    }
+  }
+  return !Editor().Modified();
+}
+
+void TfrmEditor::closeEvent(QCloseEvent* event) {
+  if (!CanClose()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  // Gone for the main window at once, although Qt deletes the window a moment later.
+  main_.DocumentDestroyed(this);
+}
+
+bool TfrmEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Memo1 && event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (main_.IsCommandShortcut(QKeySequence(key->keyCombination()))) {
+      // Not claimed: the key goes to the main window's command.
+      event->ignore();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace vp

@@ -1,0 +1,89 @@
+// TfrmEditor: a document window. It shows one text in one editor control, knows the file the
+// text belongs to, notices when another program changes that file, and drives search and
+// replace for its editor. It lives in a subwindow of the main window's document area.
+#pragma once
+
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "ShellSupport.h"
+#include "VpEditSearch.h"
+#include "VpEditWidget.h"
+
+class QAction;
+
+namespace vp {
+
+class TfrmMain;
+
+class TfrmEditor : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds the window and copies the main window's settings into its editor. The main window
+  // puts it into a subwindow of its document area.
+  explicit TfrmEditor(TfrmMain& main);
+  ~TfrmEditor() override;
+
+  TVpEdit* Memo1 = nullptr;
+  TCustomVpEdit& Editor() { return Memo1->Editor(); }
+  const TCustomVpEdit& Editor() const { return Memo1->Editor(); }
+
+  // The file's full path; empty for a new document. The window title always equals it.
+  const std::string& FileName() const { return fileName_; }
+  // Renames the document (not the file) and marks it modified.
+  void SetFileName(std::string name);
+  // The document's highlighter (null: no colouring); the main window's box follows.
+  void SetDocHighlighter(TVpCustomHighlighter* highlighter);
+
+  // Loads the file into the editor, discarding unsaved changes. On failure the file state
+  // becomes unknown and the error passes on.
+  void ReloadFile();
+  // Writes the text to the file. Errors pass on; the document then stays modified.
+  void SaveFile();
+  // The idle check: notices a missing, changed or replaced file (see the definition).
+  void CheckFileChanged();
+
+  // Search and replace with the dialogs; the repeat commands redo the last one of this window.
+  void ShowSearchDialog(bool replace);
+  void RepeatSearch(bool backward);
+
+  // The word F1 looks up: the selection when it lies on one line, else the token at the caret.
+  std::string HelpKeyword();
+
+  // The file as last loaded, saved or checked.
+  TVpFileState Known() const { return known_; }
+
+  // The search state of this window.
+  bool ContinueFromCaret() const { return continueFromCaret_; }
+  TVpSearchFlags LastSearchOptions() const { return lastSearchOptions_; }
+  const std::string& LastSearchText() const { return lastSearchText_; }
+  const std::string& LastReplaceText() const { return lastReplaceText_; }
+
+  // The text the search dialog starts with: a one-line selection, else the word at the caret.
+  std::string SearchPrefill() const;
+
+  // Asks the document's close question when modified; true when the window may close (saved,
+  // changes discarded, or nothing to save).
+  bool CanClose();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ConfirmReplace(std::string_view search, std::string_view replace, int line, int column,
+                      TVpReplaceAction& action);
+
+  TfrmMain& main_;
+  QAction* aHelp = nullptr;
+  std::string fileName_;
+  TVpFileState known_;
+  bool continueFromCaret_ = false;
+  TVpSearchFlags lastSearchOptions_;
+  std::string lastSearchText_;
+  std::string lastReplaceText_;
+};
+
+}  // namespace vp

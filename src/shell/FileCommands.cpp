@@ -1,0 +1,297 @@
+// The main window's file commands: new, open, save, save as, reload, close, the recent-files
+// list and its menu, the highlighter box, and the file dialogs they run.
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "MainUnit.h"
+
+namespace vp {
+
+namespace {
+
+// Suspends the tree's redrawing for the life of the object.
+class TreeUpdateLock {
+ public:
+  explicit TreeUpdateLock(QWidget* tree) : tree_(tree) { tree_->setUpdatesEnabled(false); }
+  ~TreeUpdateLock() { tree_->setUpdatesEnabled(true); }
+  TreeUpdateLock(const TreeUpdateLock&) = delete;
+  TreeUpdateLock& operator=(const TreeUpdateLock&) = delete;
+
+ private:
+  QWidget* tree_;
+};
+
+QString ErrorText(const std::exception& e) {
+  return QString::fromLocal8Bit(e.what());
+}
+
+// A command-line path as a full path, so the recent-files list and the window title name the
+// file wherever the program is started from next.
+std::string LongForm(const std::string& arg) {
+  if (arg.empty()) return arg;
+  return FromQPath(QFileInfo(ToQPath(arg)).absoluteFilePath());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// documents
+
+TfrmEditor* TfrmMain::NewDocument() {
+  auto* doc = new TfrmEditor(*this);
+  QMdiSubWindow* sub = mdiArea_->addSubWindow(doc);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  // New windows step down and right from the top-left corner, as far as the area allows.
+  const QSize area = mdiArea_->viewport()->size();
+  if (area.width() > 100 && area.height() > 100) {
+    const QSize size = area * 3 / 4;
+    const int step = 24;
+    const int room =
+        std::max(1, std::min(area.width() - size.width(), area.height() - size.height()) / step);
+    const int n = static_cast<int>(mdiArea_->subWindowList().size() - 1) % (room + 1);
+    sub->setGeometry(n * step, n * step, size.width(), size.height());
+  }
+  sub->show();
+  mdiArea_->setActiveSubWindow(sub);
+  doc->setFocus();
+  return doc;
+}
+
+TVpCustomHighlighter* TfrmMain::FindHighlighter(const std::string& fileName) const {
+  return highlighters_.FindHighlighter(fileName);
+}
+
+bool TfrmMain::OpenFile(const std::string& name) {
+  for (TfrmEditor* doc : documents_) {
+    if (doc->FileName() == name) {
+      ActivateDocument(doc);
+      return false;
+    }
+  }
+  if (!FileExists(name)) {
+    ShowMessage(this, TVpMessageKind::Error,
+                QStringLiteral("Error: File \"") + ToQPath(name) + QStringLiteral("\" not exists"));
+    CleanupRecentFiles();
+    return false;
+  }
+  TfrmEditor* doc = NewDocument();
+  try {
+    doc->SetFileName(name);
+    doc->ReloadFile();
+    openInitialDir_ = ExtractFilePath(doc->FileName());
+    doc->SetDocHighlighter(FindHighlighter(doc->FileName()));
+    AddRecentFile(doc->FileName());
+    return true;
+  } catch (const std::exception& e) {
+    // An empty window under the file's name would let a save wipe the file: it goes.
+    doc->Editor().SetModified(false);
+    if (QMdiSubWindow* sub = WindowOf(doc)) sub->close();
+    FlushClosedWindows();
+    ShowMessage(this, TVpMessageKind::Error, QStringLiteral("Error open file: ") + ErrorText(e));
+    return false;
+  }
+}
+
+void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& files) {
+  for (const std::string& arg : files)
+    OpenFile(LongForm(arg));
+}
+
+// ---------------------------------------------------------------------------------------------
+// file commands
+
+void TfrmMain::FileNew() {
+  NewDocument();
+}
+
+void TfrmMain::FileOpen() {
+  TVpFileDialogRequest request;
+  request.NameFilters = ToNameFilters(openFilter_);
+  request.Directory = openInitialDir_;
+  const std::vector<std::string> chosen = RunOpenDialog(request);
+  if (chosen.empty()) return;
+  openInitialDir_ = ExtractFilePath(chosen.front());
+  TreeUpdateLock lock(tvOpenFiles);
+  for (const std::string& name : chosen)
+    OpenFile(name);
+}
+
+void TfrmMain::FileOpenInFolder() {
+  if (TfrmEditor* doc = ActiveDocument()) openInitialDir_ = ExtractFilePath(doc->FileName());
+  FileOpen();
+}
+
+void TfrmMain::FileSave() {
+  if (TfrmEditor* doc = ActiveDocument()) SaveDocument(*doc);
+}
+
+void TfrmMain::FileSaveAs() {
+  if (TfrmEditor* doc = ActiveDocument()) SaveDocumentAs(*doc);
+}
+
+void TfrmMain::FileReload() {
+  if (TfrmEditor* doc = ActiveDocument()) doc->ReloadFile();
+}
+
+void TfrmMain::FileClose() {
+  if (QMdiSubWindow* sub = mdiArea_->currentSubWindow()) sub->close();
+  FlushClosedWindows();
+}
+
+void TfrmMain::FileCloseAll() {
+  TreeUpdateLock lock(tvOpenFiles);
+  // Back to front: the active window is asked last.
+  const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+  std::vector<QPointer<QMdiSubWindow>> windows(subs.begin(), subs.end());
+  for (const QPointer<QMdiSubWindow>& sub : windows) {
+    if (sub.isNull()) continue;
+    sub->close();
+    FlushClosedWindows();
+  }
+}
+
+bool TfrmMain::SaveDocument(TfrmEditor& doc) {
+  const std::string& name = doc.FileName();
+  // A name starting with "." is what the highlighter box gives an untitled document.
+  if (name.empty() || name.front() == '.') return SaveDocumentAs(doc);
+  try {
+    doc.SaveFile();
+    return true;
+  } catch (const std::exception& e) {
+    ShowMessage(this, TVpMessageKind::Error, ErrorText(e));
+    return false;
+  }
+}
+
+bool TfrmMain::SaveDocumentAs(TfrmEditor& doc) {
+  std::string filter = "All files (*.*)|*.*|";
+  if (TVpCustomHighlighter* h = doc.Editor().Highlighter()) filter += h->DefaultFilter();
+  TVpFileDialogRequest request;
+  request.NameFilters = ToNameFilters(filter);
+  request.SelectedFilter = request.NameFilters.size() > 1 ? 1 : 0;
+
+  const std::string oldName = doc.FileName();
+  const std::string folder = ExtractFilePath(oldName);
+  const std::string fileName = ExtractFileName(oldName);
+  const std::string ext = ExtractFileExt(oldName);
+  const std::string base = fileName.substr(0, fileName.size() - ext.size());
+  if (!base.empty()) {
+    request.FileName = fileName;
+    request.Directory = folder;
+  } else {
+    request.Directory = openInitialDir_;
+  }
+
+  const std::string chosen = RunSaveDialog(request);
+  if (chosen.empty()) return false;
+  openInitialDir_ = ExtractFilePath(chosen);
+  try {
+    doc.SetFileName(chosen);
+    if (ExtractFileExt(doc.FileName()).empty()) doc.SetFileName(doc.FileName() + ext);
+    doc.SaveFile();
+    AddRecentFile(doc.FileName());
+    return true;
+  } catch (const std::exception& e) {
+    ShowMessage(this, TVpMessageKind::Error, ErrorText(e));
+    return false;
+  }
+}
+
+std::vector<std::string> TfrmMain::RunOpenDialog(const TVpFileDialogRequest& request) {
+  if (OpenDialogHandler) return OpenDialogHandler(request);
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setNameFilters(request.NameFilters);
+  if (request.SelectedFilter < request.NameFilters.size())
+    dialog.selectNameFilter(request.NameFilters[request.SelectedFilter]);
+  if (!request.Directory.empty()) dialog.setDirectory(ToQPath(request.Directory));
+  std::vector<std::string> files;
+  if (dialog.exec() != QDialog::Accepted) return files;
+  for (const QString& file : dialog.selectedFiles())
+    files.push_back(FromQPath(file));
+  return files;
+}
+
+std::string TfrmMain::RunSaveDialog(const TVpFileDialogRequest& request) {
+  if (SaveDialogHandler) return SaveDialogHandler(request);
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // An existing file is replaced without a question, and no extension is added by the dialog.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setNameFilters(request.NameFilters);
+  if (request.SelectedFilter < request.NameFilters.size())
+    dialog.selectNameFilter(request.NameFilters[request.SelectedFilter]);
+  if (!request.Directory.empty()) dialog.setDirectory(ToQPath(request.Directory));
+  dialog.selectFile(ToQPath(request.FileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return FromQPath(dialog.selectedFiles().front());
+}
+
+// ---------------------------------------------------------------------------------------------
+// the highlighter box
+
+void TfrmMain::SelectHighlighterItem(TVpCustomHighlighter* h) {
+  cbHighlighter->setCurrentIndex(h ? cbHighlighter->findData(QVariant::fromValue<void*>(h)) : -1);
+}
+
+void TfrmMain::HighlighterChosen(int index) {
+  auto* h = static_cast<TVpCustomHighlighter*>(cbHighlighter->itemData(index).value<void*>());
+  if (h == nullptr) return;
+  TfrmEditor* doc = ActiveDocument();
+  if (doc == nullptr) return;
+  // The document, not the file, takes the language's extension; the next save writes it.
+  doc->SetFileName(ChangeFileExt(doc->FileName(), FirstMaskExtension(h->DefaultFilter())));
+  doc->SetDocHighlighter(h);
+}
+
+// ---------------------------------------------------------------------------------------------
+// recent files
+
+void TfrmMain::AddRecentFile(const std::string& path) {
+  recent_.Add(path, 5);
+  RebuildRecentMenu();
+}
+
+void TfrmMain::CleanupRecentFiles() {
+  recent_.Cleanup([](const std::string& path) { return FileExists(path); });
+  RebuildRecentMenu();
+}
+
+void TfrmMain::RebuildRecentMenu() {
+  MRUMenu->clear();
+  MRUMenu->addAction(aCleanupMRU);
+  const std::vector<TVpRecentFile>& items = recent_.Items();
+  if (items.empty()) return;
+  MRUMenu->addSeparator();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const char accelerator = i < 10 ? static_cast<char>('0' + i) : static_cast<char>('A' + i - 10);
+    QString path = ToQPath(items[i].Path);
+    path.replace(QLatin1Char('&'), QStringLiteral("&&"));  // shown as it is, not as a mnemonic
+    QAction* item = MRUMenu->addAction(QStringLiteral("&") + QLatin1Char(accelerator) +
+                                       QLatin1Char(' ') + path);
+    item->setToolTip(ToQPath(items[i].Path));
+    item->setStatusTip(ToQPath(items[i].Path));
+    // Queued: opening rebuilds this menu, which deletes the item that was chosen.
+    connect(
+        item, &QAction::triggered, this,
+        [this, path = items[i].Path] {
+          try {
+            OpenFile(path);
+          } catch (const std::exception& e) {
+            ShowMessage(this, TVpMessageKind::Error, ErrorText(e));
+          }
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+}  // namespace vp

@@ -1,0 +1,885 @@
+#include "MainUnit.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "VpHighlighterSQL.h"
+
+namespace vp {
+
+namespace {
+
+constexpr int kPanelWidth = 105;
+constexpr int kHighlighterBoxWidth = 200;
+// The document area's background: clGray.
+const QColor kDocumentAreaColor(128, 128, 128);
+
+TfrmEditor* DocumentOf(QMdiSubWindow* sub) {
+  return sub ? qobject_cast<TfrmEditor*>(sub->widget()) : nullptr;
+}
+
+TfrmEditor* NodeDocument(const QTreeWidgetItem* item) {
+  return item ? static_cast<TfrmEditor*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
+}
+
+QIcon FileTypeIcon(const std::string& name) {
+  QFileIconProvider provider;
+  if (name.empty()) return provider.icon(QAbstractFileIconProvider::File);
+  return provider.icon(QFileInfo(ToQPath(name)));
+}
+
+// Runs a command; what it throws is shown the way the application shows any failure.
+template <typename F>
+void Guarded(QWidget* parent, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    ShowMessage(parent, TVpMessageKind::Error, QString::fromLocal8Bit(e.what()));
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// creation
+
+TfrmMain::TfrmMain(TVpShellFiles files, QWidget* parent)
+    : QMainWindow(parent), files_(std::move(files)) {
+  if (files_.SettingsFile.empty()) files_.SettingsFile = SettingsFileName();
+  if (files_.KeystrokesFile.empty()) files_.KeystrokesFile = KeystrokesFileName();
+
+  // Marks this instance as running for other programs; a second instance starts all the same.
+  lock_ = std::make_unique<TVpInstanceLock>(files_.LockDir);
+  html_ = highlighters_.ByName("HTMLHighlighter1");
+  ini_ = std::make_unique<TVpIniFile>(files_.SettingsFile);
+
+  setWindowTitle(QString::fromLatin1(kTitle));
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateClientArea();
+  // Hints: light cyan, gone after three seconds.
+  QPalette tips = QToolTip::palette();
+  tips.setColor(QPalette::ToolTipBase, QColor(224, 255, 255));
+  tips.setColor(QPalette::ToolTipText, Qt::black);
+  QToolTip::setPalette(tips);
+  for (QWidget* w : ToolBar1->findChildren<QWidget*>())
+    w->setToolTipDuration(3000);
+  tvOpenFiles->setToolTipDuration(3000);
+
+  mainKeystrokes_.ResetDefaults();
+  LoadKeystrokesFile(files_.KeystrokesFile, mainKeystrokes_);
+
+  BuildHighlighterList();
+  LoadSettingsFile();
+  RebuildRecentMenu();
+  UpdateCommandStates();
+
+  // Idle work runs once after each burst of events, never from inside the dispatcher itself.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TfrmMain::ScheduleIdle);
+}
+
+TfrmMain::~TfrmMain() {
+  destroying_ = true;
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    disconnect(dispatcher, nullptr, this, nullptr);
+  SaveSettingsFiles();
+  // Nothing that follows reaches this half-destroyed window through a signal.
+  mdiArea_->disconnect(this);
+  tvOpenFiles->disconnect(this);
+  // Documents use the highlighters, which are members: they go first.
+  FlushClosedWindows();
+  for (TfrmEditor* doc : findChildren<TfrmEditor*>())
+    delete doc;
+}
+
+void TfrmMain::CreateActions() {
+  auto make = [this](const char* caption, QKeySequence keys, auto handler) {
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    if (!keys.isEmpty()) action->setShortcut(keys);
+    connect(action, &QAction::triggered, this, [this, handler] { Guarded(this, handler); });
+    return action;
+  };
+  const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
+
+  aNew = make("&New", ctrl(Qt::Key_N), [this] { FileNew(); });
+  aOpen = make("&Open", ctrl(Qt::Key_O), [this] { FileOpen(); });
+  aOpenInFolder = make("Open in &folder", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_O),
+                       [this] { FileOpenInFolder(); });
+  aSave = make("&Save", ctrl(Qt::Key_S), [this] { FileSave(); });
+  aSaveAs = make("Save &As...", {}, [this] { FileSaveAs(); });
+  aReload = make("Reload", ctrl(Qt::Key_F5), [this] { FileReload(); });
+  aClose = make("&Close", ctrl(Qt::Key_F4), [this] { FileClose(); });
+  aCloseAll = make("Close all", {}, [this] { FileCloseAll(); });
+  aExit = make("E&xit", {}, [this] { close(); });
+  aCut = make("Cu&t", ctrl(Qt::Key_X), [this] { ClipboardCommand(0); });
+  aCopy = make("&Copy", ctrl(Qt::Key_C), [this] { ClipboardCommand(1); });
+  aPaste = make("&Paste", ctrl(Qt::Key_V), [this] { ClipboardCommand(2); });
+  aFind = make("Find", ctrl(Qt::Key_F), [this] {
+    if (TfrmEditor* doc = ActiveDocument()) doc->ShowSearchDialog(false);
+  });
+  aReplace = make("Replace", ctrl(Qt::Key_R), [this] {
+    if (TfrmEditor* doc = ActiveDocument()) doc->ShowSearchDialog(true);
+  });
+  aFindNext = make("Find next", QKeySequence(Qt::Key_F3), [this] {
+    if (TfrmEditor* doc = ActiveDocument()) doc->RepeatSearch(false);
+  });
+  aFindPrev = make("Find prev", QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] {
+    if (TfrmEditor* doc = ActiveDocument()) doc->RepeatSearch(true);
+  });
+  aEditorColors = make("Editor colors", {}, [this] {
+    if (EditorColorsDialog) EditorColorsDialog(*this);
+  });
+  aEditorOptions = make("&Editor options", {}, [this] { RunEditorOptions(); });
+  aEditorKeystrokes = make("Editor &keystrokes", {}, [this] { RunEditorKeystrokes(); });
+  aAbout = make("&About...", {}, [this] {
+    if (AboutDialog) AboutDialog(*this);
+  });
+  aCascade = make("&Cascade", {}, [this] { mdiArea_->cascadeSubWindows(); });
+  aTileHorizontally = make("Tile &Horizontally", {}, [this] { TileDocuments(true); });
+  aTileVertically = make("Tile &Vertically", {}, [this] { TileDocuments(false); });
+  aMinimizeAll = make("&Minimize All", {}, [this] {
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList())
+      sub->showMinimized();
+  });
+  aArrangeAll = make("&Arrange All", {}, [this] { ArrangeIcons(); });
+  aCleanupMRU = make("Cleanup &MRU list", {}, [this] { CleanupRecentFiles(); });
+
+  // Tool bar pictures; where the icon theme has none the button shows its caption.
+  const auto icon = [this](const char* name, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(QString::fromLatin1(name), style()->standardIcon(fallback));
+  };
+  aNew->setIcon(icon("document-new", QStyle::SP_FileIcon));
+  aOpen->setIcon(icon("document-open", QStyle::SP_DialogOpenButton));
+  aSave->setIcon(icon("document-save", QStyle::SP_DialogSaveButton));
+  aCut->setIcon(QIcon::fromTheme(QStringLiteral("edit-cut")));
+  aCopy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
+  aPaste->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste")));
+  aFind->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
+  aReplace->setIcon(QIcon::fromTheme(QStringLiteral("edit-find-replace")));
+}
+
+void TfrmMain::CreateMenus() {
+  FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+  FileMenu->addAction(aNew);
+  FileMenu->addAction(aOpen);
+  FileMenu->addAction(aOpenInFolder);
+  FileMenu->addAction(aSave);
+  FileMenu->addAction(aSaveAs);
+  FileMenu->addSeparator();
+  FileMenu->addAction(aReload);
+  FileMenu->addSeparator();
+  FileMenu->addAction(aClose);
+  FileMenu->addAction(aCloseAll);
+  FileMenu->addSeparator();
+  FileMenu->addAction(aExit);
+
+  // The recent files: third item of the File menu and the Open button's drop-down.
+  MRUMenu = new QMenu(QStringLiteral("&Reopen"), this);
+  MRUMenu->setToolTipsVisible(true);
+  FileMenu->insertMenu(FileMenu->actions().at(2), MRUMenu);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+  edit->addAction(aCut);
+  edit->addAction(aCopy);
+  edit->addAction(aPaste);
+  edit->addSeparator();
+  edit->addAction(aFind);
+  edit->addAction(aReplace);
+  edit->addAction(aFindNext);
+  edit->addAction(aFindPrev);
+
+  QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+  options->addAction(aEditorColors);
+  options->addAction(aEditorOptions);
+  options->addAction(aEditorKeystrokes);
+
+  WindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+  WindowMenu->addAction(aCascade);
+  WindowMenu->addAction(aTileHorizontally);
+  WindowMenu->addAction(aTileVertically);
+  WindowMenu->addAction(aMinimizeAll);
+  WindowMenu->addAction(aArrangeAll);
+  connect(WindowMenu, &QMenu::aboutToShow, this, &TfrmMain::RebuildWindowMenu);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help->addAction(aAbout);
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->addAction(aSave);
+  PopupMenu1->addAction(aClose);
+  PopupMenu1->addAction(aReload);
+  PopupMenu1->addSeparator();
+  PopupMenu1->addAction(aCopy);
+  PopupMenu1->addAction(aCut);
+  PopupMenu1->addAction(aPaste);
+  PopupMenu1->addSeparator();
+  PopupMenu1->addAction(aFind);
+  PopupMenu1->addAction(aReplace);
+  PopupMenu1->addAction(aFindNext);
+  PopupMenu1->addAction(aFindPrev);
+  PopupMenu1->addSeparator();
+  PopupMenu1->addAction(aEditorColors);
+  PopupMenu1->addAction(aEditorOptions);
+  PopupMenu1->addAction(aEditorKeystrokes);
+}
+
+void TfrmMain::CreateToolBar() {
+  ToolBar1 = addToolBar(QStringLiteral("Tools"));
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->addAction(aNew);
+  ToolBar1->addAction(aOpen);
+  openButton_ = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(aOpen));
+  if (openButton_) {
+    openButton_->setMenu(MRUMenu);
+    openButton_->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  ToolBar1->addAction(aSave);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(aCut);
+  ToolBar1->addAction(aCopy);
+  ToolBar1->addAction(aPaste);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(aFind);
+  ToolBar1->addAction(aReplace);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(aCascade);
+  ToolBar1->addAction(aTileHorizontally);
+  ToolBar1->addAction(aTileVertically);
+  ToolBar1->addSeparator();
+  cbHighlighter = new QComboBox(ToolBar1);
+  cbHighlighter->setObjectName(QStringLiteral("cbHighlighter"));
+  cbHighlighter->setFixedWidth(kHighlighterBoxWidth);
+  cbHighlighter->setFocusPolicy(Qt::NoFocus);
+  ToolBar1->addWidget(cbHighlighter);
+  // Only a pick by the user renames the document; selecting an item from code does not.
+  connect(cbHighlighter, &QComboBox::activated, this,
+          [this](int index) { Guarded(this, [this, index] { HighlighterChosen(index); }); });
+}
+
+void TfrmMain::CreateClientArea() {
+  Splitter2 = new QSplitter(Qt::Horizontal, this);
+  Splitter2->setChildrenCollapsible(false);
+
+  Panel1 = new QWidget(Splitter2);
+  Panel1->setMinimumWidth(kCollapsedPanelWidth);
+  auto* layout = new QVBoxLayout(Panel1);
+  layout->setContentsMargins(0, 0, 0, 0);
+  tvOpenFiles = new QTreeWidget(Panel1);
+  tvOpenFiles->setObjectName(QStringLiteral("tvOpenFiles"));
+  tvOpenFiles->setHeaderHidden(true);
+  tvOpenFiles->setRootIsDecorated(false);
+  tvOpenFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tvOpenFiles->setSelectionMode(QAbstractItemView::SingleSelection);
+  tvOpenFiles->setIconSize(QSize(16, 16));
+  layout->addWidget(tvOpenFiles);
+  tvOpenFiles->viewport()->installEventFilter(this);
+  Panel1->installEventFilter(this);
+  connect(tvOpenFiles, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    TfrmEditor* doc = NodeDocument(item);
+    if (doc != nullptr && doc != ActiveDocument()) ActivateDocument(doc);
+  });
+
+  mdiArea_ = new QMdiArea(Splitter2);
+  mdiArea_->setObjectName(QStringLiteral("ClientArea"));
+  mdiArea_->setBackground(kDocumentAreaColor);
+  // The document area never scrolls: windows moved outside it stay where they are.
+  mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    if (TfrmEditor* doc = DocumentOf(sub)) DocumentActivated(doc);
+  });
+
+  Splitter2->addWidget(Panel1);
+  Splitter2->addWidget(mdiArea_);
+  Splitter2->setStretchFactor(0, 0);
+  Splitter2->setStretchFactor(1, 1);
+  Splitter2->setSizes({kPanelWidth, 1000});
+  setCentralWidget(Splitter2);
+}
+
+void TfrmMain::BuildHighlighterList() {
+  cbHighlighter->clear();
+  std::vector<std::string> filters;
+  std::vector<TVpCustomHighlighter*> offered;
+  const auto lessNoCase = [](const std::string& a, const std::string& b) {
+    return QString::compare(ToQText(a), ToQText(b), Qt::CaseInsensitive) < 0;
+  };
+  for (int i = 0; i < highlighters_.Count(); ++i) {
+    TVpCustomHighlighter& h = highlighters_.Item(i);
+    const std::string filter = h.DefaultFilter();
+    if (filter.empty()) continue;
+    // A sorted list without duplicates (compared without regard to case).
+    const auto at = std::lower_bound(filters.begin(), filters.end(), filter, lessNoCase);
+    if (at == filters.end() || lessNoCase(filter, *at)) filters.insert(at, filter);
+    offered.push_back(&h);
+  }
+  std::stable_sort(offered.begin(), offered.end(),
+                   [&](TVpCustomHighlighter* a, TVpCustomHighlighter* b) {
+                     return lessNoCase(a->PubLanguageName(), b->PubLanguageName());
+                   });
+  for (TVpCustomHighlighter* h : offered)
+    cbHighlighter->addItem(ToQText(h->PubLanguageName()), QVariant::fromValue<void*>(h));
+  cbHighlighter->setCurrentIndex(-1);
+
+  openFilter_ = "All files (*.*)|*.*";
+  for (const std::string& filter : filters)
+    openFilter_ += "|" + filter;
+}
+
+// ---------------------------------------------------------------------------------------------
+// settings
+
+TVpScreenInfo TfrmMain::ScreenInfo() const {
+  TVpScreenInfo info;
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  if (s != nullptr) {
+    info.Width = s->geometry().width();
+    info.Height = s->geometry().height();
+    info.PixelsPerInch = qRound(s->logicalDotsPerInch());
+  }
+  return info;
+}
+
+TVpWindowPlacement TfrmMain::CurrentPlacement() const {
+  TVpWindowPlacement p;
+  p.ShowCmd = isMinimized() ? 2 : (isMaximized() ? 3 : 1);
+  p.PixelsPerInch = ScreenInfo().PixelsPerInch;
+  // No minimized or maximized position of its own.
+  p.MinX = p.MinY = p.MaxX = p.MaxY = -1;
+  QRect normal = normalGeometry();
+  if (!normal.isValid()) normal = geometry();
+  p.Left = normal.left();
+  p.Top = normal.top();
+  p.Right = normal.left() + normal.width();
+  p.Bottom = normal.top() + normal.height();
+  p.Found = true;
+  return p;
+}
+
+void TfrmMain::LoadSettingsFile() {
+  TVpMainSettings s = settings_;
+  s.OpenDialogInitialDir = openInitialDir_;
+  TVpWindowPlacement placement;
+  placement.ShowCmd = 3;  // a document-area frame opens maximized unless told otherwise
+  placement_ = placement;
+  try {
+    if (!ReadMainSettings(*ini_, s, placement, ScreenInfo(), highlighters_)) return;
+  } catch (const std::exception&) {
+    return;  // an unreadable settings file leaves the defaults
+  }
+  SetDefaultBackground(s.DefaultBackground);
+  SetDefaultTextColor(s.DefaultTextColor);
+  SetSelectBackground(s.SelectBackground);
+  SetSelectTextColor(s.SelectTextColor);
+  SetDefaultFontName(s.DefaultFontName);
+  SetDefaultFontSize(s.DefaultFontSize);
+  SetDefaultFontScript(s.DefaultFontScript);
+  SetInsertCaret(s.InsertCaret);
+  SetOverwriteCaret(s.OverwriteCaret);
+  SetRightEdge(s.RightEdge);
+  SetTabWidth(s.TabWidth);
+  SetIndentWidth(s.IndentWidth);
+  SetAutoReloadExt(s.AutoReloadExt);
+  SetEditorOptions(s.EditorOptions);
+  recent_.Clear();
+  for (auto it = s.RecentFiles.rbegin(); it != s.RecentFiles.rend(); ++it)
+    recent_.Add(it->Path, it->Tag);
+  openInitialDir_ = s.OpenDialogInitialDir;
+  placement_ = placement;
+  if (placement.Found)
+    setGeometry(placement.Left, placement.Top, placement.Right - placement.Left,
+                placement.Bottom - placement.Top);
+}
+
+void TfrmMain::SaveSettingsFiles() {
+  TVpMainSettings s = settings_;
+  s.RecentFiles = recent_.Items();
+  s.OpenDialogInitialDir = openInitialDir_;
+  Guarded(this,
+          [&] { WriteMainSettings(*ini_, s, CurrentPlacement(), ScreenInfo(), highlighters_); });
+  Guarded(this, [&] { SaveKeystrokesFile(files_.KeystrokesFile, mainKeystrokes_); });
+}
+
+void TfrmMain::ShowAsPlaced() {
+  // A first start fills the screen also where no window manager maximizes windows.
+  if (!placement_.Found)
+    if (const QScreen* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
+  switch (placement_.ShowCmd) {
+    case 1:
+      show();
+      break;
+    case 2:
+      showMinimized();
+      break;
+    default:
+      showMaximized();
+      break;
+  }
+}
+
+void TfrmMain::ApplySettingsTo(TCustomVpEdit& editor) const {
+  editor.SetColor(settings_.DefaultBackground);
+  TVpFont font = editor.Font();
+  font.Name = settings_.DefaultFontName;
+  font.Size = settings_.DefaultFontSize;
+  font.Charset = settings_.DefaultFontScript;
+  font.Color = settings_.DefaultTextColor;
+  editor.SetFont(font);
+  editor.SelectedColor().SetBackground(settings_.SelectBackground);
+  editor.SelectedColor().SetForeground(settings_.SelectTextColor);
+  editor.SetOptions(settings_.EditorOptions);
+  editor.SetInsertCaret(settings_.InsertCaret);
+  editor.SetOverwriteCaret(settings_.OverwriteCaret);
+  editor.SetRightEdge(settings_.RightEdge);
+  editor.SetIndentWidth(settings_.IndentWidth);
+  editor.SetTabWidth(settings_.TabWidth);
+  editor.SetKeystrokes(&mainKeystrokes_);
+}
+
+namespace {
+
+// The font a setting changes, applied to one editor.
+template <typename F>
+void ChangeFont(TCustomVpEdit& editor, F&& change) {
+  TVpFont font = editor.Font();
+  change(font);
+  editor.SetFont(font);
+}
+
+}  // namespace
+
+void TfrmMain::SetDefaultBackground(TColor value) {
+  settings_.DefaultBackground = value;
+  for (TfrmEditor* doc : documents_)
+    doc->Editor().SetColor(value);
+}
+
+void TfrmMain::SetDefaultTextColor(TColor value) {
+  settings_.DefaultTextColor = value;
+  for (TfrmEditor* doc : documents_)
+    ChangeFont(doc->Editor(), [value](TVpFont& f) { f.Color = value; });
+}
+
+void TfrmMain::SetSelectBackground(TColor value) {
+  settings_.SelectBackground = value;
+  for (TfrmEditor* doc : documents_)
+    doc->Editor().SelectedColor().SetBackground(value);
+}
+
+void TfrmMain::SetSelectTextColor(TColor value) {
+  settings_.SelectTextColor = value;
+  for (TfrmEditor* doc : documents_)
+    doc->Editor().SelectedColor().SetForeground(value);
+}
+
+void TfrmMain::SetDefaultFontName(const std::string& value) {
+  settings_.DefaultFontName = value;
+  for (TfrmEditor* doc : documents_)
+    ChangeFont(doc->Editor(), [&value](TVpFont& f) { f.Name = value; });
+}
+
+void TfrmMain::SetDefaultFontSize(int value) {
+  settings_.DefaultFontSize = value;
+  for (TfrmEditor* doc : documents_)
+    ChangeFont(doc->Editor(), [value](TVpFont& f) { f.Size = value; });
+}
+
+void TfrmMain::SetDefaultFontScript(int value) {
+  settings_.DefaultFontScript = value;
+  for (TfrmEditor* doc : documents_)
+    ChangeFont(doc->Editor(), [value](TVpFont& f) { f.Charset = value; });
+}
+
+void TfrmMain::SetEditorOptions(TVpEditorOptions value) {
+  settings_.EditorOptions = value;
+  for (TfrmEditor* doc : documents_)
+    doc->Editor().SetOptions(value);
+}
+
+void TfrmMain::SetInsertCaret(TVpEditCaretType value) {
+  settings_.InsertCaret = value;
+  for (TfrmEditor* doc : documents_)
+    doc->Editor().SetInsertCaret(value);
+}
+
+void TfrmMain::SetOverwriteCaret(TVpEditCaretType value) {
+  settings_.OverwriteCaret = value;
+  for (TfrmEditor* doc : documents_)
+    doc->Editor().SetOverwriteCaret(value);
+}
+
+void TfrmMain::SetRightEdge(int value) {
+  settings_.RightEdge = value;
+  for (TfrmEditor* doc : documents_)
+    doc->Editor().SetRightEdge(value);
+}
+
+void TfrmMain::SetTabWidth(int value) {
+  settings_.TabWidth = value;
+  for (TfrmEditor* doc : documents_)
+    doc->Editor().SetTabWidth(value);
+}
+
+void TfrmMain::SetIndentWidth(int value) {
+  settings_.IndentWidth = value;
+  for (TfrmEditor* doc : documents_)
+    doc->Editor().SetIndentWidth(value);
+}
+
+void TfrmMain::SetAutoReloadExt(const std::string& value) {
+  settings_.AutoReloadExt = JoinCommaText(SplitCommaText(value));
+}
+
+void TfrmMain::ApplyKeystrokes(const TVpEditKeyStrokes& keys) {
+  if (&keys != &mainKeystrokes_) mainKeystrokes_.Assign(keys);
+  for (TfrmEditor* doc : documents_)
+    doc->Editor().SetKeystrokes(&mainKeystrokes_);
+}
+
+void TfrmMain::RunEditorOptions() {
+  if (!EditorOptionsDialog) return;
+  const TVpMainSettings before = settings_;
+  auto* sql = dynamic_cast<TSQLHighlighter*>(highlighters_.ByName("SQLHighlighter1"));
+  const TSQLDialect dialect = sql ? sql->SQLDialect() : sqlStandard;
+  if (EditorOptionsDialog(*this)) return;
+  // Cancelled: the dialog changed the settings live, so every one of them goes back.
+  SetEditorOptions(before.EditorOptions);
+  SetInsertCaret(before.InsertCaret);
+  SetOverwriteCaret(before.OverwriteCaret);
+  if (sql) sql->SetSQLDialect(dialect);
+  SetRightEdge(before.RightEdge);
+  SetTabWidth(before.TabWidth);
+  SetIndentWidth(before.IndentWidth);
+  SetAutoReloadExt(before.AutoReloadExt);
+}
+
+void TfrmMain::RunEditorKeystrokes() {
+  if (!EditorKeystrokesDialog) return;
+  TVpEditKeyStrokes keys;
+  keys.Assign(mainKeystrokes_);
+  if (EditorKeystrokesDialog(*this, keys)) ApplyKeystrokes(keys);
+}
+
+void TfrmMain::ShowHelp(const std::string& keyword) {
+  if (HelpHandler) HelpHandler(keyword);
+}
+
+int TfrmMain::ExecDialog(QDialog& dialog) {
+  if (ModalDialogHandler) return ModalDialogHandler(dialog);
+  return dialog.exec();
+}
+
+// ---------------------------------------------------------------------------------------------
+// documents and the tree of open files
+
+QMdiSubWindow* TfrmMain::WindowOf(TfrmEditor* doc) const {
+  if (doc == nullptr) return nullptr;
+  for (QWidget* w = doc->parentWidget(); w != nullptr; w = w->parentWidget())
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub;
+  return nullptr;
+}
+
+TfrmEditor* TfrmMain::ActiveDocument() const {
+  QMdiSubWindow* sub = mdiArea_->currentSubWindow();
+  if (sub == nullptr) sub = mdiArea_->activeSubWindow();
+  TfrmEditor* doc = DocumentOf(sub);
+  if (doc == nullptr || std::find(documents_.begin(), documents_.end(), doc) == documents_.end())
+    return nullptr;
+  return doc;
+}
+
+void TfrmMain::ActivateDocument(TfrmEditor* doc) {
+  QMdiSubWindow* sub = WindowOf(doc);
+  if (sub == nullptr) return;
+  if (sub->isMinimized()) sub->showNormal();
+  mdiArea_->setActiveSubWindow(sub);
+}
+
+void TfrmMain::DocumentCreated(TfrmEditor* doc) {
+  documents_.push_back(doc);
+  AddFileNode(doc);
+}
+
+void TfrmMain::DocumentDestroyed(TfrmEditor* doc) {
+  const auto at = std::find(documents_.begin(), documents_.end(), doc);
+  if (at == documents_.end()) return;
+  documents_.erase(at);
+  RemoveFileNode(doc);
+}
+
+void TfrmMain::DocumentActivated(TfrmEditor* doc) {
+  SelectHighlighterItem(doc->Editor().Highlighter());
+  SelectFileNode(doc);
+}
+
+void TfrmMain::AddFileNode(TfrmEditor* doc) {
+  auto* item = new QTreeWidgetItem(tvOpenFiles);
+  item->setText(0, ToQPath(ExtractFileName(doc->FileName())));
+  item->setData(0, Qt::UserRole, QVariant::fromValue<void*>(doc));
+}
+
+void TfrmMain::UpdateFileNode(TfrmEditor* doc) {
+  const QIcon icon = FileTypeIcon(doc->FileName());
+  for (int i = 0; i < tvOpenFiles->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = tvOpenFiles->topLevelItem(i);
+    if (NodeDocument(item) != doc) continue;
+    item->setText(0, ToQPath(ExtractFileName(doc->FileName())));
+    item->setToolTip(0, ToQPath(doc->FileName()));
+    item->setIcon(0, icon);
+  }
+  if (QMdiSubWindow* sub = WindowOf(doc)) sub->setWindowIcon(icon);
+}
+
+void TfrmMain::RemoveFileNode(TfrmEditor* doc) {
+  if (tvOpenFiles == nullptr) return;
+  for (int i = tvOpenFiles->topLevelItemCount() - 1; i >= 0; --i)
+    if (NodeDocument(tvOpenFiles->topLevelItem(i)) == doc) delete tvOpenFiles->takeTopLevelItem(i);
+}
+
+void TfrmMain::SelectFileNode(TfrmEditor* doc) {
+  for (int i = 0; i < tvOpenFiles->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = tvOpenFiles->topLevelItem(i);
+    if (NodeDocument(item) == doc) {
+      tvOpenFiles->setCurrentItem(item);
+      return;
+    }
+  }
+}
+
+int TfrmMain::PanelWidth() const {
+  return Splitter2->sizes().value(0);
+}
+
+void TfrmMain::TogglePanel() {
+  const QList<int> sizes = Splitter2->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  if (sizes.value(0) > kCollapsedPanelWidth) {
+    savedPanelWidth_ = sizes.value(0);
+    Splitter2->setSizes({kCollapsedPanelWidth, total - kCollapsedPanelWidth});
+  } else {
+    Splitter2->setSizes({savedPanelWidth_, total - savedPanelWidth_});
+  }
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (tvOpenFiles != nullptr && watched == tvOpenFiles->viewport() &&
+      event->type() == QEvent::MouseButtonDblClick) {
+    TogglePanel();
+    return true;
+  }
+  // The width to give back is the last one the user chose, never the collapsed strip.
+  if (watched == Panel1 && event->type() == QEvent::Resize &&
+      Panel1->width() > kCollapsedPanelWidth)
+    savedPanelWidth_ = Panel1->width();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the Window menu
+
+void TfrmMain::RebuildWindowMenu() {
+  const QList<QAction*> actions = WindowMenu->actions();
+  for (qsizetype i = 5; i < actions.size(); ++i) {
+    WindowMenu->removeAction(actions[i]);
+    if (actions[i]->parent() == WindowMenu) delete actions[i];
+  }
+  const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+  if (subs.isEmpty()) return;
+  WindowMenu->addSeparator();
+  QMdiSubWindow* active = mdiArea_->currentSubWindow();
+  for (qsizetype i = 0; i < subs.size(); ++i) {
+    QString title = subs[i]->windowTitle();
+    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* item = WindowMenu->addAction(
+        (i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1)) + title);
+    item->setCheckable(true);
+    item->setChecked(subs[i] == active);
+    QPointer<QMdiSubWindow> sub = subs[i];
+    connect(item, &QAction::triggered, this, [this, sub] {
+      if (sub) ActivateDocument(DocumentOf(sub));
+    });
+  }
+}
+
+void TfrmMain::TileDocuments(bool horizontally) {
+  QList<QMdiSubWindow*> subs;
+  for (QMdiSubWindow* sub : mdiArea_->subWindowList(QMdiArea::CreationOrder))
+    if (!sub->isMinimized()) subs << sub;
+  if (subs.isEmpty()) return;
+  const QRect area = mdiArea_->viewport()->rect();
+  const int n = static_cast<int>(subs.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* sub = subs[i];
+    if (sub->isMaximized()) sub->showNormal();
+    if (horizontally) {
+      // One above the other, each as wide as the area.
+      const int top = area.height() * i / n, bottom = area.height() * (i + 1) / n;
+      sub->setGeometry(0, top, area.width(), bottom - top);
+    } else {
+      const int left = area.width() * i / n, right = area.width() * (i + 1) / n;
+      sub->setGeometry(left, 0, right - left, area.height());
+    }
+  }
+}
+
+void TfrmMain::ArrangeIcons() {
+  // Minimized windows in a row along the bottom of the area, from the left.
+  const QRect area = mdiArea_->viewport()->rect();
+  int x = 0;
+  for (QMdiSubWindow* sub : mdiArea_->subWindowList(QMdiArea::CreationOrder)) {
+    if (!sub->isMinimized()) continue;
+    const QSize size = sub->size();
+    sub->move(x, area.bottom() + 1 - size.height());
+    x += size.width();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// commands, idle work and closing
+
+namespace {
+
+// The standard text-entry field that has the focus, if any: Cut, Copy and Paste act on it.
+QWidget* FocusedTextField() {
+  QWidget* w = QApplication::focusWidget();
+  if (auto* line = qobject_cast<QLineEdit*>(w)) return line->isReadOnly() ? nullptr : line;
+  if (auto* text = qobject_cast<QTextEdit*>(w)) return text->isReadOnly() ? nullptr : text;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return plain->isReadOnly() ? nullptr : plain;
+  return nullptr;
+}
+
+}  // namespace
+
+void TfrmMain::ClipboardCommand(int which) {
+  QWidget* field = FocusedTextField();
+  if (field == nullptr) return;
+  const char* method = which == 0 ? "cut" : (which == 1 ? "copy" : "paste");
+  QMetaObject::invokeMethod(field, method);
+}
+
+void TfrmMain::UpdateCommandStates() {
+  TfrmEditor* active = ActiveDocument();
+  const bool any = !documents_.empty();
+  aOpenInFolder->setEnabled(any);
+  aSave->setEnabled(active != nullptr && active->Editor().Modified());
+  aSaveAs->setEnabled(active != nullptr);
+  aReload->setEnabled(active != nullptr && FileExists(active->FileName()));
+  aClose->setEnabled(active != nullptr);
+  aCloseAll->setEnabled(any);
+  for (QAction* a : {aFind, aReplace, aFindNext, aFindPrev})
+    a->setEnabled(active != nullptr);
+  QWidget* field = FocusedTextField();
+  aCut->setEnabled(field != nullptr);
+  aCopy->setEnabled(field != nullptr);
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  aPaste->setEnabled(field != nullptr && clipboard != nullptr && !clipboard->text().isEmpty());
+  cbHighlighter->setEnabled(active != nullptr);
+  if (active == nullptr && cbHighlighter->currentIndex() != -1) cbHighlighter->setCurrentIndex(-1);
+}
+
+bool TfrmMain::IsCommandShortcut(const QKeySequence& keys) const {
+  for (const QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+    if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == keys) return true;
+  return false;
+}
+
+void TfrmMain::ScheduleIdle() {
+  if (destroying_ || inIdle_ || idleScheduled_) return;
+  // The turn of the loop that ran the idle work ends the burst; the next event starts one.
+  if (idleJustRan_) {
+    idleJustRan_ = false;
+    return;
+  }
+  idleScheduled_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        idleScheduled_ = false;
+        IdleWork();
+        idleJustRan_ = true;
+      },
+      Qt::QueuedConnection);
+}
+
+void TfrmMain::IdleWork() {
+  // A question asked by one document's check runs a nested loop; no second round starts there.
+  if (inIdle_ || destroying_) return;
+  inIdle_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{inIdle_};
+
+  std::vector<QPointer<TfrmEditor>> docs(documents_.begin(), documents_.end());
+  for (const QPointer<TfrmEditor>& doc : docs) {
+    if (doc.isNull() ||
+        std::find(documents_.begin(), documents_.end(), doc.data()) == documents_.end())
+      continue;
+    Guarded(doc.data(), [&] { doc->CheckFileChanged(); });
+  }
+  UpdateCommandStates();
+}
+
+void TfrmMain::FlushClosedWindows() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  FileCloseAll();
+  FlushClosedWindows();
+  if (!documents_.empty()) {
+    ShowMessage(this, TVpMessageKind::Information, QString::fromLatin1(kCantClose));
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  if (commandLineFiles_.empty()) return;
+  // After the window is on the screen, so that messages about the files have it as parent.
+  QMetaObject::invokeMethod(
+      this,
+      [this, files = std::move(commandLineFiles_)] {
+        Guarded(this, [&] { OpenCommandLineFiles(files); });
+      },
+      Qt::QueuedConnection);
+  commandLineFiles_.clear();
+}
+
+void TfrmMain::SetCommandLineFiles(std::vector<std::string> files) {
+  commandLineFiles_ = std::move(files);
+}
+
+}  // namespace vp

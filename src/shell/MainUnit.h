@@ -1,0 +1,286 @@
+// TfrmMain: the program's frame. It owns everything the documents share (the highlighter
+// instances, the master key bindings, the editor settings, the recent-files list), holds the
+// document area, the tool bar, the menus and the tree of open files, runs the file commands and
+// the idle work, and keeps the settings and key-binding files.
+#pragma once
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "EditorUnit.h"
+#include "VpEditKeyCmds.h"
+#include "VpHighlighterSet.h"
+#include "VpIniFile.h"
+#include "VpInstanceLock.h"
+#include "VpRecentFiles.h"
+#include "VpSettingsFiles.h"
+
+class QAction;
+class QComboBox;
+class QDialog;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vp {
+
+// Where the main window keeps its files. Empty names take the standard places; tests point them
+// into a folder of their own.
+struct TVpShellFiles {
+  std::string SettingsFile;
+  std::string KeystrokesFile;
+  std::string LockDir;
+};
+
+// What a file dialog is asked to show.
+struct TVpFileDialogRequest {
+  QStringList NameFilters;
+  int SelectedFilter = 0;  // index into NameFilters
+  std::string Directory;   // the folder it starts in
+  std::string FileName;    // the name it proposes (file-name part only)
+};
+
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kTitle = "...::: Vellumpad :::...";
+  static constexpr const char* kCantClose = "Can't close Vellumpad with open files.";
+  static constexpr int kCollapsedPanelWidth = 16;
+
+  explicit TfrmMain(TVpShellFiles files = {}, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // Shows the window in the state the settings file gave (maximized on a first start).
+  void ShowAsPlaced();
+  // The placement read from the settings file (ShowCmd 3, maximized, when it had none).
+  const TVpWindowPlacement& Placement() const { return placement_; }
+  // The files named on the command line, opened in order when the window is first shown.
+  void SetCommandLineFiles(std::vector<std::string> files);
+  void OpenCommandLineFiles(const std::vector<std::string>& files);
+
+  // ----- documents
+  // Opens a file into a new document window, or brings forward the one that shows it already.
+  // True when a new window was opened.
+  bool OpenFile(const std::string& name);
+  // The highlighter the file's extension chooses, or null.
+  TVpCustomHighlighter* FindHighlighter(const std::string& fileName) const;
+  TfrmEditor* NewDocument();
+  TfrmEditor* ActiveDocument() const;
+  void ActivateDocument(TfrmEditor* doc);
+  // The subwindow of the document area that holds doc.
+  QMdiSubWindow* WindowOf(TfrmEditor* doc) const;
+  // Every open document window, in the order they were created.
+  const std::vector<TfrmEditor*>& Documents() const { return documents_; }
+  QMdiArea* DocumentArea() const { return mdiArea_; }
+
+  // ----- file commands (the menu and tool bar run these)
+  void FileNew();
+  void FileOpen();
+  void FileOpenInFolder();
+  void FileSave();
+  void FileSaveAs();
+  void FileReload();
+  void FileClose();
+  void FileCloseAll();
+  void CleanupRecentFiles();
+  // Saves doc by the rules of Save (Save As when it has no real name yet); false on failure or
+  // cancel. Failures are shown.
+  bool SaveDocument(TfrmEditor& doc);
+  bool SaveDocumentAs(TfrmEditor& doc);
+
+  // ----- file dialogs; a test can stand in for the user here
+  // The open dialog returns the chosen files (none: cancelled), the save dialog the chosen name
+  // (empty: cancelled).
+  std::function<std::vector<std::string>(const TVpFileDialogRequest&)> OpenDialogHandler;
+  std::function<std::string(const TVpFileDialogRequest&)> SaveDialogHandler;
+  // Every modal dialog of the documents (search, replace, the replace question) runs here; the
+  // handler returns what exec() would.
+  std::function<int(QDialog&)> ModalDialogHandler;
+  int ExecDialog(QDialog& dialog);
+  // "All files (*.*)|*.*" followed by every offered highlighter's filter, sorted.
+  const std::string& OpenDialogFilter() const { return openFilter_; }
+  const std::string& OpenDialogInitialDir() const { return openInitialDir_; }
+  void SetOpenDialogInitialDir(std::string dir) { openInitialDir_ = std::move(dir); }
+
+  // ----- highlighters
+  TVpHighlighterSet& Highlighters() { return highlighters_; }
+  TVpCustomHighlighter* HTMLHighlighter1() const { return html_; }
+  QComboBox* HighlighterBox() const { return cbHighlighter; }
+  // Selects the box item of h; no selection for null or a highlighter the box does not offer.
+  void SelectHighlighterItem(TVpCustomHighlighter* h);
+  // What picking item index of the box does.
+  void HighlighterChosen(int index);
+
+  // ----- recent files
+  const TVpRecentFiles& RecentFiles() const { return recent_; }
+  void AddRecentFile(const std::string& path);
+  QMenu* RecentFilesMenu() const { return MRUMenu; }
+
+  // ----- the tree of open files
+  QTreeWidget* OpenFilesTree() const { return tvOpenFiles; }
+  void AddFileNode(TfrmEditor* doc);
+  void RemoveFileNode(TfrmEditor* doc);
+  void UpdateFileNode(TfrmEditor* doc);
+  void SelectFileNode(TfrmEditor* doc);
+  // Collapses the tree's panel to a strip, or gives it back its width.
+  void TogglePanel();
+  int PanelWidth() const;
+
+  // ----- settings; each setter applies the value to every open document
+  const TVpMainSettings& Settings() const { return settings_; }
+  void SetDefaultBackground(TColor value);
+  void SetDefaultTextColor(TColor value);
+  void SetSelectBackground(TColor value);
+  void SetSelectTextColor(TColor value);
+  void SetDefaultFontName(const std::string& value);
+  void SetDefaultFontSize(int value);
+  void SetDefaultFontScript(int value);
+  void SetEditorOptions(TVpEditorOptions value);
+  void SetInsertCaret(TVpEditCaretType value);
+  void SetOverwriteCaret(TVpEditCaretType value);
+  void SetRightEdge(int value);
+  void SetTabWidth(int value);
+  void SetIndentWidth(int value);
+  // Comma text; kept normalised.
+  void SetAutoReloadExt(const std::string& value);
+  const std::string& AutoReloadExt() const { return settings_.AutoReloadExt; }
+  // Copies every setting into a document's editor (a new document does this once).
+  void ApplySettingsTo(TCustomVpEdit& editor) const;
+
+  TVpEditKeyStrokes& MainKeystrokes() { return mainKeystrokes_; }
+  void ApplyKeystrokes(const TVpEditKeyStrokes& keys);
+
+  // The settings file, shared with the search dialogs.
+  TVpIniFile* SettingsFile() { return ini_.get(); }
+  const TVpShellFiles& Files() const { return files_; }
+  // Writes the main settings and the key bindings (also done when the window is destroyed).
+  void SaveSettingsFiles();
+
+  // ----- the option dialogs: their own units set these; an empty hook does nothing
+  // Runs the options dialog, which changes settings live through the setters; true for OK.
+  std::function<bool(TfrmMain&)> EditorOptionsDialog;
+  // Runs the key-binding editor on a copy of the bindings; true for OK.
+  std::function<bool(TfrmMain&, TVpEditKeyStrokes& keys)> EditorKeystrokesDialog;
+  std::function<void(TfrmMain&)> EditorColorsDialog;
+  std::function<void(TfrmMain&)> AboutDialog;
+  void RunEditorOptions();
+  void RunEditorKeystrokes();
+  // F1 in a document hands its keyword to the help system here. The program ships no help file,
+  // so nothing is set and F1 shows nothing.
+  std::function<void(const std::string& keyword)> HelpHandler;
+  void ShowHelp(const std::string& keyword);
+
+  // ----- the pop-up menu of every document's editor
+  QMenu* PopupMenu() const { return PopupMenu1; }
+
+  // ----- idle work: command states and each document's file check
+  void IdleWork();
+  void UpdateCommandStates();
+
+  // ----- actions, named after their captions
+  QAction* aNew = nullptr;
+  QAction* aOpen = nullptr;
+  QAction* aOpenInFolder = nullptr;
+  QAction* aSave = nullptr;
+  QAction* aSaveAs = nullptr;
+  QAction* aReload = nullptr;
+  QAction* aClose = nullptr;
+  QAction* aCloseAll = nullptr;
+  QAction* aExit = nullptr;
+  QAction* aCut = nullptr;
+  QAction* aCopy = nullptr;
+  QAction* aPaste = nullptr;
+  QAction* aFind = nullptr;
+  QAction* aReplace = nullptr;
+  QAction* aFindNext = nullptr;
+  QAction* aFindPrev = nullptr;
+  QAction* aEditorColors = nullptr;
+  QAction* aEditorOptions = nullptr;
+  QAction* aEditorKeystrokes = nullptr;
+  QAction* aAbout = nullptr;
+  QAction* aCascade = nullptr;
+  QAction* aTileHorizontally = nullptr;
+  QAction* aTileVertically = nullptr;
+  QAction* aMinimizeAll = nullptr;
+  QAction* aArrangeAll = nullptr;
+  QAction* aCleanupMRU = nullptr;
+
+  // True when a key combination belongs to an enabled command of this window rather than to
+  // the focused editor.
+  bool IsCommandShortcut(const QKeySequence& keys) const;
+
+  // Called by document windows.
+  void DocumentCreated(TfrmEditor* doc);
+  void DocumentDestroyed(TfrmEditor* doc);
+  void DocumentActivated(TfrmEditor* doc);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateClientArea();
+  void BuildHighlighterList();
+  void LoadSettingsFile();
+  void RebuildRecentMenu();
+  void RebuildWindowMenu();
+  void TileDocuments(bool horizontally);
+  void ArrangeIcons();
+  void ClipboardCommand(int which);
+  void ScheduleIdle();
+  std::vector<std::string> RunOpenDialog(const TVpFileDialogRequest& request);
+  std::string RunSaveDialog(const TVpFileDialogRequest& request);
+  TVpScreenInfo ScreenInfo() const;
+  TVpWindowPlacement CurrentPlacement() const;
+  // Deletes the windows of closed documents now rather than at the next turn of the loop.
+  static void FlushClosedWindows();
+
+  TVpShellFiles files_;
+  std::unique_ptr<TVpInstanceLock> lock_;
+  TVpHighlighterSet highlighters_;
+  TVpCustomHighlighter* html_ = nullptr;
+  TVpEditKeyStrokes mainKeystrokes_;
+  TVpMainSettings settings_;
+  TVpRecentFiles recent_;
+  std::unique_ptr<TVpIniFile> ini_;
+  std::string openFilter_;
+  std::string openInitialDir_;
+  std::vector<TfrmEditor*> documents_;
+  std::vector<std::string> commandLineFiles_;
+  bool shown_ = false;
+  bool destroying_ = false;
+  bool inIdle_ = false;
+  bool idleScheduled_ = false;
+  bool idleJustRan_ = false;
+  int savedPanelWidth_ = 105;
+  TVpWindowPlacement placement_;
+
+  QMdiArea* mdiArea_ = nullptr;
+  QSplitter* Splitter2 = nullptr;
+  QWidget* Panel1 = nullptr;
+  QTreeWidget* tvOpenFiles = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QToolButton* openButton_ = nullptr;
+  QComboBox* cbHighlighter = nullptr;
+  QMenu* FileMenu = nullptr;
+  QMenu* MRUMenu = nullptr;
+  QMenu* WindowMenu = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+};
+
+}  // namespace vp

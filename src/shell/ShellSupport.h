@@ -1,0 +1,90 @@
+// Small pieces the main window and the document windows share: message boxes routed through one
+// replaceable function, file-name arithmetic on '/'-separated paths, the "description|masks"
+// filter texts turned into file-dialog name filters, comma text, and a file's size and time.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vp {
+
+// ----- message boxes
+
+enum class TVpMessageKind { Error, Information, Confirmation };
+
+// Shows text and returns the button pressed (closing the box counts as the escape button: Cancel
+// when offered, else No, else OK).
+using TVpMessageBoxHandler = std::function<QMessageBox::StandardButton(
+    QWidget* parent, TVpMessageKind kind, const QString& text,
+    QMessageBox::StandardButtons buttons)>;
+
+// Every message box of the shell goes through here, so a test can answer it instead of a user.
+QMessageBox::StandardButton ShowMessage(QWidget* parent, TVpMessageKind kind, const QString& text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+// Replaces the handler (an empty one restores real message boxes); returns the previous one.
+TVpMessageBoxHandler SetMessageBoxHandler(TVpMessageBoxHandler handler);
+
+// ----- file names (the separator is '/'; the extension is taken from the file-name part only)
+
+// The folder part with its trailing separator ("" when there is none).
+std::string ExtractFilePath(std::string_view name);
+// The part after the last separator.
+std::string ExtractFileName(std::string_view name);
+// From the last "." of the file-name part, dot included; "" when it has none.
+std::string ExtractFileExt(std::string_view name);
+// The name with its extension replaced by ext (appended when there is none).
+std::string ChangeFileExt(std::string_view name, std::string_view ext);
+
+// Paths cross into Qt in the file system's encoding.
+inline QString ToQPath(std::string_view path) {
+  return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
+}
+inline std::string FromQPath(const QString& path) {
+  return path.toLocal8Bit().toStdString();
+}
+inline QString ToQText(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// ----- filters
+
+// "description|masks|description|masks..." as the file dialogs' name filters, one per pair. The
+// description's own parenthesised mask list, if any, gives way to the masks in the dialog's form
+// (separated by blanks), and "*.*" becomes "*" so that names without a dot are listed too.
+QStringList ToNameFilters(std::string_view filter);
+
+// The first mask of a "description|masks" filter without its leading "*" (".cpp" for C++);
+// empty when the filter has no masks.
+std::string FirstMaskExtension(std::string_view filter);
+
+// ----- comma text
+
+// Words separated by commas or blanks; a word in double quotes may hold both ("" is a quote).
+std::vector<std::string> SplitCommaText(std::string_view text);
+// The words joined by commas, quoting those that hold a blank, a comma or a quote.
+std::string JoinCommaText(const std::vector<std::string>& words);
+// The words of text split at blanks, double quotes and commas, empty runs skipped.
+std::vector<std::string> SplitWords(std::string_view text);
+
+// ----- file state
+
+// What a file looked like when last seen: its size and last-write time (nanoseconds since the
+// epoch). -1 means unknown or missing.
+struct TVpFileState {
+  std::int64_t Size = -1;
+  std::int64_t Time = -1;
+  friend bool operator==(const TVpFileState&, const TVpFileState&) = default;
+};
+
+// The state of a regular file; both -1 when the name is empty, missing or not a regular file.
+TVpFileState CurrentFileState(const std::string& name);
+// True when name is an existing regular file (or a link to one).
+bool FileExists(const std::string& name);
+
+}  // namespace vp

@@ -1,0 +1,804 @@
+#include "VpSettingsFiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <optional>
+
+#include "PlainText.h"
+#include "VpHighlighterASM.h"
+#include "VpHighlighterBat.h"
+#include "VpHighlighterCpp.h"
+#include "VpHighlighterCss.h"
+#include "VpHighlighterDfm.h"
+#include "VpHighlighterHTML.h"
+#include "VpHighlighterIni.h"
+#include "VpHighlighterInno.h"
+#include "VpHighlighterJScript.h"
+#include "VpHighlighterJava.h"
+#include "VpHighlighterPHP.h"
+#include "VpHighlighterPas.h"
+#include "VpHighlighterPerl.h"
+#include "VpHighlighterSQL.h"
+#include "VpHighlighterVB.h"
+#include "VpHighlighterVBScript.h"
+
+namespace vp {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Where the files live
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string ExecutablePath() {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return "vellumpad";
+  path.resize(static_cast<std::size_t>(n));
+  return path;
+}
+
+std::string ConfigFolder() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+    return std::string(xdg) + "/vellumpad";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.config/vellumpad";
+}
+
+void MakeFolders(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    ::mkdir(folder.substr(0, slash).c_str(), 0700);
+    if (slash == std::string::npos) break;
+  }
+}
+
+std::string ProgramFile(std::string_view extension) {
+  const std::string exe = ExecutablePath();
+  const auto slash = exe.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : exe.substr(0, slash);
+  const bool writable = ::access(folder.c_str(), W_OK) == 0;
+  std::string path = SettingsFilePathFor(exe, extension, writable, ConfigFolder());
+  if (!writable) MakeFolders(ConfigFolder());
+  return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value encodings
+
+std::string Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    text.remove_suffix(1);
+  return std::string(text);
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && LowerAscii(std::string(a)) == LowerAscii(std::string(b));
+}
+
+// The reader strips one pair of enclosing quotes; a text that has such a pair of its own gets
+// another one, so that it comes back unchanged.
+std::string QuotedForIni(std::string_view text) {
+  if (!text.empty() && (text.front() == '"' || text.front() == '\'') &&
+      text.back() == text.front()) {
+    return "\"" + std::string(text) + "\"";
+  }
+  return std::string(text);
+}
+
+constexpr std::array<std::string_view, 4> kFontStyleNames = {"fsBold", "fsItalic", "fsUnderline",
+                                                             "fsStrikeOut"};
+
+std::string StyleText(TFontStyles style) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < kFontStyleNames.size(); ++i) {
+    if (!style.Contains(static_cast<TFontStyle>(i))) continue;
+    if (out.size() > 1) out += ',';
+    out += kFontStyleNames[i];
+  }
+  return out + "]";
+}
+
+TFontStyles ParseStyle(std::string_view text) {
+  TFontStyles style;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t end = text.find_first_of(" ,[]\t", pos);
+    const std::string_view word =
+        text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    for (std::size_t i = 0; i < kFontStyleNames.size(); ++i)
+      if (!word.empty() && SameText(word, kFontStyleNames[i]))
+        style.Include(static_cast<TFontStyle>(i));
+    if (end == std::string_view::npos) break;
+    pos = end + 1;
+  }
+  return style;
+}
+
+// An integer property: a value that does not parse counts as 0.
+int ParsePropertyInteger(const std::string& text) {
+  int value;
+  return VpParseInteger(text, value) ? value : 0;
+}
+
+// A boolean property: "True" or "False" in any case; anything else leaves it as it was.
+void ReadBoolProperty(const TVpIniFile& ini, std::string_view section, std::string_view key,
+                      bool& value) {
+  if (!ini.ValueExists(section, key)) return;
+  const std::string text = Trimmed(ini.ReadString(section, key, ""));
+  if (SameText(text, "True")) value = true;
+  if (SameText(text, "False")) value = false;
+}
+
+// The main window's own integer keys: an unparsable value, or one outside what the program can
+// use, gives the default.
+int ReadIntegerIn(const TVpIniFile& ini, std::string_view section, std::string_view key, int def,
+                  int low, int high) {
+  const int value = ini.ReadInteger(section, key, def);
+  return value >= low && value <= high ? value : def;
+}
+
+// "%d,%d,%d,%d" split at spaces and commas; numbers that are missing or do not parse keep the
+// value given.
+void ParseFour(std::string_view text, std::array<int, 4>& values) {
+  std::size_t pos = 0;
+  std::size_t n = 0;
+  while (pos < text.size() && n < values.size()) {
+    const std::size_t end = text.find_first_of(" ,\t", pos);
+    const std::string_view word =
+        text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    if (!word.empty()) {
+      int value;
+      if (VpParseInteger(word, value)) values[n] = value;
+      ++n;
+    }
+    if (end == std::string_view::npos) break;
+    pos = end + 1;
+  }
+}
+
+std::string FourText(int a, int b, int c, int d) {
+  return std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," +
+         std::to_string(d);
+}
+
+// Keeps a group of writes in one replace of the file, and gives up the group when a write fails
+// half-way, so nothing half-done reaches the disk.
+class UpdateScope {
+ public:
+  explicit UpdateScope(TVpIniFile& ini) : ini_(ini) { ini_.BeginUpdate(); }
+  ~UpdateScope() noexcept(false) {
+    if (std::uncaught_exceptions() > exceptions_) {
+      ini_.CancelUpdate();
+    } else {
+      ini_.EndUpdate();
+    }
+  }
+  UpdateScope(const UpdateScope&) = delete;
+  UpdateScope& operator=(const UpdateScope&) = delete;
+
+ private:
+  TVpIniFile& ini_;
+  int exceptions_ = std::uncaught_exceptions();
+};
+
+// ---------------------------------------------------------------------------------------------
+// The stored properties of the main window, in the order they are written.
+
+constexpr std::string_view kMainSection = "Highlighters";
+
+enum class PropKind { kAttribute, kD4syntax, kSQLDialect, kInitialDir };
+
+using AttrGetter = TVpHighlighterAttributes* (*)(TVpCustomHighlighter*);
+
+template <class H, TVpHighlighterAttributes* (H::*Get)() const>
+TVpHighlighterAttributes* AttrOf(TVpCustomHighlighter* highlighter) {
+  auto* typed = dynamic_cast<H*>(highlighter);
+  return typed ? (typed->*Get)() : nullptr;
+}
+
+struct StoredProperty {
+  std::string_view Component;
+  std::string_view Property;
+  PropKind Kind;
+  AttrGetter Attribute;  // attributes only
+};
+
+#define VP_ATTR(component, cls, prop)                                \
+  StoredProperty {                                                   \
+    component, #prop, PropKind::kAttribute, &AttrOf<cls, &cls::prop> \
+  }
+
+constexpr StoredProperty kStoredProperties[] = {
+    VP_ATTR("AsmHighlighter1", TAsmHighlighter, SymbolAttri),
+    VP_ATTR("AsmHighlighter1", TAsmHighlighter, StringAttri),
+    VP_ATTR("AsmHighlighter1", TAsmHighlighter, SpaceAttri),
+    VP_ATTR("AsmHighlighter1", TAsmHighlighter, NumberAttri),
+    VP_ATTR("AsmHighlighter1", TAsmHighlighter, KeyAttri),
+    VP_ATTR("AsmHighlighter1", TAsmHighlighter, IdentifierAttri),
+    VP_ATTR("AsmHighlighter1", TAsmHighlighter, CommentAttri),
+
+    VP_ATTR("BatHighlighter1", TBatHighlighter, VariableAttri),
+    VP_ATTR("BatHighlighter1", TBatHighlighter, SpaceAttri),
+    VP_ATTR("BatHighlighter1", TBatHighlighter, NumberAttri),
+    VP_ATTR("BatHighlighter1", TBatHighlighter, KeyAttri),
+    VP_ATTR("BatHighlighter1", TBatHighlighter, IdentifierAttri),
+    VP_ATTR("BatHighlighter1", TBatHighlighter, CommentAttri),
+
+    VP_ATTR("CppHighlighter1", TCppHighlighter, SymbolAttri),
+    VP_ATTR("CppHighlighter1", TCppHighlighter, StringAttri),
+    VP_ATTR("CppHighlighter1", TCppHighlighter, SpaceAttri),
+    VP_ATTR("CppHighlighter1", TCppHighlighter, NumberAttri),
+    VP_ATTR("CppHighlighter1", TCppHighlighter, KeyAttri),
+    VP_ATTR("CppHighlighter1", TCppHighlighter, InvalidAttri),
+    VP_ATTR("CppHighlighter1", TCppHighlighter, IdentifierAttri),
+    VP_ATTR("CppHighlighter1", TCppHighlighter, DirecAttri),
+    VP_ATTR("CppHighlighter1", TCppHighlighter, CommentAttri),
+    VP_ATTR("CppHighlighter1", TCppHighlighter, AsmAttri),
+
+    VP_ATTR("CssHighlighter1", TCssHighlighter, SymbolAttri),
+    VP_ATTR("CssHighlighter1", TCssHighlighter, StringAttri),
+    VP_ATTR("CssHighlighter1", TCssHighlighter, SpaceAttri),
+    VP_ATTR("CssHighlighter1", TCssHighlighter, NumberAttri),
+    VP_ATTR("CssHighlighter1", TCssHighlighter, KeyAttri),
+    VP_ATTR("CssHighlighter1", TCssHighlighter, IdentifierAttri),
+    VP_ATTR("CssHighlighter1", TCssHighlighter, CommentAttri),
+
+    VP_ATTR("DfmHighlighter1", TDfmHighlighter, StringAttri),
+    VP_ATTR("DfmHighlighter1", TDfmHighlighter, SpaceAttri),
+    VP_ATTR("DfmHighlighter1", TDfmHighlighter, NumberAttri),
+    VP_ATTR("DfmHighlighter1", TDfmHighlighter, KeyAttri),
+    VP_ATTR("DfmHighlighter1", TDfmHighlighter, IdentifierAttri),
+    VP_ATTR("DfmHighlighter1", TDfmHighlighter, CommentAttri),
+
+    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, ValueAttri),
+    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, UndefKeyAttri),
+    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, TextAttri),
+    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, SymbolAttri),
+    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, SpaceAttri),
+    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, KeyAttri),
+    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, IdentifierAttri),
+    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, CommentAttri),
+    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, ASPAttri),
+    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, AndAttri),
+
+    VP_ATTR("IniHighlighter1", TIniHighlighter, TextAttri),
+    VP_ATTR("IniHighlighter1", TIniHighlighter, SymbolAttri),
+    VP_ATTR("IniHighlighter1", TIniHighlighter, StringAttri),
+    VP_ATTR("IniHighlighter1", TIniHighlighter, SpaceAttri),
+    VP_ATTR("IniHighlighter1", TIniHighlighter, SectionAttri),
+    VP_ATTR("IniHighlighter1", TIniHighlighter, NumberAttri),
+    VP_ATTR("IniHighlighter1", TIniHighlighter, KeyAttri),
+    VP_ATTR("IniHighlighter1", TIniHighlighter, CommentAttri),
+
+    VP_ATTR("InnoHighlighter1", TInnoHighlighter, SymbolAttri),
+    VP_ATTR("InnoHighlighter1", TInnoHighlighter, StringAttri),
+    VP_ATTR("InnoHighlighter1", TInnoHighlighter, SpaceAttri),
+    VP_ATTR("InnoHighlighter1", TInnoHighlighter, SectionAttri),
+    VP_ATTR("InnoHighlighter1", TInnoHighlighter, ParameterAttri),
+    VP_ATTR("InnoHighlighter1", TInnoHighlighter, NumberAttri),
+    VP_ATTR("InnoHighlighter1", TInnoHighlighter, KeyAttri),
+    VP_ATTR("InnoHighlighter1", TInnoHighlighter, InvalidAttri),
+    VP_ATTR("InnoHighlighter1", TInnoHighlighter, IdentifierAttri),
+    VP_ATTR("InnoHighlighter1", TInnoHighlighter, ConstantAttri),
+    VP_ATTR("InnoHighlighter1", TInnoHighlighter, CommentAttri),
+
+    VP_ATTR("JavaHighlighter1", TJavaHighlighter, SymbolAttri),
+    VP_ATTR("JavaHighlighter1", TJavaHighlighter, StringAttri),
+    VP_ATTR("JavaHighlighter1", TJavaHighlighter, SpaceAttri),
+    VP_ATTR("JavaHighlighter1", TJavaHighlighter, NumberAttri),
+    VP_ATTR("JavaHighlighter1", TJavaHighlighter, KeyAttri),
+    VP_ATTR("JavaHighlighter1", TJavaHighlighter, InvalidAttri),
+    VP_ATTR("JavaHighlighter1", TJavaHighlighter, IdentifierAttri),
+    VP_ATTR("JavaHighlighter1", TJavaHighlighter, DocumentAttri),
+    VP_ATTR("JavaHighlighter1", TJavaHighlighter, CommentAttri),
+
+    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, SymbolAttri),
+    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, StringAttri),
+    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, SpaceAttri),
+    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, NumberAttri),
+    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, KeyAttri),
+    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, IdentifierAttri),
+    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, CommentAttri),
+
+    VP_ATTR("PasHighlighter1", TPasHighlighter, SymbolAttri),
+    VP_ATTR("PasHighlighter1", TPasHighlighter, StringAttri),
+    VP_ATTR("PasHighlighter1", TPasHighlighter, SpaceAttri),
+    VP_ATTR("PasHighlighter1", TPasHighlighter, NumberAttri),
+    VP_ATTR("PasHighlighter1", TPasHighlighter, KeyAttri),
+    VP_ATTR("PasHighlighter1", TPasHighlighter, IdentifierAttri),
+    StoredProperty{"PasHighlighter1", "D4syntax", PropKind::kD4syntax, nullptr},
+    VP_ATTR("PasHighlighter1", TPasHighlighter, CommentAttri),
+    VP_ATTR("PasHighlighter1", TPasHighlighter, AsmAttri),
+
+    VP_ATTR("PerlHighlighter1", TPerlHighlighter, VariableAttri),
+    VP_ATTR("PerlHighlighter1", TPerlHighlighter, SymbolAttri),
+    VP_ATTR("PerlHighlighter1", TPerlHighlighter, StringAttri),
+    VP_ATTR("PerlHighlighter1", TPerlHighlighter, SpaceAttri),
+    VP_ATTR("PerlHighlighter1", TPerlHighlighter, PragmaAttri),
+    VP_ATTR("PerlHighlighter1", TPerlHighlighter, OperatorAttri),
+    VP_ATTR("PerlHighlighter1", TPerlHighlighter, NumberAttri),
+    VP_ATTR("PerlHighlighter1", TPerlHighlighter, KeyAttri),
+    VP_ATTR("PerlHighlighter1", TPerlHighlighter, InvalidAttri),
+    VP_ATTR("PerlHighlighter1", TPerlHighlighter, IdentifierAttri),
+    VP_ATTR("PerlHighlighter1", TPerlHighlighter, CommentAttri),
+
+    VP_ATTR("PHPHighlighter1", TPHPHighlighter, VariableAttri),
+    VP_ATTR("PHPHighlighter1", TPHPHighlighter, SymbolAttri),
+    VP_ATTR("PHPHighlighter1", TPHPHighlighter, StringAttri),
+    VP_ATTR("PHPHighlighter1", TPHPHighlighter, SpaceAttri),
+    VP_ATTR("PHPHighlighter1", TPHPHighlighter, NumberAttri),
+    VP_ATTR("PHPHighlighter1", TPHPHighlighter, KeyAttri),
+    VP_ATTR("PHPHighlighter1", TPHPHighlighter, InvalidSymbolAttri),
+    VP_ATTR("PHPHighlighter1", TPHPHighlighter, IdentifierAttri),
+    VP_ATTR("PHPHighlighter1", TPHPHighlighter, CommentAttri),
+
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, VariableAttri),
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, SymbolAttri),
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, StringAttri),
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, SQLPlusAttri),
+    StoredProperty{"SQLHighlighter1", "SQLDialect", PropKind::kSQLDialect, nullptr},
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, SpaceAttri),
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, PLSQLAttri),
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, NumberAttri),
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, KeyAttri),
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, IdentifierAttri),
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, FunctionAttri),
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, ExceptionAttri),
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, DefaultPackageAttri),
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, DataTypeAttri),
+    VP_ATTR("SQLHighlighter1", TSQLHighlighter, CommentAttri),
+
+    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, SymbolAttri),
+    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, StringAttri),
+    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, SpaceAttri),
+    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, NumberAttri),
+    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, KeyAttri),
+    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, IdentifierAttri),
+    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, CommentAttri),
+
+    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, SymbolAttri),
+    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, StringAttri),
+    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, SpaceAttri),
+    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, NumberAttri),
+    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, KeyAttri),
+    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, IdentifierAttri),
+    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, CommentAttri),
+
+    VP_ATTR("TextHighlighter1", TTextHighlighter, TextAttri),
+
+    StoredProperty{"OpenDialog", "InitialDir", PropKind::kInitialDir, nullptr},
+};
+
+#undef VP_ATTR
+
+static_assert(std::size(kStoredProperties) == 141);
+
+std::string KeyOf(const StoredProperty& prop, std::string_view suffix = {}) {
+  std::string key(prop.Component);
+  key += '_';
+  key += prop.Property;
+  key += suffix;
+  return key;
+}
+
+void WriteStoredProperties(TVpIniFile& ini, const TVpMainSettings& settings,
+                           const TVpHighlighterSet& highlighters) {
+  for (const StoredProperty& prop : kStoredProperties) {
+    if (prop.Kind == PropKind::kInitialDir) {
+      ini.WriteString(kMainSection, KeyOf(prop), QuotedForIni(settings.OpenDialogInitialDir));
+      continue;
+    }
+    // A language that is not part of the build has nothing to store.
+    TVpCustomHighlighter* highlighter = highlighters.ByName(prop.Component);
+    if (highlighter == nullptr) continue;
+    switch (prop.Kind) {
+      case PropKind::kAttribute: {
+        const TVpHighlighterAttributes* attr = prop.Attribute(highlighter);
+        if (attr == nullptr) break;
+        ini.WriteInteger(kMainSection, KeyOf(prop, "Background"), attr->Background());
+        ini.WriteInteger(kMainSection, KeyOf(prop, "Foreground"), attr->Foreground());
+        ini.WriteString(kMainSection, KeyOf(prop, "Style"), StyleText(attr->Style()));
+        break;
+      }
+      case PropKind::kD4syntax:
+        if (auto* pas = dynamic_cast<TPasHighlighter*>(highlighter))
+          ini.WriteString(kMainSection, KeyOf(prop), pas->D4syntax() ? "True" : "False");
+        break;
+      case PropKind::kSQLDialect:
+        if (auto* sql = dynamic_cast<TSQLHighlighter*>(highlighter))
+          ini.WriteString(kMainSection, KeyOf(prop),
+                          TSQLHighlighter::DialectName(sql->SQLDialect()));
+        break;
+      case PropKind::kInitialDir:
+        break;
+    }
+  }
+}
+
+void ReadStoredProperties(const TVpIniFile& ini, TVpMainSettings& settings,
+                          TVpHighlighterSet& highlighters) {
+  auto read = [&](const std::string& key) -> std::optional<std::string> {
+    if (!ini.ValueExists(kMainSection, key)) return std::nullopt;
+    return Trimmed(ini.ReadString(kMainSection, key, ""));
+  };
+  for (const StoredProperty& prop : kStoredProperties) {
+    if (prop.Kind == PropKind::kInitialDir) {
+      if (auto text = read(KeyOf(prop))) settings.OpenDialogInitialDir = *text;
+      continue;
+    }
+    TVpCustomHighlighter* highlighter = highlighters.ByName(prop.Component);
+    if (highlighter == nullptr) continue;
+    switch (prop.Kind) {
+      case PropKind::kAttribute: {
+        TVpHighlighterAttributes* attr = prop.Attribute(highlighter);
+        if (attr == nullptr) break;
+        if (auto text = read(KeyOf(prop, "Background")))
+          attr->SetBackground(ParsePropertyInteger(*text));
+        if (auto text = read(KeyOf(prop, "Foreground")))
+          attr->SetForeground(ParsePropertyInteger(*text));
+        if (auto text = read(KeyOf(prop, "Style"))) attr->SetStyle(ParseStyle(*text));
+        break;
+      }
+      case PropKind::kD4syntax:
+        if (auto* pas = dynamic_cast<TPasHighlighter*>(highlighter)) {
+          bool value = pas->D4syntax();
+          ReadBoolProperty(ini, kMainSection, KeyOf(prop), value);
+          pas->SetD4syntax(value);
+        }
+        break;
+      case PropKind::kSQLDialect:
+        if (auto* sql = dynamic_cast<TSQLHighlighter*>(highlighter)) {
+          if (auto text = read(KeyOf(prop)))
+            if (auto dialect = TSQLHighlighter::DialectByName(*text)) sql->SetSQLDialect(*dialect);
+        }
+        break;
+      case PropKind::kInitialDir:
+        break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists kept as numbered keys: Item_i with the text, User_i with the tag (no key for tag 0).
+
+void WriteTaggedList(TVpIniFile& ini, std::string_view section,
+                     const std::vector<std::pair<std::string, int>>& items) {
+  ini.EraseSection(section);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string index = std::to_string(i);
+    ini.WriteString(section, "Item_" + index, QuotedForIni(items[i].first));
+    if (items[i].second != 0) ini.WriteInteger(section, "User_" + index, items[i].second);
+  }
+}
+
+// Reads from the last possible index up, each non-empty text going on top, so Item_0 ends on top
+// and gaps close.
+TVpRecentFiles ReadTaggedList(const TVpIniFile& ini, std::string_view section, int capacity) {
+  TVpRecentFiles list;
+  if (!ini.SectionExists(section)) return list;
+  for (int i = capacity - 1; i >= 0; --i) {
+    const std::string index = std::to_string(i);
+    const std::string text = ini.ReadString(section, "Item_" + index, "");
+    if (text.empty()) continue;
+    int tag = 0;
+    if (ini.ValueExists(section, "User_" + index))
+      tag = ParsePropertyInteger(Trimmed(ini.ReadString(section, "User_" + index, "")));
+    list.Add(text, tag);
+  }
+  return list;
+}
+
+constexpr std::string_view kSearchSection = "SearchReplace";
+constexpr std::string_view kHistorySection = "SearchReplace.cbSearchText_Items";
+constexpr std::string_view kMruFilesSection = "MRU files";
+constexpr std::string_view kMruColorsSection = "MRU colors";
+
+// Largest binding list a key-binding file may claim; the defaults are 80 and a user adds a few.
+constexpr std::int64_t kMaxKeystrokes = 65536;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::string SettingsFilePathFor(std::string_view exePath, std::string_view extension,
+                                bool besideProgram, std::string_view configFolder) {
+  const auto slash = exePath.find_last_of('/');
+  const std::string_view folder =
+      slash == std::string_view::npos ? std::string_view(".") : exePath.substr(0, slash);
+  std::string name(exePath.substr(slash == std::string_view::npos ? 0 : slash + 1));
+  const auto dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  name = LowerAscii(name + std::string(extension));
+  return std::string(besideProgram ? folder : configFolder) + "/" + name;
+}
+
+std::string SettingsFileName() {
+  return ProgramFile(".ini");
+}
+
+std::string KeystrokesFileName() {
+  return ProgramFile(".kst");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void WritePlacement(TVpIniFile& ini, std::string_view section, const TVpWindowPlacement& placement,
+                    const TVpScreenInfo& screen) {
+  UpdateScope update(ini);
+  const std::string resolution =
+      "(" + std::to_string(screen.Width) + "x" + std::to_string(screen.Height) + ")";
+  const std::string minMax =
+      FourText(placement.MinX, placement.MinY, placement.MaxX, placement.MaxY);
+  const std::string norm =
+      FourText(placement.Left, placement.Top, placement.Right, placement.Bottom);
+  ini.WriteInteger(section, "Flags", placement.Flags);
+  ini.WriteInteger(section, "ShowCmd", placement.ShowCmd);
+  ini.WriteInteger(section, "PixelsPerInch", screen.PixelsPerInch);
+  ini.WriteString(section, "MinMaxPos" + resolution, minMax);
+  ini.WriteString(section, "MinMaxPos", minMax);
+  ini.WriteString(section, "NormPos" + resolution, norm);
+  ini.WriteString(section, "NormPos", norm);
+  ini.WriteInteger(section, "Visible", 0);
+}
+
+bool ReadPlacement(const TVpIniFile& ini, std::string_view section, TVpWindowPlacement& inOut,
+                   const TVpScreenInfo& screen) {
+  // The window state applies whether or not a position is found.
+  if (ini.ValueExists(section, "ShowCmd")) {
+    switch (ini.ReadInteger(section, "ShowCmd", 0)) {
+      case 1:
+      case 5:
+      case 9:
+        inOut.ShowCmd = 1;
+        break;
+      case 2:
+      case 6:
+      case 7:
+        inOut.ShowCmd = 2;
+        break;
+      case 3:
+        inOut.ShowCmd = 3;
+        break;
+      default:
+        break;
+    }
+  }
+
+  const std::string resolution =
+      "(" + std::to_string(screen.Width) + "x" + std::to_string(screen.Height) + ")";
+  // The position written for this screen size wins; the plain key holds the last one written.
+  auto positionText = [&](const std::string& name) {
+    std::string text = ini.ReadString(section, name + resolution, "");
+    if (text.empty()) text = ini.ReadString(section, name, "");
+    return text;
+  };
+  const std::string minMaxText = positionText("MinMaxPos");
+  const std::string normText = positionText("NormPos");
+  const int flags = ini.ReadInteger(section, "Flags", inOut.Flags);
+  const int pixelsPerInch = ini.ReadInteger(section, "PixelsPerInch", screen.PixelsPerInch);
+
+  std::array<int, 4> minMax = {0, 0, 0, 0};
+  ParseFour(minMaxText, minMax);
+  std::array<int, 4> norm = {inOut.Left, inOut.Top, inOut.Right, inOut.Bottom};
+  ParseFour(normText, norm);
+
+  // A position from another pixel density, or an empty rectangle, would misplace the window.
+  if (normText.empty() || pixelsPerInch != screen.PixelsPerInch || norm[0] >= norm[2]) return false;
+  inOut.Flags = flags;
+  inOut.PixelsPerInch = pixelsPerInch;
+  inOut.MinX = minMax[0];
+  inOut.MinY = minMax[1];
+  inOut.MaxX = minMax[2];
+  inOut.MaxY = minMax[3];
+  inOut.Left = norm[0];
+  inOut.Top = norm[1];
+  inOut.Right = norm[2];
+  inOut.Bottom = norm[3];
+  inOut.Found = true;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void WriteMainSettings(TVpIniFile& ini, const TVpMainSettings& settings,
+                       const TVpWindowPlacement& placement, const TVpScreenInfo& screen,
+                       const TVpHighlighterSet& highlighters) {
+  UpdateScope update(ini);
+  ini.WriteInteger(kMainSection, "FormVersion", 0);
+  WritePlacement(ini, kMainSection, placement, screen);
+  WriteStoredProperties(ini, settings, highlighters);
+
+  std::vector<std::pair<std::string, int>> recent;
+  for (const TVpRecentFile& file : settings.RecentFiles)
+    recent.emplace_back(file.Path, file.Tag);
+  WriteTaggedList(ini, kMruFilesSection, recent);
+
+  ini.WriteInteger("Default colors", "DefaultBackground", settings.DefaultBackground);
+  ini.WriteInteger("Default colors", "DefaultTextColor", settings.DefaultTextColor);
+  ini.WriteInteger("Default colors", "SelectBackground", settings.SelectBackground);
+  ini.WriteInteger("Default colors", "SelectTextColor", settings.SelectTextColor);
+
+  ini.WriteString("Default font", "Name", settings.DefaultFontName);
+  ini.WriteInteger("Default font", "Size", settings.DefaultFontSize);
+  ini.WriteInteger("Default font", "Script", settings.DefaultFontScript);
+
+  ini.WriteInteger("Caret type", "Insert", settings.InsertCaret);
+  ini.WriteInteger("Caret type", "Overwrite", settings.OverwriteCaret);
+
+  ini.WriteInteger("Editor options", "RightEdge", settings.RightEdge);
+  ini.WriteInteger("Editor options", "TabWidth", settings.TabWidth);
+  ini.WriteInteger("Editor options", "IndentWidth", settings.IndentWidth);
+  ini.WriteString("Editor options", "AutoReloadExt", settings.AutoReloadExt);
+  for (int option = 0; option <= eoTrimTrailingSpaces; ++option) {
+    const bool on = settings.EditorOptions.Contains(static_cast<TVpEditorOption>(option));
+    ini.WriteString("Editor options", "Option" + std::to_string(option), on ? "1" : "0");
+  }
+}
+
+bool ReadMainSettings(const TVpIniFile& ini, TVpMainSettings& inOut,
+                      TVpWindowPlacement& placementInOut, const TVpScreenInfo& screen,
+                      TVpHighlighterSet& highlighters) {
+  if (ini.ReadInteger(kMainSection, "FormVersion", 0) < 0) return false;
+  ReadPlacement(ini, kMainSection, placementInOut, screen);
+  ReadStoredProperties(ini, inOut, highlighters);
+
+  const TVpRecentFiles recent = ReadTaggedList(ini, kMruFilesSection, TVpRecentFiles::kCapacity);
+  inOut.RecentFiles = recent.Items();
+
+  inOut.DefaultBackground =
+      ini.ReadInteger("Default colors", "DefaultBackground", inOut.DefaultBackground);
+  inOut.DefaultTextColor =
+      ini.ReadInteger("Default colors", "DefaultTextColor", inOut.DefaultTextColor);
+  inOut.SelectBackground =
+      ini.ReadInteger("Default colors", "SelectBackground", inOut.SelectBackground);
+  inOut.SelectTextColor =
+      ini.ReadInteger("Default colors", "SelectTextColor", inOut.SelectTextColor);
+
+  inOut.DefaultFontName = ini.ReadString("Default font", "Name", inOut.DefaultFontName);
+  inOut.DefaultFontSize =
+      ReadIntegerIn(ini, "Default font", "Size", inOut.DefaultFontSize, 1, 1000);
+  inOut.DefaultFontScript =
+      ReadIntegerIn(ini, "Default font", "Script", inOut.DefaultFontScript, 0, 255);
+
+  inOut.InsertCaret = static_cast<TVpEditCaretType>(
+      ReadIntegerIn(ini, "Caret type", "Insert", inOut.InsertCaret, ctVerticalLine, ctBlock));
+  inOut.OverwriteCaret = static_cast<TVpEditCaretType>(
+      ReadIntegerIn(ini, "Caret type", "Overwrite", inOut.OverwriteCaret, ctVerticalLine, ctBlock));
+
+  // The edge is drawn at RightEdge times the character width: keep that product far from
+  // overflowing. The widths need no guard here: the editor clamps them to 1..256.
+  inOut.RightEdge =
+      ReadIntegerIn(ini, "Editor options", "RightEdge", inOut.RightEdge, -100000, 100000);
+  inOut.TabWidth = ini.ReadInteger("Editor options", "TabWidth", inOut.TabWidth);
+  inOut.IndentWidth = ini.ReadInteger("Editor options", "IndentWidth", inOut.IndentWidth);
+  inOut.AutoReloadExt = ini.ReadString("Editor options", "AutoReloadExt", inOut.AutoReloadExt);
+  // A missing key switches its option off.
+  TVpEditorOptions options;
+  for (int option = 0; option <= eoTrimTrailingSpaces; ++option) {
+    if (ini.ReadInteger("Editor options", "Option" + std::to_string(option), 0) != 0)
+      options.Include(static_cast<TVpEditorOption>(option));
+  }
+  inOut.EditorOptions = options;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void WriteSearchSettings(TVpIniFile& ini, const TVpSearchSettings& settings,
+                         const TVpWindowPlacement& placement, const TVpScreenInfo& screen) {
+  UpdateScope update(ini);
+  auto boolText = [](bool value) { return value ? "True" : "False"; };
+  ini.WriteInteger(kSearchSection, "FormVersion", 0);
+  WritePlacement(ini, kSearchSection, placement, screen);
+  ini.WriteString(kSearchSection, "cbSearchCaseSensitive_Checked",
+                  boolText(settings.CaseSensitive));
+  ini.WriteString(kSearchSection, "cbSearchFromCursor_Checked", boolText(settings.FromCursor));
+  ini.WriteString(kSearchSection, "cbSearchSelectedOnly_Checked", boolText(settings.SelectedOnly));
+  ini.WriteString(kSearchSection, "cbSearchWholeWords_Checked", boolText(settings.WholeWords));
+  ini.WriteInteger(kSearchSection, "rgSearchDirection_ItemIndex", settings.Direction);
+  ini.EraseSection(kHistorySection);
+  if (!settings.History.empty()) {
+    ini.WriteInteger(kHistorySection, "Count", static_cast<int>(settings.History.size()));
+    for (std::size_t i = 0; i < settings.History.size(); ++i)
+      ini.WriteString(kHistorySection, "Item" + std::to_string(i),
+                      QuotedForIni(settings.History[i]));
+  }
+}
+
+void ReadSearchSettings(const TVpIniFile& ini, TVpSearchSettings& inOut) {
+  if (ini.ReadInteger(kSearchSection, "FormVersion", 0) < 0) return;
+  ReadBoolProperty(ini, kSearchSection, "cbSearchCaseSensitive_Checked", inOut.CaseSensitive);
+  ReadBoolProperty(ini, kSearchSection, "cbSearchFromCursor_Checked", inOut.FromCursor);
+  ReadBoolProperty(ini, kSearchSection, "cbSearchSelectedOnly_Checked", inOut.SelectedOnly);
+  ReadBoolProperty(ini, kSearchSection, "cbSearchWholeWords_Checked", inOut.WholeWords);
+  if (ini.ValueExists(kSearchSection, "rgSearchDirection_ItemIndex")) {
+    // A radio group of two buttons: forward or backward, nothing else.
+    const int direction = ParsePropertyInteger(
+        Trimmed(ini.ReadString(kSearchSection, "rgSearchDirection_ItemIndex", "")));
+    inOut.Direction = direction <= 0 ? 0 : 1;
+  }
+  const int count = ParsePropertyInteger(Trimmed(ini.ReadString(kHistorySection, "Count", "0")));
+  if (count <= 0) return;
+  // However many items the file claims, it cannot hold more than it has keys.
+  const int n = std::min(count, ini.KeyCount(kHistorySection));
+  std::vector<std::string> history;
+  history.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    history.push_back(ini.ReadString(kHistorySection, "Item" + std::to_string(i), ""));
+  inOut.History = std::move(history);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::vector<TColor> ReadMruColors(const TVpIniFile& ini, int capacity) {
+  std::vector<TColor> colors;
+  const TVpRecentFiles list = ReadTaggedList(ini, kMruColorsSection, capacity);
+  for (const TVpRecentFile& item : list.Items()) {
+    if (static_cast<int>(colors.size()) >= capacity) break;
+    colors.push_back(item.Tag);
+  }
+  return colors;
+}
+
+void WriteMruColors(TVpIniFile& ini, const std::vector<TColor>& colors) {
+  UpdateScope update(ini);
+  std::vector<std::pair<std::string, int>> items;
+  for (TColor color : colors)
+    items.emplace_back(std::to_string(color), color);
+  WriteTaggedList(ini, kMruColorsSection, items);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool LoadKeystrokesFile(const std::string& path, TVpEditKeyStrokes& keys) {
+  auto fallBack = [&] {
+    keys.ResetDefaults();
+    return false;
+  };
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fallBack();
+  std::uint8_t header[TVpEditKeyStrokes::kStreamHeaderSize];
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return fallBack();
+  const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(header[0]) |
+                                               (static_cast<std::uint32_t>(header[1]) << 8) |
+                                               (static_cast<std::uint32_t>(header[2]) << 16) |
+                                               (static_cast<std::uint32_t>(header[3]) << 24));
+  // A negative or absurd count, or a file shorter than its count, is not a list we wrote.
+  if (count < 0 || count > kMaxKeystrokes) return fallBack();
+  std::vector<std::uint8_t> data(TVpEditKeyStrokes::kStreamHeaderSize +
+                                 TVpEditKeyStrokes::kStreamItemSize *
+                                     static_cast<std::size_t>(count));
+  std::copy(std::begin(header), std::end(header), data.begin());
+  const auto rest = static_cast<std::streamsize>(data.size() - sizeof header);
+  if (rest > 0 && !in.read(reinterpret_cast<char*>(data.data() + sizeof header), rest))
+    return fallBack();
+  try {
+    keys.Clear();
+    keys.LoadFromStream(data);
+  } catch (const std::exception&) {
+    return fallBack();
+  }
+  return true;
+}
+
+void SaveKeystrokesFile(const std::string& path, const TVpEditKeyStrokes& keys) {
+  std::vector<std::uint8_t> data;
+  keys.SaveToStream(data);
+  VpReplaceFile(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+}
+
+}  // namespace vp

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the real vellumpad program on a virtual X display.
+
+Each scenario copies the program into a fresh folder (its settings and key-binding files then
+live beside it there), starts it under Xvfb with a file, drives it with xdotool as a person
+would, lets it quit and looks at the bytes on disk.
+
+    vellumpad_e2e.py SCENARIO PATH-TO-VELLUMPAD
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(predicate, what, timeout=20.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise Failure("timed out waiting for " + what)
+
+
+class Display:
+    """An Xvfb server on a display number it picks itself."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.name = ":" + number
+        return self
+
+    def __exit__(self, *exc):
+        self.server.terminate()
+        self.server.wait(timeout=10)
+
+
+class App:
+    def __init__(self, display, program, folder, files):
+        self.display = display
+        self.env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
+        self.env.pop("XDG_CONFIG_HOME", None)
+        self.log = open(os.path.join(folder, "vellumpad.log"), "w")
+        self.process = subprocess.Popen([program] + files, cwd=folder, env=self.env,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = wait_for(self._find_window, "the main window")
+        self.xdotool("windowfocus", "--sync", self.window)
+        time.sleep(0.5)
+
+    def _find_window(self):
+        if self.process.poll() is not None:
+            raise Failure("vellumpad ended early with code %d" % self.process.returncode)
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Vellumpad"],
+                               env=self.env, capture_output=True, text=True)
+        ids = found.stdout.split()
+        return ids[0] if ids else None
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + list(args), env=self.env, check=True)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "30", text)
+        time.sleep(0.3)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", "80", *keys)
+        time.sleep(0.5)
+
+    def quit(self):
+        # File menu, Exit.
+        self.key("alt+f")
+        self.key("x")
+        try:
+            code = self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure("vellumpad did not quit")
+        self.log.close()
+        if code != 0:
+            raise Failure("vellumpad exited with code %d" % code)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def expect(actual, wanted, what):
+    if actual != wanted:
+        raise Failure("%s: expected %r, got %r" % (what, wanted, actual))
+
+
+def type_save_quit(program, folder):
+    """Type into a document, save it with Ctrl+S, quit; the file and the settings are on disk."""
+    path = os.path.join(folder, "note.txt")
+    with open(path, "wb") as f:
+        f.write(b"hello\n")
+    with Display() as display:
+        app = App(display, program, folder, [path])
+        app.type("abc ")
+        app.key("ctrl+s")
+        expect(read(path), b"abc hello\n", "the saved file")
+        app.quit()
+    settings = read(os.path.join(folder, "vellumpad.ini")).decode("latin-1")
+    for line in ("[Default font]", "Name=Courier New", "[MRU files]", "Item_0=" + path,
+                 "[Editor options]", "AutoReloadExt=log,err"):
+        if line not in settings.splitlines():
+            raise Failure("the settings file lacks %r:\n%s" % (line, settings))
+    if not os.path.exists(os.path.join(folder, "vellumpad.kst")):
+        raise Failure("no key-binding file was written")
+
+
+def log_reloads(program, folder):
+    """A .log file that another program appends to is reloaded with the caret at its end."""
+    path = os.path.join(folder, "build.log")
+    with open(path, "wb") as f:
+        f.write(b"one\n")
+    with Display() as display:
+        app = App(display, program, folder, [path])
+        time.sleep(1.1)  # a new modification time, also on coarse file systems
+        with open(path, "ab") as f:
+            f.write(b"two\n")
+        # The check runs when the program has handled its events: give it some.
+        app.xdotool("mousemove", "--window", app.window, "200", "200")
+        app.xdotool("mousemove", "--window", app.window, "210", "210")
+        time.sleep(1.0)
+        app.type("X")
+        app.key("ctrl+s")
+        expect(read(path), b"one\ntwoX\n", "the log after reloading and typing")
+        app.quit()
+
+
+SCENARIOS = {"type-save-quit": type_save_quit, "log-reloads": log_reloads}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] not in SCENARIOS:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    folder = tempfile.mkdtemp(prefix="vellumpad-e2e-")
+    program = os.path.join(folder, "vellumpad")
+    shutil.copy2(sys.argv[2], program)
+    try:
+        SCENARIOS[sys.argv[1]](program, folder)
+    except Failure as failure:
+        log = os.path.join(folder, "vellumpad.log")
+        if os.path.exists(log):
+            sys.stderr.write(open(log, errors="replace").read()[-4000:])
+        print("FAILED: %s (files kept in %s)" % (failure, folder), file=sys.stderr)
+        return 1
+    shutil.rmtree(folder)
+    print("passed: " + sys.argv[1])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

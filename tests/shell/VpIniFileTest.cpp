@@ -1,0 +1,289 @@
+// The INI file class: reading rules, writes that keep what others wrote, atomic updates.
+#include "VpIniFile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "VpInstanceLock.h"
+#include "support/TempDir.h"
+
+namespace vp {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  std::string path_ = dir_.File("settings.ini");
+};
+
+TEST_F(IniFileTest, ReadsNamesWithoutCaseAndStripsBlanksAndOnePairOfQuotes) {
+  WriteFile(path_,
+            "; a comment\r\n"
+            "[Default Font]\r\n"
+            "  Name =  Courier New  \r\n"
+            "Quoted=\"a b\"\r\n"
+            "Single='x'\r\n"
+            "Twice=\"\"a\"\"\r\n"
+            "Mixed=\"a'\r\n"
+            "Lone=\"\r\n"
+            "Empty=\r\n"
+            "Equals=a=b\r\n"
+            "Name=second\r\n");
+  TVpIniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("default font", "NAME", "?"), "Courier New");
+  EXPECT_EQ(ini.ReadString("DEFAULT FONT", "quoted", "?"), "a b");
+  EXPECT_EQ(ini.ReadString("Default Font", "Single", "?"), "x");
+  EXPECT_EQ(ini.ReadString("Default Font", "Twice", "?"), "\"a\"");
+  EXPECT_EQ(ini.ReadString("Default Font", "Mixed", "?"), "\"a'");
+  EXPECT_EQ(ini.ReadString("Default Font", "Lone", "?"), "\"");
+  EXPECT_EQ(ini.ReadString("Default Font", "Empty", "?"), "");
+  EXPECT_EQ(ini.ReadString("Default Font", "Equals", "?"), "a=b");
+  EXPECT_EQ(ini.ReadString("Default Font", "Missing", "?"), "?");
+  EXPECT_EQ(ini.ReadString("Other", "Name", "?"), "?");
+  EXPECT_TRUE(ini.SectionExists("default FONT"));
+  EXPECT_TRUE(ini.ValueExists("Default Font", "empty"));
+  EXPECT_FALSE(ini.ValueExists("Default Font", "a comment"));
+}
+
+TEST_F(IniFileTest, MissingFileGivesDefaults) {
+  TVpIniFile ini(dir_.File("none.ini"));
+  EXPECT_EQ(ini.ReadString("S", "K", "def"), "def");
+  EXPECT_EQ(ini.ReadInteger("S", "K", 7), 7);
+  EXPECT_FALSE(ini.SectionExists("S"));
+}
+
+TEST_F(IniFileTest, ReadsAtMost2047Characters) {
+  WriteFile(path_, "[S]\nLong=" + std::string(5000, 'x') + "\n");
+  TVpIniFile ini(path_);
+  EXPECT_EQ(ini.ReadString("S", "Long", ""), std::string(2047, 'x'));
+}
+
+TEST_F(IniFileTest, IntegersAreDecimalOrHexAndAnythingElseGivesTheDefault) {
+  struct Case {
+    const char* text;
+    int expected;
+  } cases[] = {
+      {"42", 42},
+      {" -17 ", -17},
+      {"+5", 5},
+      {"0x1F", 31},
+      {"0XfF", 255},
+      {"0xFFFFFFFF", -1},
+      {"0x80000005", static_cast<int>(0x80000005u)},
+      {"-2147483648", -2147483647 - 1},
+      {"2147483647", 2147483647},
+      {"2147483648", -99},  // does not fit
+      {"99999999999999999999", -99},
+      {"0x100000000", -99},
+      {"12abc", -99},
+      {"abc", -99},
+      {"", -99},
+      {"0x", -99},
+      {"-", -99},
+      {"1 2", -99},
+      {"\"7\"", 7},  // quotes go before the number is read
+  };
+  std::string text = "[S]\n";
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    text += "K" + std::to_string(i) + "=" + cases[i].text + "\n";
+  WriteFile(path_, text);
+  TVpIniFile ini(path_);
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(ini.ReadInteger("S", "K" + std::to_string(i), -99), cases[i].expected)
+        << "value «" << cases[i].text << "»";
+}
+
+TEST_F(IniFileTest, WritesKeepEverythingElseInTheFile) {
+  WriteFile(path_,
+            "top comment\n"
+            "[A]\n"
+            "; keep me\n"
+            "x=1\n"
+            "garbage line\n"
+            "\n\n\n"
+            "[B]\n"
+            "y=2\n");
+  TVpIniFile ini(path_);
+  ini.WriteString("a", "X", "10");  // replaces in place, whatever the case
+  ini.WriteString("A", "z", "3");   // appended to its section
+  ini.WriteInteger("C", "w", -4);   // a new section at the end
+  EXPECT_EQ(ReadFile(path_),
+            "top comment\n"
+            "\n"
+            "[A]\n"
+            "; keep me\n"
+            "X=10\n"
+            "garbage line\n"
+            "z=3\n"
+            "\n"
+            "[B]\n"
+            "y=2\n"
+            "\n"
+            "[C]\n"
+            "w=-4\n");
+  ini.DeleteKey("A", "x");
+  ini.EraseSection("b");
+  EXPECT_EQ(ReadFile(path_),
+            "top comment\n"
+            "\n"
+            "[A]\n"
+            "; keep me\n"
+            "garbage line\n"
+            "z=3\n"
+            "\n"
+            "[C]\n"
+            "w=-4\n");
+}
+
+TEST_F(IniFileTest, LinesOfOtherWritersKeepTheirBytesAcrossARewrite) {
+  // CR LF breaks, a stray CR before the break, a header without its bracket.
+  const std::string original = "[A]\r\nx=a\r\r\n[B\r\r\ny=1\r\n";
+  WriteFile(path_, original);
+  TVpIniFile ini(path_);
+  const std::string x = ini.ReadString("A", "x", "?");
+  const std::string y = ini.ReadString("B\r", "y", "?");
+  ini.WriteString("C", "z", "1");
+  EXPECT_EQ(ReadFile(path_), "[A]\r\nx=a\r\r\n\n[B\r\r\ny=1\r\n\n[C]\nz=1\n");
+  TVpIniFile again(path_);
+  EXPECT_EQ(again.ReadString("A", "x", "?"), x);
+  EXPECT_EQ(again.ReadString("B\r", "y", "?"), y);
+  EXPECT_EQ(y, "1");
+}
+
+TEST_F(IniFileTest, EachWriteReadsTheFileAgainSoAnotherInstancesSectionsSurvive) {
+  TVpIniFile mine(path_);
+  mine.WriteString("Mine", "a", "1");
+  // Another instance writes its own section after we last touched the file.
+  TVpIniFile other(path_);
+  other.WriteString("SearchReplace", "FormVersion", "0");
+  EXPECT_EQ(mine.ReadString("SearchReplace", "FormVersion", "?"), "0");
+  mine.WriteString("Mine", "b", "2");
+  TVpIniFile check(path_);
+  EXPECT_EQ(check.ReadString("SearchReplace", "FormVersion", "?"), "0");
+  EXPECT_EQ(check.ReadString("Mine", "a", "?"), "1");
+  EXPECT_EQ(check.ReadString("Mine", "b", "?"), "2");
+}
+
+TEST_F(IniFileTest, AnUpdateReachesTheFileOnlyAtItsOutermostEnd) {
+  WriteFile(path_, "[Old]\nk=v\n");
+  TVpIniFile ini(path_);
+  ini.BeginUpdate();
+  ini.EraseSection("Old");
+  ini.BeginUpdate();
+  ini.WriteString("New", "a", "1");
+  ini.EndUpdate();
+  EXPECT_EQ(ini.ReadString("New", "a", "?"), "1");  // the update sees its own writes
+  EXPECT_EQ(ReadFile(path_), "[Old]\nk=v\n");       // the disk does not yet
+  // A section written by someone else meanwhile is kept.
+  WriteFile(path_, "[Old]\nk=v\n\n[Theirs]\nt=1\n");
+  ini.EndUpdate();
+  EXPECT_EQ(ReadFile(path_), "[Theirs]\nt=1\n\n[New]\na=1\n");
+}
+
+TEST_F(IniFileTest, ACancelledUpdateWritesNothing) {
+  WriteFile(path_, "[Old]\nk=v\n");
+  TVpIniFile ini(path_);
+  ini.BeginUpdate();
+  ini.EraseSection("Old");
+  ini.CancelUpdate();
+  EXPECT_EQ(ReadFile(path_), "[Old]\nk=v\n");
+  EXPECT_EQ(ini.ReadString("Old", "k", "?"), "v");
+}
+
+TEST_F(IniFileTest, LineBreaksInAValueCannotPlantKeys) {
+  TVpIniFile ini(path_);
+  ini.WriteString("S", "Path", "a\nEvil=1\r\n[X]");
+  EXPECT_FALSE(ini.ValueExists("S", "Evil"));
+  EXPECT_FALSE(ini.SectionExists("X"));
+  EXPECT_EQ(ini.ReadString("S", "Path", ""), "a Evil=1  [X]");
+}
+
+TEST_F(IniFileTest, AFailedWriteThrowsNamingTheFileAndLeavesNoTemporaryFile) {
+  const std::string missingFolder = dir_.File("no/such/folder/v.ini");
+  TVpIniFile ini(missingFolder);
+  try {
+    ini.WriteString("S", "K", "V");
+    FAIL() << "no error";
+  } catch (const EVpIniError& e) {
+    EXPECT_NE(std::string(e.what()).find(missingFolder), std::string::npos) << e.what();
+  }
+  // A directory standing where the file should be cannot be replaced either.
+  std::filesystem::create_directory(dir_.File("dir.ini"));
+  TVpIniFile blocked(dir_.File("dir.ini"));
+  EXPECT_THROW(blocked.WriteString("S", "K", "V"), EVpIniError);
+  EXPECT_THROW(
+      {
+        blocked.BeginUpdate();
+        blocked.WriteString("S", "K", "V");
+        blocked.EndUpdate();
+      },
+      EVpIniError);
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+    EXPECT_EQ(entry.path().filename().string().find("dir.ini."), std::string::npos);
+}
+
+TEST_F(IniFileTest, WritingThroughALinkReplacesItsTarget) {
+  const std::string target = dir_.File("real.ini");
+  WriteFile(target, "[S]\na=1\n");
+  std::filesystem::create_symlink(target, path_);
+  TVpIniFile ini(path_);
+  ini.WriteString("S", "b", "2");
+  EXPECT_TRUE(std::filesystem::is_symlink(path_));
+  EXPECT_EQ(ReadFile(target), "[S]\na=1\nb=2\n");
+}
+
+TEST_F(IniFileTest, HundredThousandKeysAndGarbageAreReadQuickly) {
+  std::string text = "\xEF\xBB\xBF[Big]\n";
+  for (int i = 0; i < 100000; ++i)
+    text += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  for (int i = 0; i < 1000; ++i)
+    text += std::string("\x01\xFF[=]]=\0=", 9) + "\n";
+  WriteFile(path_, text);
+  const auto start = std::chrono::steady_clock::now();
+  TVpIniFile ini(path_);
+  EXPECT_EQ(ini.ReadInteger("big", "Key99999", -1), 99999);
+  for (int i = 0; i < 1000; ++i)
+    ASSERT_EQ(ini.ReadInteger("Big", "Key" + std::to_string(i * 97), -1), i * 97);
+  ini.BeginUpdate();
+  for (int i = 0; i < 500; ++i)
+    ini.WriteInteger("Big", "New" + std::to_string(i), i);
+  ini.EndUpdate();
+  EXPECT_EQ(TVpIniFile(path_).ReadInteger("Big", "New499", -1), 499);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(InstanceLockTest, EveryInstanceHoldsItAndAnExclusiveTestSeesThat) {
+  TempDir dir;
+  const std::string path = dir.File(TVpInstanceLock::kName);
+  auto anyInstanceRuns = [&] {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+  };
+  {
+    TVpInstanceLock first(dir.Path().string());
+    TVpInstanceLock second(dir.Path().string());
+    EXPECT_TRUE(first.Held());
+    EXPECT_TRUE(second.Held());
+    EXPECT_EQ(first.Path(), path);
+    EXPECT_TRUE(anyInstanceRuns());
+  }
+  EXPECT_FALSE(anyInstanceRuns());
+  // A folder that cannot hold the lock does not stop the start.
+  TVpInstanceLock nowhere(dir.File("missing/folder"));
+  EXPECT_FALSE(nowhere.Held());
+}
+
+}  // namespace
+}  // namespace vp

@@ -1,0 +1,94 @@
+// What the main-window and document-window tests share: a folder of their own for the settings,
+// key-binding and document files, message boxes answered from a script and recorded, and file
+// dialogs answered by the test.
+#pragma once
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MainUnit.h"
+
+namespace vp::test {
+
+struct ShownMessage {
+  TVpMessageKind Kind;
+  QString Text;
+};
+
+class ShellTestEnv {
+ public:
+  ShellTestEnv() : dir_(BaseFolder() + QStringLiteral("/mainwin-XXXXXX")) {
+    previous_ = SetMessageBoxHandler([this](QWidget*, TVpMessageKind kind, const QString& text,
+                                            QMessageBox::StandardButtons buttons) {
+      messages.push_back({kind, text});
+      if (!replies.empty()) {
+        const QMessageBox::StandardButton reply = replies.front();
+        replies.pop_front();
+        return reply;
+      }
+      // Nobody there to answer: the box is closed.
+      if (buttons & QMessageBox::Cancel) return QMessageBox::Cancel;
+      if (buttons & QMessageBox::No) return QMessageBox::No;
+      return QMessageBox::Ok;
+    });
+  }
+  ~ShellTestEnv() { SetMessageBoxHandler(previous_); }
+  ShellTestEnv(const ShellTestEnv&) = delete;
+  ShellTestEnv& operator=(const ShellTestEnv&) = delete;
+
+  std::string Dir() const { return dir_.path().toStdString(); }
+  std::string Path(const std::string& name) const { return Dir() + "/" + name; }
+  TVpShellFiles Files() const { return {Path("vellumpad.ini"), Path("vellumpad.kst"), Dir()}; }
+  std::unique_ptr<TfrmMain> MakeMain() {
+    auto main = std::make_unique<TfrmMain>(Files());
+    main->resize(1000, 700);
+    return main;
+  }
+
+  static void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  static void Append(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << bytes;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // The texts shown since the last call, forgotten afterwards.
+  QStringList TakeMessages() {
+    QStringList texts;
+    for (const ShownMessage& m : messages)
+      texts << m.Text;
+    messages.clear();
+    return texts;
+  }
+
+  std::vector<ShownMessage> messages;
+  std::deque<QMessageBox::StandardButton> replies;
+
+ private:
+  static QString BaseFolder() {
+    const QByteArray base = qgetenv("VP_TEST_TMPDIR");
+    QString folder = base.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(base);
+    QDir().mkpath(folder);
+    return folder;
+  }
+
+  QTemporaryDir dir_;
+  TVpMessageBoxHandler previous_;
+};
+
+}  // namespace vp::test

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "MainUnit.h"
+#include "VpCodePage.h"
 #include "VpSearchDialogs.h"
 
 namespace vp {
@@ -129,8 +130,22 @@ void TfrmEditor::CheckFileChanged() {
 
 std::string TfrmEditor::SearchPrefill() const {
   const TCustomVpEdit& ed = Editor();
-  if (ed.HasSelection() && ed.SelFirst().Line == ed.SelLast().Line) return ed.SelectedText();
-  return ed.WordAt(ed.CaretXY());
+  if (ed.HasSelection() && ed.SelFirst().Line == ed.SelLast().Line)
+    return ToUtf8(ed.SelectedText());
+  return ToUtf8(ed.WordAt(ed.CaretXY()));
+}
+
+// The dialogs speak UTF-8; a document in an 8-bit code page searches in its own bytes.
+std::string TfrmEditor::ToDocument(const std::string& utf8) const {
+  const TCustomVpEdit& ed = Editor();
+  if (ed.Encoding() == teUtf8) return utf8;
+  return VpEncodeDocumentText(QString::fromStdString(utf8), false, ed.Font().Charset);
+}
+
+std::string TfrmEditor::ToUtf8(const std::string& bytes) const {
+  const TCustomVpEdit& ed = Editor();
+  if (ed.Encoding() == teUtf8) return bytes;
+  return VpDecodeDocumentText(bytes, false, ed.Font().Charset).toStdString();
 }
 
 void TfrmEditor::ShowSearchDialog(bool replace) {
@@ -143,7 +158,7 @@ void TfrmEditor::ShowSearchDialog(bool replace) {
   if (main_.ExecDialog(*dialog) != QDialog::Accepted) return;
 
   continueFromCaret_ = dialog->FromCaret();
-  const std::string text = dialog->SearchText();
+  const std::string text = ToDocument(dialog->SearchText());
   if (text.empty()) return;
 
   TVpSearchFlags options;
@@ -153,7 +168,8 @@ void TfrmEditor::ShowSearchDialog(bool replace) {
   if (dialog->WholeWords()) options.Include(sfWholeWord);
   lastSearchOptions_ = options;
   lastSearchText_ = text;
-  lastReplaceText_ = replace ? static_cast<TTextReplaceDialog&>(*dialog).ReplaceWith() : "";
+  lastReplaceText_ =
+      replace ? ToDocument(static_cast<TTextReplaceDialog&>(*dialog).ReplaceWith()) : "";
   const bool backward = dialog->Backward();
   dialog.reset();  // its settings reach the file before the search runs
 

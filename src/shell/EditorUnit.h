@@ -63,6 +63,8 @@ class TfrmEditor : public QWidget {
 
   // The text the search dialog starts with: a one-line selection, else the word at the caret.
   std::string SearchPrefill() const;
+  std::string ToDocument(const std::string& utf8) const;
+  std::string ToUtf8(const std::string& bytes) const;
 
   // Asks the document's close question when modified; true when the window may close (saved,
   // changes discarded, or nothing to save).

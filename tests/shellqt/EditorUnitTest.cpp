@@ -94,6 +94,7 @@ class EditorUnitTest : public QObject {
   void searchFindsNextAndPreviousAndCollapsesAtTheEnd();
   void replaceAsksBeforeEachMatch();
   void searchDialogStartsWithSelectionOrWord();
+  void anEightBitDocumentIsSearchedInItsOwnBytes();
   void closingUntitledWithYesRunsSaveAs();
   void helpKeywordIsSelectionOrToken();
 };
@@ -304,6 +305,20 @@ void EditorUnitTest::searchDialogStartsWithSelectionOrWord() {
   doc->ShowSearchDialog(false);
   QVERIFY(doc->LastSearchText().empty());
   QVERIFY(!doc->ContinueFromCaret());
+}
+
+void EditorUnitTest::anEightBitDocumentIsSearchedInItsOwnBytes() {
+  // Not UTF-8: the document is Cyrillic windows-1251 (the first-start font script, 204).
+  TfrmEditor* doc = OpenSample("cp.txt", "\xEC\xE8\xF0 \xEC\xE8\xF0\n");
+  QVERIFY(doc != nullptr);
+  TCustomVpEdit& ed = doc->Editor();
+  QCOMPARE(ed.Encoding(), teCodePage);
+  ed.SetCaretAndSelection({4, 1}, {1, 1}, {4, 1});
+  QCOMPARE(doc->SearchPrefill(), std::string("мир"));
+  confirmAnswers_ = {TConfirmReplaceDialog::crYesToAll};
+  AnswerDialogs({"мир", "да"});
+  doc->ShowSearchDialog(true);
+  QCOMPARE(ed.Text(), std::string("\xE4\xE0 \xE4\xE0\r\n"));
 }
 
 void EditorUnitTest::closingUntitledWithYesRunsSaveAs() {

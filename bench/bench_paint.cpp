@@ -7,13 +7,14 @@
 
 #include <string>
 
+#include "BenchCppScreen.h"
 #include "VpEdit.h"
 #include "VpHighlighterCpp.h"
 
 namespace {
 
-constexpr int kColumns = 200;
-constexpr int kLines = 60;
+using vp::bench::kColumns;
+using vp::bench::kLines;
 
 // A window of kColumns × kLines cells of 8 × 16 pixels beside a 30-pixel gutter.
 class BenchPlatform : public vp::TVpEditPlatform {
@@ -58,35 +59,12 @@ class NullCanvas : public vp::TVpEditCanvas {
   std::size_t bytes = 0;
 };
 
-// Dense C++: every line at least kColumns wide, with keywords, identifiers, numbers, strings,
-// comments, directives and tabs.
-std::string ScreenOfCpp() {
-  const char* const pieces[] = {
-      "#include <vector>  // containers of the screen, kept sorted by their first column ",
-      "\tstatic const std::vector<int> values = {1, 2, 3, 0x7F, 42u, 3.14159f, -17};",
-      "    for (int i = 0; i < count; ++i) { total += values[i] * scale - offset; }",
-      "    const char* name = \"a string literal with \\\"escapes\\\" and words\";",
-      "    /* a block comment that says why the next line looks the way it does */",
-      "    if (first != nullptr && second->Next() == nullptr) return Compare(a, b);",
-      "template <typename T> inline T Clamp(T v, T lo, T hi) { return v < lo ? lo : v; }",
-      "    switch (kind) { case tokKey: ++keys; break; default: ++others; break; }",
-  };
-  std::string text;
-  for (int line = 0; line < kLines + 10; ++line) {
-    std::string s;
-    for (int k = line; s.size() < std::size_t{kColumns} + 20; ++k)
-      s += pieces[k % 8];
-    text += s + "\n";
-  }
-  return text;
-}
-
 struct Screen {
   BenchPlatform platform;
   vp::TCppHighlighter highlighter;
   vp::TCustomVpEdit edit{&platform};
   Screen() {
-    edit.SetText(ScreenOfCpp());
+    edit.SetText(vp::bench::ScreenOfCpp());
     edit.WindowCreated();
     edit.SetHighlighter(&highlighter);
   }

@@ -589,6 +589,7 @@ void TCustomVpEdit::GutterChanged() {
 
 void TCustomVpEdit::CaretShape(int& width, int& height, int& dx, int& dy) const {
   const int h = lineHeight_ - 2;
+  width = charWidth_, height = h, dx = 0, dy = 0;  // a block, also for a value out of range
   switch (insertMode_ ? insertCaret_ : overwriteCaret_) {
     case ctVerticalLine:
       width = 2, height = h, dx = -1, dy = 0;

@@ -27,6 +27,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "AboutUnit.h"
+#include "Colors2Unit.h"
+#include "EditorOptionsUnit.h"
+#include "VpEditKeyCmdsEditor.h"
 #include "VpHighlighterSQL.h"
 
 namespace vp {
@@ -68,7 +72,12 @@ void Guarded(QWidget* parent, F&& f) {
 // creation
 
 TfrmMain::TfrmMain(TVpShellFiles files, QWidget* parent)
-    : QMainWindow(parent), files_(std::move(files)) {
+    : QMainWindow(parent),
+      EditorOptionsDialog(RunEditorOptionsDialog),
+      EditorKeystrokesDialog(RunEditorKeystrokesDialog),
+      EditorColorsDialog(RunEditorColorsDialog),
+      AboutDialog(RunAboutDialog),
+      files_(std::move(files)) {
   if (files_.SettingsFile.empty()) files_.SettingsFile = SettingsFileName();
   if (files_.KeystrokesFile.empty()) files_.KeystrokesFile = KeystrokesFileName();
 

@@ -167,7 +167,7 @@ class TfrmMain : public QMainWindow {
   // Writes the main settings and the key bindings (also done when the window is destroyed).
   void SaveSettingsFiles();
 
-  // ----- the option dialogs: their own units set these; an empty hook does nothing
+  // ----- the option dialogs; tests put stand-ins here, an empty hook does nothing
   // Runs the options dialog, which changes settings live through the setters; true for OK.
   std::function<bool(TfrmMain&)> EditorOptionsDialog;
   // Runs the key-binding editor on a copy of the bindings; true for OK.

@@ -1,0 +1,213 @@
+#include "EditorOptionsUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "MainUnit.h"
+#include "VpHighlighterSQL.h"
+
+namespace vp {
+
+namespace {
+
+// Item index = ordinal of TVpEditCaretType.
+const char* const kCaretNames[] = {"Vertical line", "Horizontal line", "Half block", "Block"};
+// Item index = ordinal of TSQLDialect.
+const char* const kDialectNames[] = {"Standard SQL",  "Interbase 6", "MSSQL 7", "MySQL",
+                                     "Oracle PL/SQL", "Sybase",      "Ingres"};
+
+QComboBox* MakeList(QWidget* parent, const char* name, const char* const* items, int count) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  for (int i = 0; i < count; ++i)
+    box->addItem(QString::fromLatin1(items[i]));
+  return box;
+}
+
+QSpinBox* MakeNumberField(QWidget* parent, const char* name, int minimum, int maximum) {
+  auto* field = new QSpinBox(parent);
+  field->setObjectName(QString::fromLatin1(name));
+  field->setRange(minimum, maximum);
+  // A field left empty or holding a number out of range settles on the nearest bound (the
+  // minimum for an empty one) instead of silently going back to the old value.
+  field->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  return field;
+}
+
+void CentreOnScreen(QWidget& widget) {
+  widget.adjustSize();
+  QScreen* screen = widget.parentWidget() != nullptr ? widget.parentWidget()->screen() : nullptr;
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect frame = widget.frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  widget.move(frame.topLeft());
+}
+
+}  // namespace
+
+TfrmEditorOptions::TfrmEditorOptions(TfrmMain& main) : QDialog(&main), main_(main) {
+  setObjectName(QStringLiteral("frmEditorOptions"));
+  setWindowTitle(QStringLiteral("Editor options"));
+  sql_ = dynamic_cast<TSQLHighlighter*>(main.Highlighters().ByName("SQLHighlighter1"));
+
+  gbOptions = new QGroupBox(QStringLiteral("Editor options"), this);
+  auto* optionsLayout = new QVBoxLayout(gbOptions);
+  FlatCheckBox1 = AddOptionBox("FlatCheckBox1", "&Autoindent", eoAutoIndent);
+  FlatCheckBox2 = AddOptionBox("FlatCheckBox2", "&Drag&&Drop editing", eoDragDropEditing);
+  FlatCheckBox3 = AddOptionBox("FlatCheckBox3", "Drop &Files", eoDropFiles);
+  FlatCheckBox5 = AddOptionBox("FlatCheckBox5", "Keep caret &X position", eoKeepCaretX);
+  FlatCheckBox4 = AddOptionBox("FlatCheckBox4", "&Half page scroll", eoHalfPageScroll);
+  FlatCheckBox6 = AddOptionBox("FlatCheckBox6", "Scroll by &One less", eoScrollByOneLess);
+  FlatCheckBox7 = AddOptionBox("FlatCheckBox7", "Scroll &Past end of file", eoScrollPastEof);
+  FlatCheckBox8 = AddOptionBox("FlatCheckBox8", "Scroll past end of &Line", eoScrollPastEol);
+  FlatCheckBox9 = AddOptionBox("FlatCheckBox9", "Show scroll hint", eoShowScrollHint);
+  FlatCheckBox10 = AddOptionBox("FlatCheckBox10", "&Smart tabs", eoSmartTabs);
+  FlatCheckBox11 = AddOptionBox("FlatCheckBox11", "&Trim trailing spaces", eoTrimTrailingSpaces);
+  for (QCheckBox* box : optionBoxes_)
+    optionsLayout->addWidget(box);
+  optionsLayout->addStretch();
+
+  auto* gbCaret = new QGroupBox(QStringLiteral("Caret options"), this);
+  cbInsertCaret = MakeList(gbCaret, "cbInsertCaret", kCaretNames, 4);
+  cbOverwriteCaret = MakeList(gbCaret, "cbOverwriteCaret", kCaretNames, 4);
+  auto* caretLayout = new QFormLayout(gbCaret);
+  caretLayout->addRow(QStringLiteral("Insert caret:"), cbInsertCaret);
+  caretLayout->addRow(QStringLiteral("Overwrite caret:"), cbOverwriteCaret);
+
+  auto* gbSQL = new QGroupBox(QStringLiteral("SQL dialect"), this);
+  cbSQLDialect = MakeList(gbSQL, "cbSQLDialect", kDialectNames, 7);
+  auto* sqlLayout = new QVBoxLayout(gbSQL);
+  sqlLayout->addWidget(cbSQLDialect);
+
+  auto* gbTabs = new QGroupBox(QStringLiteral("Tabs"), this);
+  eTabWidth = MakeNumberField(gbTabs, "eTabWidth", kMinTabWidth, kMaxTabWidth);
+  eIndentWidth = MakeNumberField(gbTabs, "eIndentWidth", kMinTabWidth, kMaxTabWidth);
+  eRightEdge = MakeNumberField(gbTabs, "eRightEdge", kMinRightEdge, kMaxRightEdge);
+  auto* tabsLayout = new QFormLayout(gbTabs);
+  tabsLayout->addRow(QStringLiteral("Tab width:"), eTabWidth);
+  tabsLayout->addRow(QStringLiteral("Indent width:"), eIndentWidth);
+  tabsLayout->addRow(QStringLiteral("Right edge:"), eRightEdge);
+
+  auto* gbReload = new QGroupBox(QStringLiteral("Auto reload files:"), this);
+  eAutoReload = new QLineEdit(gbReload);
+  eAutoReload->setObjectName(QStringLiteral("eAutoReload"));
+  auto* reloadLayout = new QVBoxLayout(gbReload);
+  reloadLayout->addWidget(eAutoReload);
+
+  auto* rightColumn = new QVBoxLayout;
+  rightColumn->addWidget(gbCaret);
+  rightColumn->addWidget(gbSQL);
+  rightColumn->addWidget(gbTabs);
+  rightColumn->addWidget(gbReload);
+  rightColumn->addStretch();
+
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(gbOptions);
+  groups->addLayout(rightColumn);
+
+  btnOK = new QPushButton(QStringLiteral("OK"), this);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnOK->setDefault(true);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  // Escape and the close box reject as well, so Cancel needs nothing of its own.
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(groups);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  LoadFromMain();
+  ConnectHandlers();
+
+  // A stored number the fields cannot show becomes the nearest bound they do show, and that is
+  // what the documents get, so what the dialog shows and what is in force never differ.
+  const TVpMainSettings& s = main_.Settings();
+  if (eTabWidth->value() != s.TabWidth) main_.SetTabWidth(eTabWidth->value());
+  if (eIndentWidth->value() != s.IndentWidth) main_.SetIndentWidth(eIndentWidth->value());
+  if (eRightEdge->value() != s.RightEdge) main_.SetRightEdge(eRightEdge->value());
+
+  CentreOnScreen(*this);
+}
+
+QCheckBox* TfrmEditorOptions::AddOptionBox(const char* name, const char* caption,
+                                           TVpEditorOption option) {
+  auto* box = new QCheckBox(QString::fromLatin1(caption), gbOptions);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setProperty(kTagProperty, static_cast<int>(option));
+  optionBoxes_.push_back(box);
+  return box;
+}
+
+TVpEditorOption TfrmEditorOptions::OptionOf(const QCheckBox& box) {
+  return static_cast<TVpEditorOption>(box.property(kTagProperty).toInt());
+}
+
+void TfrmEditorOptions::LoadFromMain() {
+  const TVpMainSettings& s = main_.Settings();
+  for (QCheckBox* box : optionBoxes_)
+    box->setChecked(s.EditorOptions.Contains(OptionOf(*box)));
+  cbInsertCaret->setCurrentIndex(static_cast<int>(s.InsertCaret));
+  cbOverwriteCaret->setCurrentIndex(static_cast<int>(s.OverwriteCaret));
+  if (sql_ != nullptr)
+    cbSQLDialect->setCurrentIndex(static_cast<int>(sql_->SQLDialect()));
+  else
+    cbSQLDialect->setEnabled(false);  // a build without the SQL language has nothing to switch
+  eTabWidth->setValue(s.TabWidth);
+  eIndentWidth->setValue(s.IndentWidth);
+  eRightEdge->setValue(s.RightEdge);
+  eAutoReload->setText(QString::fromUtf8(s.AutoReloadExt.c_str()));
+}
+
+void TfrmEditorOptions::ConnectHandlers() {
+  for (QCheckBox* box : optionBoxes_)
+    connect(box, &QCheckBox::toggled, this,
+            [this, box](bool checked) { OptionToggled(*box, checked); });
+  connect(cbInsertCaret, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) main_.SetInsertCaret(static_cast<TVpEditCaretType>(index));
+  });
+  connect(cbOverwriteCaret, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) main_.SetOverwriteCaret(static_cast<TVpEditCaretType>(index));
+  });
+  connect(cbSQLDialect, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0 && sql_ != nullptr) sql_->SetSQLDialect(static_cast<TSQLDialect>(index));
+  });
+  connect(eTabWidth, &QSpinBox::valueChanged, this, [this](int v) { main_.SetTabWidth(v); });
+  connect(eIndentWidth, &QSpinBox::valueChanged, this, [this](int v) { main_.SetIndentWidth(v); });
+  connect(eRightEdge, &QSpinBox::valueChanged, this, [this](int v) { main_.SetRightEdge(v); });
+  connect(eAutoReload, &QLineEdit::textChanged, this,
+          [this](const QString& text) { main_.SetAutoReloadExt(text.toUtf8().toStdString()); });
+}
+
+void TfrmEditorOptions::OptionToggled(const QCheckBox& box, bool checked) {
+  // Start from what is in force, so options without a box here stay as they are.
+  TVpEditorOptions options = main_.Settings().EditorOptions;
+  if (checked)
+    options.Include(OptionOf(box));
+  else
+    options.Exclude(OptionOf(box));
+  main_.SetEditorOptions(options);
+}
+
+bool RunEditorOptionsDialog(TfrmMain& main) {
+  TfrmEditorOptions dialog(main);
+  return main.ExecDialog(dialog) == QDialog::Accepted;
+}
+
+}  // namespace vp

@@ -8,46 +8,16 @@
 #include <filesystem>
 #include <string>
 
+#include "MemoryPlatform.h"
 #include "VpEdit.h"
 #include "VpHighlighterCpp.h"
 
 namespace {
 
-// A window that exists, 100 columns by 40 lines, and measures every font as 8 × 16 pixels.
-class BenchPlatform : public vp::TVpEditPlatform {
- public:
-  bool WindowExists() const override { return true; }
-  bool Focused() const override { return true; }
-  int ClientWidth() const override { return 832; }
-  int ClientHeight() const override { return 640; }
-  void InvalidateRect(const vp::TVpRect&) override {}
-  void ScrollWindow(int, int) override {}
-  void SetScrollBar(vp::TVpScrollBar, const vp::TVpScrollBarState&) override {}
-  void CreateCaret(int, int) override {}
-  void DestroyCaret() override {}
-  void MoveCaret(int, int) override {}
-  void ShowCaret(bool) override {}
-  bool SetClipboard(std::string_view t, std::string_view b) override {
-    text = t;
-    block = b;
-    return true;
-  }
-  bool ClipboardHasText() const override { return !text.empty(); }
-  bool ClipboardHasBlock() const override { return false; }
-  std::optional<std::string> ClipboardText() const override { return text; }
-  std::optional<std::string> ClipboardBlock() const override { return block; }
-  void StartTimer(int) override {}
-  void StopTimer() override {}
-  vp::TVpFontMetrics MeasureFont(const vp::TVpFont&, vp::TFontStyles) override {
-    return {8, 8, 8, 16};
-  }
-  void Beep() override {}
-  std::string text, block;
-};
-
 // A million lines of C++ (big.cpp's first million), highlighted.
 struct BigEditor {
-  BenchPlatform platform;
+  // A window of 100 columns by 40 lines.
+  vp::test::MemoryPlatform platform{832, 640};
   vp::TCppHighlighter highlighter;
   vp::TCustomVpEdit edit{&platform};
   bool ok = false;
@@ -141,7 +111,7 @@ BENCHMARK(BM_SearchNothing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Replace-all of a 4-byte word that occurs 100,000 times in 1,000,000 lines.
 void BM_ReplaceAll100k(benchmark::State& state) {
-  BenchPlatform platform;
+  vp::test::MemoryPlatform platform{832, 640};
   for (auto _ : state) {
     state.PauseTiming();
     vp::TCustomVpEdit edit(&platform);

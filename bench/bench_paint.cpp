@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BenchCppScreen.h"
+#include "MemoryPlatform.h"
 #include "VpEdit.h"
 #include "VpHighlighterCpp.h"
 
@@ -15,33 +16,6 @@ namespace {
 
 using vp::bench::kColumns;
 using vp::bench::kLines;
-
-// A window of kColumns × kLines cells of 8 × 16 pixels beside a 30-pixel gutter.
-class BenchPlatform : public vp::TVpEditPlatform {
- public:
-  bool WindowExists() const override { return true; }
-  bool Focused() const override { return true; }
-  int ClientWidth() const override { return 32 + kColumns * 8; }
-  int ClientHeight() const override { return kLines * 16; }
-  void InvalidateRect(const vp::TVpRect&) override {}
-  void ScrollWindow(int, int) override {}
-  void SetScrollBar(vp::TVpScrollBar, const vp::TVpScrollBarState&) override {}
-  void CreateCaret(int, int) override {}
-  void DestroyCaret() override {}
-  void MoveCaret(int, int) override {}
-  void ShowCaret(bool) override {}
-  bool SetClipboard(std::string_view, std::string_view) override { return false; }
-  bool ClipboardHasText() const override { return false; }
-  bool ClipboardHasBlock() const override { return false; }
-  std::optional<std::string> ClipboardText() const override { return {}; }
-  std::optional<std::string> ClipboardBlock() const override { return {}; }
-  void StartTimer(int) override {}
-  void StopTimer() override {}
-  vp::TVpFontMetrics MeasureFont(const vp::TVpFont&, vp::TFontStyles) override {
-    return {8, 8, 8, 16};
-  }
-  void Beep() override {}
-};
 
 // Draws nothing; counts the calls and the bytes so the work cannot be left out.
 class NullCanvas : public vp::TVpEditCanvas {
@@ -60,7 +34,8 @@ class NullCanvas : public vp::TVpEditCanvas {
 };
 
 struct Screen {
-  BenchPlatform platform;
+  // kColumns × kLines cells of 8 × 16 pixels beside a 30-pixel gutter.
+  vp::test::MemoryPlatform platform{32 + kColumns * 8, kLines * 16};
   vp::TCppHighlighter highlighter;
   vp::TCustomVpEdit edit{&platform};
   Screen() {

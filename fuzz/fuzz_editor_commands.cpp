@@ -6,44 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "MemoryPlatform.h"
 #include "VpEdit.h"
 #include "VpEditKeyCmds.h"
 #include "VpEditSearch.h"
 #include "VpTextEncoding.h"
 
 namespace {
-
-// A window of 80 × 25 cells with a clipboard, measuring every font as 8 × 16.
-class Platform : public vp::TVpEditPlatform {
- public:
-  bool WindowExists() const override { return true; }
-  bool Focused() const override { return true; }
-  int ClientWidth() const override { return 672; }
-  int ClientHeight() const override { return 400; }
-  void InvalidateRect(const vp::TVpRect&) override {}
-  void ScrollWindow(int, int) override {}
-  void SetScrollBar(vp::TVpScrollBar, const vp::TVpScrollBarState&) override {}
-  void CreateCaret(int, int) override {}
-  void DestroyCaret() override {}
-  void MoveCaret(int, int) override {}
-  void ShowCaret(bool) override {}
-  bool SetClipboard(std::string_view t, std::string_view b) override {
-    text = t;
-    block = b;
-    return true;
-  }
-  bool ClipboardHasText() const override { return !text.empty(); }
-  bool ClipboardHasBlock() const override { return !block.empty(); }
-  std::optional<std::string> ClipboardText() const override { return text; }
-  std::optional<std::string> ClipboardBlock() const override { return block; }
-  void StartTimer(int) override {}
-  void StopTimer() override {}
-  vp::TVpFontMetrics MeasureFont(const vp::TVpFont&, vp::TFontStyles) override {
-    return {8, 8, 8, 16};
-  }
-  void Beep() override {}
-  std::string text, block;
-};
 
 std::string Escaped(const std::string& s) {
   std::string out;
@@ -83,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const std::size_t textLength = std::min<std::size_t>(data[0], size - 1);
   const std::string text(reinterpret_cast<const char*>(data) + 1, textLength);
-  Platform platform;
+  vp::test::MemoryPlatform platform(672, 400);  // 80 × 25 cells
   vp::TCustomVpEdit edit(&platform);
   edit.WindowCreated();
   vp::TVpEditorOptions options = edit.Options();

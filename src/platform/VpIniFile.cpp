@@ -13,6 +13,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "VpEditFiler.h"
+
 namespace vp {
 
 namespace {
@@ -169,57 +171,12 @@ bool VpParseInteger(std::string_view text, int& value) {
 }
 
 void VpReplaceFile(const std::string& path, std::string_view bytes) {
-  std::string target = path;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  std::string temp = target + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) throw EVpIniError(ErrorText("write", path, errno));
-  auto fail = [&](int error) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw EVpIniError(ErrorText("write", path, error));
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fchmod(fd, mode) != 0) fail(errno);
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw EVpIniError(ErrorText("write", path, error));
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temp.c_str());
-    throw EVpIniError(ErrorText("write", path, error));
-  }
-  // Make the rename itself durable; a failure here loses nothing already written.
-  const int dir = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  try {
+    TVpEditFileWriter writer(path);
+    writer.Write(bytes);
+    writer.Commit();
+  } catch (const EVpStreamError& e) {
+    throw EVpIniError(ErrorText("write", path, e.ErrorCode));
   }
 }
 

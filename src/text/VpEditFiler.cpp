@@ -222,6 +222,16 @@ void TVpEditFileWriter::WriteLine(std::string_view text) {
   bufferPos_ += need;
 }
 
+void TVpEditFileWriter::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (bufferPos_ == bufferSize_) Flush();
+    const std::size_t n = std::min(bytes.size(), bufferSize_ - bufferPos_);
+    std::memcpy(buffer_.get() + bufferPos_, bytes.data(), n);
+    bufferPos_ += n;
+    bytes.remove_prefix(n);
+  }
+}
+
 void TVpEditFileWriter::Flush() {
   if (bufferPos_ == 0) return;
   if (fd_ < 0) throw EVpWriteError("Stream write error", EBADF);

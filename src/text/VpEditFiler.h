@@ -83,6 +83,8 @@ class TVpEditFileWriter final : public TVpEditFiler {
   ~TVpEditFileWriter() override;
 
   void WriteLine(std::string_view text);
+  // Bytes as they are, without a line break.
+  void Write(std::string_view bytes);
   void Flush() override;
   void SetBufferSize(std::size_t size) override;
 

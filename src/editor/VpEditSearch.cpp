@@ -124,7 +124,9 @@ int TCustomVpEdit::SearchReplace(std::string_view search, std::string_view repla
 
   int count = 0;
   bool locked = false;
-  if (replaceAll) {
+  // One repaint for a replace-all; while the user is asked about each match, the match is shown
+  // selected at once (the lock starts when the answer is "all").
+  if (replaceAll && !prompt) {
     IncUpdateLock();
     locked = true;
   }

@@ -152,9 +152,12 @@ TEST_F(SearchReplaceTest, PromptAnswers) {
   edit.SetText("a1 a2 a3 a4\r\n");
   int asked = 0;
   std::vector<TVpReplaceAction> answers;
-  edit.OnReplaceText = [&](TCustomVpEdit&, std::string_view, std::string_view, int, int,
+  edit.OnReplaceText = [&](TCustomVpEdit& e, std::string_view, std::string_view, int, int,
                            TVpReplaceAction& action) {
     ++asked;
+    // The match being asked about is on the screen, selected, while the question is open.
+    EXPECT_EQ(e.UpdateLock(), 0);
+    EXPECT_TRUE(e.HasSelection());
     if (!answers.empty()) {
       action = answers.front();
       answers.erase(answers.begin());

@@ -641,6 +641,9 @@ void TCustomVpEdit::SetHighlighter(TVpCustomHighlighter* value) {
   if (value) value->HookAttributeChange(handler);
   highlighter_ = value;
   RecalcCharExtent();
+  // Storing the new line states is a batch of the buffer, whose end collapses the selection as a
+  // change of the text does; the text did not change, so the selection stays.
+  const TVpEditPosition caret = CaretXY(), anchor = selAnchor_, head = selHead_;
   lines_->BeginUpdate();
   try {
     RescanAll();
@@ -649,6 +652,7 @@ void TCustomVpEdit::SetHighlighter(TVpCustomHighlighter* value) {
     throw;
   }
   lines_->EndUpdate();
+  SetCaretAndSelection(caret, anchor, head);
   SizeOrFontChanged(true);
 }
 

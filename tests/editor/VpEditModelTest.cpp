@@ -222,5 +222,17 @@ TEST_F(EditModel, RescanStopsWhereTheStoredStateAgreesAgain) {
   edit.SetHighlighter(nullptr);
 }
 
+TEST_F(EditModel, ChangingTheHighlighterKeepsTheSelection) {
+  edit.SetText("one\ntwo\nthree\n");
+  edit.SetCaretAndSelection({3, 3}, {2, 1}, {3, 3});
+  CommentHighlighter hl;
+  edit.SetHighlighter(&hl);
+  EXPECT_EQ(edit.SelAnchor(), (TVpEditPosition{2, 1}));
+  EXPECT_EQ(edit.SelHead(), (TVpEditPosition{3, 3}));
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{3, 3}));
+  edit.SetHighlighter(nullptr);
+  EXPECT_EQ(edit.SelectedText(), "ne\r\ntwo\r\nth");
+}
+
 }  // namespace
 }  // namespace vp

@@ -622,14 +622,19 @@ void TCustomVpEdit::PasteFromClipboard() {
       if (selectionMode_ == smLine) start.Column = 1;
       if (overColumn) start.Column = std::min(selAnchor_.Column, selHead_.Column);
     }
+    if (overColumn) {
+      // Deleting a column block leaves the caret on its last line; the pasted text replaces the
+      // block where it stood, at its top-left corner. What the deletion trimmed is recorded
+      // before the insertion moves the lines.
+      {
+        UndoLock lock(*undoList_, *redoList_);
+        SetSelTextPrimitive(selectionMode_, "");
+      }
+      FlushTrims(TrimPhase::Deletion);
+      SetCaretAndSelection(start, start, start);
+    }
     {
       UndoLock lock(*undoList_, *redoList_);
-      if (overColumn) {
-        // Deleting a column block leaves the caret on its last line; the pasted text replaces
-        // the block where it stood, at its top-left corner.
-        SetSelTextPrimitive(selectionMode_, "");
-        SetCaretAndSelection(start, start, start);
-      }
       SetSelTextPrimitive(mode, text);
     }
     FlushTrims(TrimPhase::Deletion);

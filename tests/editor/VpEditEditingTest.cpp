@@ -410,6 +410,23 @@ TEST_F(UndoExactness, AColumnBlockPastedOverAColumnSelectionReplacesItInPlace) {
   ExpectRoundTrip(original, edit.Text());
 }
 
+TEST_F(UndoExactness, LinesPastedOverAColumnBlockWhoseDeletionTrimmedLines) {
+  Option(eoTrimTrailingSpaces, true);
+  SetLines({"one", "two"});
+  Select({1, 1}, {1, 3}, smLine);
+  edit.CopyToClipboard();  // a block of whole lines
+  SetLines({"ab  ", "", "cd"});
+  // Deleting columns 1-2 leaves "  " on the first line, which is trimmed away.
+  Select({1, 1}, {3, 3}, smColumn);
+  const std::string original = edit.Text();
+  edit.PasteFromClipboard();
+  // The pasted lines come first; the block's lines, emptied, follow.
+  ASSERT_GE(Lines().size(), 4u);
+  EXPECT_EQ(Lines()[0], "one");
+  EXPECT_EQ(Lines().back(), "");
+  ExpectRoundTrip(original, edit.Text());
+}
+
 TEST_F(UndoExactness, NulBytesInABlockArePasted) {
   edit.SetText(std::string("a\0b\n", 4));
   Select({1, 1}, {4, 1});

@@ -248,8 +248,9 @@ void TCustomVpEdit::DeleteSelection() {
                   static_cast<std::size_t>(std::min(to, static_cast<int>(s.size())) - from));
         PutLineTrimmed(l - 1, s);
       }
-      caretX_ = left;
       caretY_ = selHead_.Line;
+      // Where the deletion began on that line: never inside a character.
+      caretX_ = ClampColumnOffInnerByte(left, caretY_, +1);
       break;
     }
   }

@@ -427,6 +427,19 @@ TEST_F(UndoExactness, LinesPastedOverAColumnBlockWhoseDeletionTrimmedLines) {
   ExpectRoundTrip(original, edit.Text());
 }
 
+TEST_F(UndoExactness, TypingOverAColumnBlockNeverSplitsACharacter) {
+  edit.SetText("\xe1\xb8\x9c\na\n");  // one three-byte character, then "a"
+  ASSERT_EQ(edit.Encoding(), teUtf8);
+  // The block's left edge, column 2, falls inside the character on the head's line.
+  Select({2, 2}, {4, 1}, smColumn);
+  const std::string original = edit.Text();
+  edit.CommandProcessor(ecChar, 'b', nullptr);
+  EXPECT_EQ(edit.Lines().Get(0),
+            "\xe1\xb8\x9c"
+            "b");
+  ExpectRoundTrip(original, edit.Text());
+}
+
 TEST_F(UndoExactness, NulBytesInABlockArePasted) {
   edit.SetText(std::string("a\0b\n", 4));
   Select({1, 1}, {4, 1});

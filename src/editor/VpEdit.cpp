@@ -78,7 +78,9 @@ void TCustomVpEdit::ClampSelectionEnd(TVpEditPosition& pos) const {
     const int limit = pos.Line <= LineCount() ? LineLength(pos.Line) + 1 : 1;
     pos.Column = std::min(pos.Column, limit);
   }
-  pos.Column = ClampColumnOffInnerByte(pos.Column, pos.Line, -1);
+  // Undo and redo put positions back as recorded: a column block's edge may lie inside a
+  // character on some line (each line's part is clamped where it is cut).
+  if (!replaying_) pos.Column = ClampColumnOffInnerByte(pos.Column, pos.Line, -1);
 }
 
 std::string TCustomVpEdit::CurrentLineText() const {
@@ -96,7 +98,7 @@ void TCustomVpEdit::SetCaretPos(TVpEditPosition pos) {
   if (line < 1) line = 1;
   const int highest = options_.Contains(eoScrollPastEol) ? ColumnLimit(line) : LineLength(line) + 1;
   int column = std::max(1, std::min(pos.Column, highest));
-  column = ClampColumnOffInnerByte(column, line, -1);
+  if (!replaying_) column = ClampColumnOffInnerByte(column, line, -1);
   if (column == caretX_ && line == caretY_) return;
   IncUpdateLock();
   TVpStatusChanges changes;

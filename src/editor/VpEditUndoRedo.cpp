@@ -64,6 +64,8 @@ class TCustomVpEdit::EntryFrame {
     if (redo_) edit_.redoing_ = false;
     edit_.noTrim_ = noTrim_;
     edit_.replaying_ = replaying_;
+    // Done: the caret and the selection ends leave any inner byte they were put on.
+    if (!replaying_) edit_.SetCaretAndSelection(edit_.CaretXY(), edit_.selAnchor_, edit_.selHead_);
     edit_.DecUpdateLock();
   }
   EntryFrame(const EntryFrame&) = delete;

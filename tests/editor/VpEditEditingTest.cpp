@@ -438,6 +438,16 @@ TEST_F(UndoExactness, TypingOverAColumnBlockNeverSplitsACharacter) {
             "\xe1\xb8\x9c"
             "b");
   ExpectRoundTrip(original, edit.Text());
+
+  // The same over a block that holds bytes on that line: undo puts them back where they were.
+  edit.SetText("\xe1\xb8\x9c/\nz\n");
+  Select({2, 2}, {5, 1}, smColumn);
+  const std::string before = edit.Text();
+  edit.CommandProcessor(ecChar, 'b', nullptr);
+  EXPECT_EQ(edit.Text(),
+            "\xe1\xb8\x9c"
+            "b\r\nz\r\n");
+  ExpectRoundTrip(before, edit.Text());
 }
 
 TEST_F(UndoExactness, NulBytesInABlockArePasted) {

@@ -418,6 +418,7 @@ class TCustomVpEdit : public TVpObject {
   void DeleteLineCommand();
   void TypeText(std::string_view text);
   void TypeCharacter(char ch, const char* sequence);
+  void RecordSelectionDeletion(TVpChangeReason kind = ukDeleteSel);
   void BeginCommandGroup();
   void EndCommandGroup();
 

@@ -176,8 +176,7 @@ void TCustomVpEdit::DeleteRange(TVpEditPosition anchor, TVpEditPosition head, TV
 
 void TCustomVpEdit::DeleteSelectionCommand() {
   ForgetTrims();
-  undoList_->AddChange(selAnchor_ < selHead_ ? ukDeleteSel : ukDeleteFwdSel, selAnchor_,
-                       selectionMode_, RecordedText(), selHead_);
+  RecordSelectionDeletion(selAnchor_ < selHead_ ? ukDeleteSel : ukDeleteFwdSel);
   {
     undoList_->Lock();
     redoList_->Lock();
@@ -308,7 +307,7 @@ void TCustomVpEdit::TypeText(std::string_view text) {
   BeginCommandGroup();
   if (HasSelection()) {
     ForgetTrims();
-    undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+    RecordSelectionDeletion();
     undoList_->Lock();
     redoList_->Lock();
     SetSelTextPrimitive(smNormal, text);

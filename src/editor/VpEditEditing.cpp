@@ -155,6 +155,18 @@ std::string TCustomVpEdit::RecordedText() const {
   return SelectionText(false);
 }
 
+// Records the deletion of the selection, which follows. A normal selection over several lines
+// that begins past the end of its first line begins at that line's end instead: the space there
+// holds no text, and where the caret would stay, the joined line now has the next line's text.
+void TCustomVpEdit::RecordSelectionDeletion(TVpChangeReason kind) {
+  if (selectionMode_ == smNormal && selAnchor_.Line != selHead_.Line) {
+    TVpEditPosition& first = selAnchor_ < selHead_ ? selAnchor_ : selHead_;
+    if (first.Line <= LineCount())
+      first.Column = std::min(first.Column, LineLength(first.Line) + 1);
+  }
+  undoList_->AddChange(kind, selAnchor_, selectionMode_, RecordedText(), selHead_);
+}
+
 std::string TCustomVpEdit::SelectionText(bool padColumns) const {
   if (!HasSelection()) return {};
   const TVpEditPosition b = SelFirst(), e = SelLast();
@@ -388,9 +400,9 @@ void TCustomVpEdit::SetSelTextPrimitive(TVpSelectionMode mode, std::string_view 
 void TCustomVpEdit::SetSelectedText(std::string_view text) {
   UndoGroup group(*undoList_, redoing_);
   ForgetTrims();
-  const TVpEditPosition first = SelFirst(), last = SelLast();
   if (HasSelection()) {
-    undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+    RecordSelectionDeletion();
+    const TVpEditPosition first = SelFirst(), last = SelLast();
     selAnchor_ = first;
     selHead_ = last;
   }
@@ -424,7 +436,7 @@ void TCustomVpEdit::LineBreak(bool keep) {
   UndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   if (HasSelection()) {
-    undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+    RecordSelectionDeletion();
     {
       UndoLock lock(*undoList_, *redoList_);
       SetSelTextPrimitive(selectionMode_, "");
@@ -495,8 +507,7 @@ void TCustomVpEdit::InsertTabSpaces() {
   if (count == 0) count = tabWidth_ - ((caretX_ - 1) % tabWidth_);
   UndoGroup group(*undoList_, redoing_);
   ForgetTrims();
-  if (HasSelection())
-    undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+  if (HasSelection()) RecordSelectionDeletion();
   // The spaces go where the selection began, or at the caret.
   const TVpEditPosition at = HasSelection() ? SelFirst() : CaretXY();
   {
@@ -589,7 +600,7 @@ void TCustomVpEdit::CutToClipboard() {
   if (!HasSelection()) return;
   CopyToClipboard();
   ForgetTrims();
-  undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+  RecordSelectionDeletion();
   {
     UndoLock lock(*undoList_, *redoList_);
     SetSelectedText("");
@@ -616,7 +627,7 @@ void TCustomVpEdit::PasteFromClipboard() {
     TVpEditPosition start = CaretXY();
     const bool overColumn = HasSelection() && selectionMode_ == smColumn;
     if (HasSelection()) {
-      undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+      RecordSelectionDeletion();
       start = SelFirst();
       selHead_ = SelLast();
       selAnchor_ = start;
@@ -655,8 +666,7 @@ void TCustomVpEdit::PasteFromClipboard() {
   } else if (platform_->ClipboardHasText()) {
     const std::optional<std::string> text = platform_->ClipboardText();
     if (!text) throw EVpEditError("Clipboard paste operation failed.");
-    if (HasSelection())
-      undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+    if (HasSelection()) RecordSelectionDeletion();
     const TVpEditPosition first = SelFirst();
     selHead_ = SelLast();
     selAnchor_ = first;

@@ -193,7 +193,7 @@ void TCustomVpEdit::DropText(TCustomVpEdit& source, TVpEditPosition drop, bool c
   } endGroup{*undoList_};
   const std::string text = source.SelectedText();
   if (self && move) {
-    undoList_->AddChange(ukDeleteSel, selAnchor_, selectionMode_, RecordedText(), selHead_);
+    RecordSelectionDeletion();
     {
       undoList_->Lock();
       redoList_->Lock();

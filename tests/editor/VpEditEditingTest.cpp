@@ -450,6 +450,22 @@ TEST_F(UndoExactness, TypingOverAColumnBlockNeverSplitsACharacter) {
   ExpectRoundTrip(before, edit.Text());
 }
 
+TEST_F(UndoExactness, TypingOverASelectionThatBeginsPastTheLineEnd) {
+  SetLines({"", "GGG"});
+  // From column 9 of the empty line (where a Tab left the caret) to the start of the next one.
+  Option(eoScrollPastEol, true);
+  edit.CommandProcessor(ecLineSelect, 0, nullptr);
+  edit.CommandProcessor(ecTab, 0, nullptr);  // its spaces are trailing: trimmed again
+  edit.CommandProcessor(ecSelWordRight, 0, nullptr);
+  edit.CommandProcessor(ecNormalSelect, 0, nullptr);
+  ASSERT_EQ(edit.SelAnchor(), (TVpEditPosition{9, 1}));
+  ASSERT_EQ(edit.SelHead(), (TVpEditPosition{1, 2}));
+  const std::string original = edit.Text();
+  edit.CommandProcessor(ecChar, 'x', nullptr);
+  EXPECT_THAT(Lines(), ElementsAre("xGGG"));
+  ExpectRoundTrip(original, edit.Text());
+}
+
 TEST_F(UndoExactness, NulBytesInABlockArePasted) {
   edit.SetText(std::string("a\0b\n", 4));
   Select({1, 1}, {4, 1});

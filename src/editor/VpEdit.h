@@ -443,6 +443,16 @@ class TCustomVpEdit : public TVpObject {
   // recorded as insertions of its own before the insertion's entry, so undo takes it away too.
   std::vector<std::pair<TVpEditPosition, TVpEditPosition>> fills_;
   void FlushFills();
+  // Where each non-empty piece of the last column insertion went. A block whose pieces differ in
+  // length, or that a character moved on some line, is not one rectangle, and its undo entries
+  // are one insertion per line.
+  struct PlacedPiece {
+    int Line;
+    int Column;
+    int Length;
+  };
+  std::vector<PlacedPiece> placedPieces_;
+  void RecordColumnPaste(TVpEditPosition start, TVpEditPosition end);
   bool deleting_ = false;
   // Where the text inserted by the last SetSelTextPrimitive begins (at the line end when the
   // caret stood past it: the filling spaces belong to the insertion) and ends, before any

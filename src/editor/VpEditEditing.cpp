@@ -321,6 +321,7 @@ int TCustomVpEdit::InsertColumn(std::string_view text, int* width) {
   const int col = caretX_;
   const std::vector<std::string_view> pieces = SplitPieces(text);
   int lastLength = 0;
+  placedPieces_.clear();
   // Where the line above ended before its piece went in (0: it got none): a line added below
   // the text is undone after the pieces, so its filling starts there.
   int prevEnd = 0;
@@ -336,6 +337,7 @@ int TCustomVpEdit::InsertColumn(std::string_view text, int* width) {
                             {col, last + 1}});
         prevEnd = col;
         lines_->Add(std::string(static_cast<std::size_t>(col - 1), ' ') + std::string(piece));
+        placedPieces_.push_back({caretY_, col, static_cast<int>(piece.size())});
       }
     } else if (!piece.empty()) {
       // An empty piece leaves its line alone (no filling spaces for nothing).
@@ -350,6 +352,7 @@ int TCustomVpEdit::InsertColumn(std::string_view text, int* width) {
       prevEnd = static_cast<int>(s.size()) + 1;
       s.insert(at, piece);
       PutLineTrimmed(caretY_ - 1, s);
+      placedPieces_.push_back({caretY_, static_cast<int>(at) + 1, static_cast<int>(piece.size())});
     }
     if (width) *width = static_cast<int>(piece.size());
     if (!piece.empty()) lastLength = static_cast<int>(piece.size());
@@ -358,6 +361,23 @@ int TCustomVpEdit::InsertColumn(std::string_view text, int* width) {
   caretX_ = col + lastLength;
   lastInsertEnd_ = CaretXY();
   return 0;
+}
+
+// Records the column paste just made, start..end, as one rectangle when it is one; else each
+// line's piece as an insertion of its own, so that undo takes away exactly what went in.
+void TCustomVpEdit::RecordColumnPaste(TVpEditPosition start, TVpEditPosition end) {
+  bool rectangle = std::ssize(placedPieces_) == end.Line - start.Line + 1;
+  for (std::size_t k = 0; rectangle && k < placedPieces_.size(); ++k) {
+    const PlacedPiece& p = placedPieces_[k];
+    rectangle = p.Line == start.Line + static_cast<int>(k) && p.Column == start.Column &&
+                p.Column + p.Length == end.Column;
+  }
+  if (rectangle) {
+    undoList_->AddChange(ukPaste, start, smColumn, "", end);
+    return;
+  }
+  for (const PlacedPiece& p : placedPieces_)
+    undoList_->AddChange(ukPaste, {p.Column, p.Line}, smNormal, "", {p.Column + p.Length, p.Line});
 }
 
 void TCustomVpEdit::SetSelTextPrimitive(TVpSelectionMode mode, std::string_view text, int* width) {
@@ -658,9 +678,12 @@ void TCustomVpEdit::PasteFromClipboard() {
         undoList_->AddChange(ukPaste, {1, start.Line}, smNormal, "", lastInsertEnd_);
     } else {
       const TVpEditPosition end = lastInsertEnd_;
-      undoList_->AddChange(ukPaste, mode == smNormal ? lastInsertStart_ : start, mode, "", end);
-      if (mode == smColumn)
+      if (mode == smColumn) {
+        RecordColumnPaste(start, end);
         SetCaretPos({std::min(start.Column, end.Column), std::max(start.Line, end.Line) + 1});
+      } else {
+        undoList_->AddChange(ukPaste, lastInsertStart_, mode, "", end);
+      }
     }
     FlushTrims();
   } else if (platform_->ClipboardHasText()) {

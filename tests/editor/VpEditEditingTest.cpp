@@ -466,6 +466,33 @@ TEST_F(UndoExactness, TypingOverASelectionThatBeginsPastTheLineEnd) {
   ExpectRoundTrip(original, edit.Text());
 }
 
+TEST_F(UndoExactness, AColumnBlockWhosePiecesDifferInLengthOrPlace) {
+  // Cut from beside a three-byte character, the block's lines differ in bytes: "xy" and four
+  // padding spaces. Pasted twice, the second copy lands before spaces that trimming takes away.
+  Option(eoTrimTrailingSpaces, true);
+  SetLines({"\xe2\x94\x8cxy", "z"});
+  Select({6, 1}, {2, 2}, smColumn);
+  const std::string original = edit.Text();
+  edit.CutToClipboard();
+  edit.PasteFromClipboard();
+  const std::string once = edit.Text();
+  edit.PasteFromClipboard();
+  EXPECT_THAT(Lines(), ElementsAre("\xe2\x94\x8c", "zxy", " xy", "     "));
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), once);
+  edit.Redo();
+  ExpectRoundTrip(original, edit.Text());
+  // A column inside a character moves that line's piece to the character's end.
+  SetLines({"PQ", "RS", "ab", "\xc3\xa9x"});
+  Select({1, 1}, {2, 2}, smColumn);
+  edit.CopyToClipboard();  // "P" and "R"
+  Select({2, 3}, {2, 3});
+  const std::string before = edit.Text();
+  edit.PasteFromClipboard();
+  EXPECT_THAT(Lines(), ElementsAre("PQ", "RS", "aPb", "\xc3\xa9Rx"));
+  ExpectRoundTrip(before, edit.Text());
+}
+
 TEST_F(UndoExactness, NulBytesInABlockArePasted) {
   edit.SetText(std::string("a\0b\n", 4));
   Select({1, 1}, {4, 1});

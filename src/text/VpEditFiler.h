@@ -62,6 +62,9 @@ class TVpEditFileReader final : public TVpEditFiler {
   std::string_view ReadLine();
 
   void SetBufferSize(std::size_t size) override;
+  // Reads the rest of the file into the buffer now, so that a failed or short read raises here,
+  // before any line is taken; ReadLine then reads nothing more.
+  void ReadAll();
 
   std::int64_t FilePos() const { return filePos_; }
   std::int64_t FileSize() const { return fileSize_; }

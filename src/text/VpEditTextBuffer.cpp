@@ -671,6 +671,9 @@ void TVpEditStringList::SetText(std::string_view text) {
 
 void TVpEditStringList::LoadFromFile(const std::string& fileName) {
   TVpEditFileReader reader(fileName);
+  // A read that fails half-way (a file cut short while it is read) must not leave part of it
+  // in place of the lines there were: with lines to lose, the whole file is read first.
+  if (count_ > 0) reader.ReadAll();
   Batch batch(*this);
   Clear();
   // The text is UTF-8 unless some line is not; lines are expanded lazily, so switching the

@@ -1,5 +1,7 @@
 #include "VpEditTextBuffer.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -531,6 +533,21 @@ TEST_F(BufferWithLog, LoadReportsEveryLineInOneBatch) {
   EXPECT_THAT(Lines(), ElementsAre("one", "two", "three"));
   EXPECT_EQ(buf.LineBreakFormat(), lbfCRLF);
   EXPECT_THAT(log, ElementsAre("changing", "cleared", "added 0", "added 1", "added 2", "change"));
+}
+
+TEST(EditStringListFiles, AReadThatFailsHalfWayKeepsTheOldLines) {
+  // A kernel attribute file states 4096 bytes and holds a few: reading it runs short, as a file
+  // cut while it is read does.
+  const std::string shortFile = "/sys/devices/system/cpu/online";
+  struct stat st;
+  if (::stat(shortFile.c_str(), &st) != 0 || st.st_size <= 64)
+    GTEST_SKIP() << "no file here that reads shorter than its size";
+  TVpEditStringList buf;
+  buf.Add("unsaved");
+  buf.Add("work");
+  EXPECT_THROW(buf.LoadFromFile(shortFile), EVpReadError);
+  EXPECT_EQ(buf.Text(), "unsaved\r\nwork\r\n");
+  EXPECT_EQ(buf.UpdateCount(), 0);
 }
 
 TEST(EditStringListFiles, RoundTripsBytesExactlyApartFromLineBreaks) {

@@ -65,10 +65,18 @@ int TCustomVpEdit::ClampColumnOffInnerByte(int column, int line, int direction) 
   return static_cast<int>(moved) + 1;
 }
 
-// Undo and redo put back positions beyond MaxLeftChar on longer lines, where the text was.
+// MaxLeftChar bounds the space past a line's end, not the text: on a longer line every column
+// up to its end can hold the caret and a selection end (a search finds and replaces there).
 int TCustomVpEdit::ColumnLimit(int line) const {
-  if (!replaying_ || line > LineCount()) return maxLeftChar_;
+  if (line < 1 || line > LineCount()) return maxLeftChar_;
   return std::max(maxLeftChar_, LineLength(line) + 1);
+}
+
+// The widest column horizontal scrolling reaches: with eoScrollPastEol MaxLeftChar, or the
+// longest line's end where that lies further right.
+int TCustomVpEdit::WidestColumn() {
+  const int longest = lines_->LongestLineLength();
+  return options_.Contains(eoScrollPastEol) ? std::max(maxLeftChar_, longest + 1) : longest;
 }
 
 void TCustomVpEdit::ClampSelectionEnd(TVpEditPosition& pos) const {
@@ -231,9 +239,7 @@ void TCustomVpEdit::SetTopLine(int value) {
 }
 
 void TCustomVpEdit::SetLeftChar(int value) {
-  const int widest =
-      options_.Contains(eoScrollPastEol) ? maxLeftChar_ : lines_->LongestLineLength();
-  value = std::max(1, std::min(value, widest - visibleColumns_ + 1));
+  value = std::max(1, std::min(value, WidestColumn() - visibleColumns_ + 1));
   if (value == leftChar_) return;
   leftChar_ = value;
   RecomputeTextLeft();
@@ -373,8 +379,7 @@ void TCustomVpEdit::UpdateScrollBars() {
   }
   scrollBarsPending_ = false;
   if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) {
-    const int widest =
-        options_.Contains(eoScrollPastEol) ? maxLeftChar_ : lines_->LongestLineLength();
+    const int widest = WidestColumn();
     platform_->SetScrollBar(sbHorizontal,
                             {1, widest, visibleColumns_, leftChar_, widest > visibleColumns_});
   }

@@ -374,6 +374,7 @@ class TCustomVpEdit : public TVpObject {
   int ClampColumnOffInnerByte(int column, int line, int direction) const;
   void ClampSelectionEnd(TVpEditPosition& pos) const;
   int ColumnLimit(int line) const;
+  int WidestColumn();
   void RecalcCharExtent();
   void ComputeVisible();
   void RecomputeTextLeft() { textLeft_ = gutterWidth_ - (leftChar_ - 1) * charWidth_ + 2; }

@@ -69,8 +69,8 @@ bool TCustomVpEdit::IsPointInSelection(TVpEditPosition p) const {
 
 void TCustomVpEdit::SelectWordAt(TVpEditPosition pos) {
   if (LineCount() == 0) return;
-  const int column = Clamp(pos.Column, 1, maxLeftChar_);
   const int line = Clamp(pos.Line, 1, LineCount());
+  const int column = Clamp(pos.Column, 1, ColumnLimit(line));
   const std::string_view s = lines_->View(line - 1);
   const auto len = static_cast<int>(s.size());
   if (column > len) {

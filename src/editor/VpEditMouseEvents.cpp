@@ -189,7 +189,7 @@ void TCustomVpEdit::ScrollBarAction(TVpScrollBar bar, TVpScrollAction action, in
         SetLeftChar(1);
         break;
       case saEnd:
-        SetLeftChar(maxLeftChar_);
+        SetLeftChar(WidestColumn());
         break;
       case saThumbTrack:
       case saThumbPosition:

@@ -65,6 +65,32 @@ TEST_F(EditModel, CaretIsClampedToTheText) {
   EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1, 2}));
 }
 
+TEST_F(EditModel, TextBeyondMaxLeftCharCanBeReachedSelectedAndSeen) {
+  // MaxLeftChar (1024) bounds the space past a line's end; a longer line is reachable to its end.
+  const std::string long1500(1500, 'a');
+  SetLines({long1500.c_str(), "short"});
+  for (const bool pastEol : {true, false}) {
+    SCOPED_TRACE(pastEol);
+    pastEol ? Options({eoScrollPastEol}) : Options({}, {eoScrollPastEol});
+    edit.SetCaretAndSelection({1400, 1}, {1300, 1}, {1400, 1});
+    EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1400, 1}));
+    EXPECT_EQ(edit.SelectedText(), std::string(100, 'a'));
+    // Scrolled so that the caret is on the screen.
+    EXPECT_LE(edit.LeftChar(), 1400);
+    EXPECT_GT(edit.LeftChar() + edit.VisibleColumns(), 1400);
+    edit.SetCaretPos({5000, 1});
+    EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1501, 1}));
+    edit.SetLeftChar(100000);
+    EXPECT_EQ(edit.LeftChar(), (pastEol ? 1501 : 1500) - edit.VisibleColumns() + 1);
+  }
+  // Past the end of a short line the limit stays MaxLeftChar.
+  edit.SetCaretPos({5000, 2});
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{6, 2}));
+  Options({eoScrollPastEol});
+  edit.SetCaretPos({5000, 2});
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1024, 2}));
+}
+
 TEST_F(EditModel, CaretAndSelectionStayOffInnerBytesOfUtf8) {
   SetLines(
       {"a\xC3\xA9"

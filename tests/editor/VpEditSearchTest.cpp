@@ -148,6 +148,23 @@ TEST_F(SearchReplaceTest, ReplaceAllRepaintsOnceAtTheEnd) {
   EXPECT_EQ(edit.Lines().Get(199), "one WORDS here");
 }
 
+TEST_F(SearchReplaceTest, MatchesBeyondMaxLeftCharAreFoundAndReplacedInPlace) {
+  const std::string line = std::string(1500, 'a') + "foo" + std::string(10, 'b');
+  for (const bool pastEol : {true, false}) {
+    SCOPED_TRACE(pastEol);
+    TVpEditorOptions o = edit.Options();
+    pastEol ? o.Include(eoScrollPastEol) : o.Exclude(eoScrollPastEol);
+    edit.SetOptions(o);
+    edit.SetText(line + "\r\n");
+    EXPECT_EQ(edit.SearchReplace("foo", "", {sfEntireScope}), 1);
+    EXPECT_EQ(edit.SelectedText(), "foo");
+    EXPECT_EQ(edit.SearchReplace("foo", "BAR", {sfReplaceAll, sfEntireScope}), 1);
+    EXPECT_EQ(edit.Lines().Get(0), std::string(1500, 'a') + "BAR" + std::string(10, 'b'));
+    edit.Undo();
+    EXPECT_EQ(edit.Lines().Get(0), line);
+  }
+}
+
 TEST_F(SearchReplaceTest, PromptAnswers) {
   edit.SetText("a1 a2 a3 a4\r\n");
   int asked = 0;

@@ -127,6 +127,31 @@ void BM_ReplaceAll100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceAll100k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// Replace-all on one long line (a minified file): N occurrences of a 4-byte word, 5 bytes apart.
+void BM_ReplaceAllOneLine(benchmark::State& state) {
+  vp::test::MemoryPlatform platform{832, 640};
+  const auto n = static_cast<int>(state.range(0));
+  std::string line;
+  for (int i = 0; i < n; ++i)
+    line += "word,";
+  for (auto _ : state) {
+    state.PauseTiming();
+    vp::TCustomVpEdit edit(&platform);
+    edit.WindowCreated();
+    edit.Lines().Add(line);
+    edit.ClearUndo();
+    state.ResumeTiming();
+    if (edit.SearchReplace("word", "WORDS", {vp::sfReplaceAll, vp::sfEntireScope}) != n)
+      state.SkipWithError("wrong count");
+  }
+}
+BENCHMARK(BM_ReplaceAllOneLine)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -59,6 +59,19 @@ void BM_Load(benchmark::State& state, const char* name) {
   SetBytes(state, path);
 }
 
+// Loading over lines already there reads the whole file before dropping them.
+void BM_Reload(benchmark::State& state, const char* name) {
+  const std::string path = CorpusFile(name);
+  if (!Exists(path, state)) return;
+  vp::TVpEditStringList buf;
+  buf.LoadFromFile(path);
+  for (auto _ : state) {
+    buf.LoadFromFile(path);
+    benchmark::DoNotOptimize(buf.Count());
+  }
+  SetBytes(state, path);
+}
+
 void BM_Save(benchmark::State& state, const char* name) {
   const std::string path = CorpusFile(name);
   if (!Exists(path, state)) return;
@@ -176,6 +189,10 @@ BENCHMARK_CAPTURE(BM_Load, big_log, "big.log")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)
     ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Reload, big_log, "big.log")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Save, big_log, "big.log")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)
@@ -185,6 +202,10 @@ BENCHMARK_CAPTURE(BM_Cat, big_cpp, "big.cpp")
     ->MinTime(2)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Load, big_cpp, "big.cpp")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Reload, big_cpp, "big.cpp")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)
     ->UseRealTime();

@@ -239,7 +239,12 @@ void TCustomVpEdit::SetTopLine(int value) {
 }
 
 void TCustomVpEdit::SetLeftChar(int value) {
-  value = std::max(1, std::min(value, WidestColumn() - visibleColumns_ + 1));
+  // Up to MaxLeftChar no line's length matters with eoScrollPastEol: the longest line (a walk
+  // of the lines when it got shorter) is looked at only for a value beyond it.
+  const bool withinMax =
+      options_.Contains(eoScrollPastEol) && value <= maxLeftChar_ - visibleColumns_ + 1;
+  const int widest = withinMax ? maxLeftChar_ : WidestColumn();
+  value = std::max(1, std::min(value, widest - visibleColumns_ + 1));
   if (value == leftChar_) return;
   leftChar_ = value;
   RecomputeTextLeft();

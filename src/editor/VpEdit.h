@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -454,6 +455,8 @@ class TCustomVpEdit : public TVpObject {
   };
   std::vector<PlacedPiece> placedPieces_;
   void RecordColumnPaste(TVpEditPosition start, TVpEditPosition end);
+  bool ReplaceInLine(int line, std::span<const int> columns, int length, std::string_view replace,
+                     bool backwards);
   bool deleting_ = false;
   // Where the text inserted by the last SetSelTextPrimitive begins (at the line end when the
   // caret stood past it: the filling spaces belong to the insertion) and ends, before any

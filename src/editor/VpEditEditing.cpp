@@ -442,6 +442,49 @@ void TCustomVpEdit::InsertBlock(TVpEditPosition from, TVpEditPosition to, std::s
   StatusChanged({stcSelection});
 }
 
+// Replace-all on one line: the matches at `columns` (as found on the line, left to right) are
+// replaced in one rebuild of the line instead of one rebuild per match, with the very undo
+// entries replacing them one by one records. `backwards` gives the order they are recorded in.
+// Refuses (returns false, changes nothing) where one by one could differ: a replacement with a
+// line break, UTF-8 whose positions could fall inside a character, or trailing blanks trimmed.
+bool TCustomVpEdit::ReplaceInLine(int line, std::span<const int> columns, int length,
+                                  std::string_view replace, bool backwards) {
+  const std::string_view old = lines_->View(line - 1);
+  if (replace.find_first_of("\r\n") != std::string_view::npos) return false;
+  if (Encoding() == teUtf8 && !(text::IsValidUtf8(old) && text::IsValidUtf8(replace))) return false;
+  if (options_.Contains(eoTrimTrailingSpaces) &&
+      (TrimRight(old).size() != old.size() ||
+       columns.back() + length > static_cast<int>(old.size())))
+    return false;
+
+  std::string text;
+  text.reserve(old.size() + columns.size() * replace.size());
+  std::size_t from = 0;
+  for (const int c : columns) {
+    const auto at = static_cast<std::size_t>(c - 1);
+    text.append(old.substr(from, at - from)).append(replace);
+    from = at + static_cast<std::size_t>(length);
+  }
+  text.append(old.substr(from));
+
+  const int grow = static_cast<int>(replace.size()) - length;
+  for (std::size_t k = 0; k < columns.size(); ++k) {
+    const std::size_t i = backwards ? columns.size() - 1 - k : k;
+    // Replaced from left to right, a match has moved by what the ones before it added.
+    const int c = columns[i] + (backwards ? 0 : static_cast<int>(k) * grow);
+    UndoGroup group(*undoList_, redoing_);
+    undoList_->AddChange(ukDeleteSel, {c, line}, smNormal,
+                         std::string(old.substr(static_cast<std::size_t>(columns[i] - 1),
+                                                static_cast<std::size_t>(length))),
+                         {c + length, line});
+    undoList_->AddChange(ukInsert, {c, line}, smNormal, "",
+                         {c + static_cast<int>(replace.size()), line});
+  }
+  EditScope scope(*this);
+  lines_->Put(line - 1, text);
+  return true;
+}
+
 void TCustomVpEdit::ClearSelection() {
   if (HasSelection()) SetSelectedText("");
 }

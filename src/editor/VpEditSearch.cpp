@@ -1,6 +1,7 @@
 #include "VpEditSearch.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "VpEdit.h"
 
@@ -158,8 +159,39 @@ int TCustomVpEdit::SearchReplace(std::string_view search, std::string_view repla
        line >= start.Line && line <= end.Line && line <= LineCount(); line += backwards ? -1 : 1) {
     const int found = search_->FindAll(lines_->View(line - 1));
     endColumn = end.Column;
+    // How far the replacements made so far on this line moved the matches after them.
+    int shift = 0;
+    int batchTries = 0;
     for (int k = 0; k < found; ++k) {
-      const int c = search_->Results(backwards ? found - 1 - k : k);
+      // Many matches on one line (a long line of a minified file): those left to visit, but the
+      // last, are replaced in one rebuild of the line; the last goes the usual way and leaves
+      // the caret and the selection. Tried once more after the first match went the usual way,
+      // which may have trimmed trailing blanks that kept the line from being done in one go.
+      if (replaceAll && !prompt && batchTries < 2 && found - k > 2) {
+        ++batchTries;
+        std::vector<int> columns;  // where the matches are now, in visiting order
+        int last = k;              // the one left for the usual way
+        for (int v = k; v < found; ++v) {
+          const int at = search_->Results(backwards ? found - 1 - v : v) + shift;
+          if (!inRange(at, line)) continue;
+          columns.push_back(at);
+          last = v;
+        }
+        if (columns.size() > 2) {
+          columns.pop_back();
+          if (backwards) std::reverse(columns.begin(), columns.end());
+          if (ReplaceInLine(line, columns, m, replace, backwards)) {
+            const int n = static_cast<int>(columns.size());
+            count += n;
+            k = last;
+            if (!backwards) {
+              shift += n * (replaceLength - m);
+              endColumn += n * (replaceLength - m);
+            }
+          }
+        }
+      }
+      const int c = search_->Results(backwards ? found - 1 - k : k) + shift;
       if (!inRange(c, line)) continue;
       ++count;
       const TVpEditPosition matchStart{c, line}, matchEnd{c + m, line};
@@ -189,8 +221,8 @@ int TCustomVpEdit::SearchReplace(std::string_view search, std::string_view repla
       }
       if (!backwards) {
         SetCaretPos({c + replaceLength, line});
-        if (replaceLength != m && action != rpaSkip) {
-          search_->FixResults(c, m - replaceLength);
+        if (action != rpaSkip) {
+          shift += replaceLength - m;
           endColumn += replaceLength - m;
         }
       }

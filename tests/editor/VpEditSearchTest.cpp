@@ -165,6 +165,87 @@ TEST_F(SearchReplaceTest, MatchesBeyondMaxLeftCharAreFoundAndReplacedInPlace) {
   }
 }
 
+// Replace-all replaces the matches of one line in one go; asked about each match and told to
+// replace it, the editor takes them one by one. Both must leave the same text, caret, selection
+// and undo steps.
+TEST(ReplaceAllInOneGo, AgreesWithReplacingOneByOne) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string search, replace;
+    TVpSearchFlags flags;
+    bool trim;
+    TVpSelectionMode mode;
+    TVpEditPosition anchor, head;  // the selection, also for sfSelectedOnly
+  };
+  const std::string utf8 = "\xc3\xa9t\xc3\xa9 word \xe2\x82\xac word word \xc3\xa9\r\n";
+  const TVpSearchFlags back{sfBackwards, sfEntireScope};
+  // clang-format off
+  const Case cases[] = {
+      {"growing", "word word word word\r\nword\r\n", "word", "WORDS", {}, false, smNormal, {1, 1}, {1, 1}},
+      {"shrinking to nothing", "abxabyab ab\r\n", "ab", "", {}, false, smNormal, {1, 1}, {1, 1}},
+      {"backwards", "a-a-a-a-a\r\n", "a", "bcd", back, false, smNormal, {1, 1}, {1, 1}},
+      {"from the caret", "x x x x x x\r\n", "x", "yy", {}, false, smNormal, {4, 1}, {4, 1}},
+      {"backwards from the caret", "x x x x x x\r\n", "x", "yy", {sfBackwards}, false, smNormal, {8, 1}, {8, 1}},
+      {"any case, whole words", "Foo foo FOO food foo\r\n", "foo", "bar", {sfWholeWord}, false, smNormal, {1, 1}, {1, 1}},
+      {"in a selection", "aa aa aa aa aa\r\naa aa aa\r\n", "aa", "b", {sfSelectedOnly}, false, smNormal, {4, 1}, {6, 2}},
+      {"in a column block", "aaaaaaaa\r\naaaaaaaa\r\n", "a", "bb", {sfSelectedOnly}, false, smColumn, {2, 1}, {6, 2}},
+      {"trimmed, a match at the end", "a b a b a\r\n", "a", " ", {}, true, smNormal, {1, 1}, {1, 1}},
+      {"trimmed, blanks at the end", "a b a b a b a  \r\n", "a", "c", {}, true, smNormal, {1, 1}, {1, 1}},
+      {"trimmed, backwards", "a b a b a\r\n", "a", "", back, true, smNormal, {1, 1}, {1, 1}},
+      {"UTF-8", utf8, "word", "\xe2\x82\xac", {}, false, smNormal, {1, 1}, {1, 1}},
+      {"UTF-8, a lone byte", utf8, "word", "\xc3", {}, false, smNormal, {1, 1}, {1, 1}},
+      {"a line break", "a a a a\r\n", "a", "b\r\n", {}, false, smNormal, {1, 1}, {1, 1}},
+  };
+  // clang-format on
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FakePlatform pa, pb;
+    TCustomVpEdit a(&pa), b(&pb);
+    int asked = 0;
+    b.OnReplaceText = [&](TCustomVpEdit&, std::string_view, std::string_view, int, int,
+                          TVpReplaceAction& action) {
+      ++asked;
+      action = rpaReplace;
+    };
+    for (TCustomVpEdit* e : {&a, &b}) {
+      e->WindowCreated();
+      TVpEditorOptions o = e->Options();
+      c.trim ? o.Include(eoTrimTrailingSpaces) : o.Exclude(eoTrimTrailingSpaces);
+      e->SetOptions(o);
+      e->SetText(c.text);
+      e->SetSelectionMode(c.mode);
+      e->SetCaretAndSelection(c.head, c.anchor, c.head);
+    }
+    TVpSearchFlags fa = c.flags, fb = c.flags;
+    fa.Include(sfReplaceAll);
+    fb.Include(sfReplaceAll);
+    fb.Include(sfPrompt);
+    const int n = a.SearchReplace(c.search, c.replace, fa);
+    EXPECT_GT(n, 2);
+    EXPECT_EQ(n, b.SearchReplace(c.search, c.replace, fb));
+    EXPECT_EQ(asked, n);
+    EXPECT_EQ(a.Text(), b.Text());
+    EXPECT_EQ(a.CaretXY(), b.CaretXY());
+    EXPECT_EQ(a.SelAnchor(), b.SelAnchor());
+    EXPECT_EQ(a.SelHead(), b.SelHead());
+    while (b.CanUndo()) {
+      ASSERT_TRUE(a.CanUndo());
+      a.Undo();
+      b.Undo();
+      EXPECT_EQ(a.Text(), b.Text());
+    }
+    EXPECT_FALSE(a.CanUndo());
+    EXPECT_EQ(a.Text(), c.text);
+    while (b.CanRedo()) {
+      a.Redo();
+      b.Redo();
+      EXPECT_EQ(a.Text(), b.Text());
+    }
+  }
+}
+
 TEST_F(SearchReplaceTest, PromptAnswers) {
   edit.SetText("a1 a2 a3 a4\r\n");
   int asked = 0;

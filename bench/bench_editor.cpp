@@ -61,6 +61,28 @@ void BM_KeystrokesAtLine(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokesAtLine)->Arg(10)->Arg(900'000)->Unit(benchmark::kMicrosecond);
 
+// The corpus's 10 MB file on one line, caret half-way along it: typing a character and taking it
+// back with Backspace, as the keys do (caret kept in view, undo recorded).
+void BM_KeystrokeInTenMegabyteLine(benchmark::State& state) {
+  const char* dir = std::getenv("VP_CORPUS");
+  const std::string path = std::string(dir && *dir ? dir : "/tmp/perfcorpus") + "/oneline.txt";
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("missing oneline.txt; run make_corpus.py");
+    return;
+  }
+  vp::test::MemoryPlatform platform{832, 640};
+  vp::TCustomVpEdit edit(&platform);
+  edit.Lines().LoadFromFile(path);
+  edit.WindowCreated();
+  edit.SetCaretPos({5'000'000, 1});
+  for (auto _ : state) {
+    edit.CommandProcessor(vp::ecChar, 'x', nullptr);
+    edit.CommandProcessor(vp::ecDeleteLastChar, 0, nullptr);
+  }
+  if (edit.CaretXY().Column != 5'000'000) state.SkipWithError("caret moved");
+}
+BENCHMARK(BM_KeystrokeInTenMegabyteLine)->Unit(benchmark::kMillisecond);
+
 // Paste 10 MB of text and undo it.
 void BM_PasteAndUndo10MB(benchmark::State& state) {
   BigEditor& b = Big();

@@ -5,6 +5,8 @@
 //   build/paint-rel/bench/vp_bench_paint
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "BenchCppScreen.h"
@@ -72,6 +74,24 @@ void BM_PaintFullScreenCppSelected(benchmark::State& state) {
   PaintScreen(state, screen);
 }
 BENCHMARK(BM_PaintFullScreenCppSelected)->Unit(benchmark::kMicrosecond);
+
+// The corpus's 10 MB file on one line, scrolled half-way along it: the screen shows 200 cells
+// of one line whatever its length.
+void BM_PaintTenMegabyteLine(benchmark::State& state) {
+  const char* dir = std::getenv("VP_CORPUS");
+  const std::string path = std::string(dir && *dir ? dir : "/tmp/perfcorpus") + "/oneline.txt";
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("missing oneline.txt; run make_corpus.py");
+    return;
+  }
+  Screen screen;
+  screen.edit.SetHighlighter(nullptr);
+  screen.edit.Lines().LoadFromFile(path);
+  screen.edit.SetCaretPos({5'000'000, 1});
+  if (screen.edit.LeftChar() < 4'000'000) state.SkipWithError("not scrolled to the caret");
+  PaintScreen(state, screen);
+}
+BENCHMARK(BM_PaintTenMegabyteLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

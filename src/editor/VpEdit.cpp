@@ -262,7 +262,12 @@ int TCustomVpEdit::LogicalToDisplay(int column, int line) const {
   std::int64_t cells = 0;
   std::size_t i = 0;
   const auto end = static_cast<std::size_t>(std::max(0, column - 1));
-  while (i < end && i < text.size()) {
+  const std::size_t stop = std::min(end, text.size());
+  while (i < stop) {
+    const std::size_t run = text::OneCellRun(enc, text.substr(i, stop - i));
+    cells += static_cast<std::int64_t>(run);
+    i += run;
+    if (i >= stop) break;
     if (text[i] == '\t') {
       cells += tabWidth_ - cells % tabWidth_;
       ++i;
@@ -287,17 +292,22 @@ TVpEditPosition TCustomVpEdit::PixelsToPosition(int x, int y) const {
   std::int64_t s = 0;
   std::size_t i = 0;  // byte index of the character being passed
   while (s < cells) {
-    if (i < text.size()) {
-      if (text[i] == '\t') {
-        s += tabWidth_ - s % tabWidth_;
-        ++i;
-      } else {
-        s += text::CharCells(enc, text, i);
-        i += text::CharLength(enc, text, i);
-      }
-    } else {
-      ++s;
+    if (i >= text.size()) {  // past the end, one column a cell
+      i += static_cast<std::size_t>(cells - s);
+      break;
+    }
+    const std::size_t run = text::OneCellRun(
+        enc, text.substr(
+                 i, static_cast<std::size_t>(std::min<std::int64_t>(text.size() - i, cells - s))));
+    s += static_cast<std::int64_t>(run);
+    i += run;
+    if (s >= cells || i >= text.size()) continue;
+    if (text[i] == '\t') {
+      s += tabWidth_ - s % tabWidth_;
       ++i;
+    } else {
+      s += text::CharCells(enc, text, i);
+      i += text::CharLength(enc, text, i);
     }
   }
   return {static_cast<int>(i) + 1, line};

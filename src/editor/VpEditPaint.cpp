@@ -265,6 +265,11 @@ void TVpEditPainter::BuildCellMap() {
   std::size_t i = 0;
   int cell = 0;
   while (i < n) {
+    for (std::size_t run = i + text::OneCellRun(encoding_, text_.substr(i)); i < run; ++i) {
+      cellOfByte_[i] = cell++;
+      byteOfCell_.push_back(static_cast<int>(i));
+    }
+    if (i >= n) break;
     const std::size_t len = text::CharLength(encoding_, text_, i);
     const int cells = text::CharCells(encoding_, text_, i);
     for (std::size_t k = 0; k < len && i + k < n; ++k)

@@ -112,6 +112,29 @@ std::size_t FirstNonAscii(std::string_view s) noexcept {
   return n;
 }
 
+std::size_t OneCellRun(TVpTextEncoding enc, std::string_view s) noexcept {
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  if (enc != teUtf8) {
+    const void* tab = n == 0 ? nullptr : std::memchr(p, '\t', n);
+    return tab ? static_cast<std::size_t>(static_cast<const char*>(tab) - p) : n;
+  }
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i tabs = _mm_set1_epi8('\t');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, tabs)));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c >= 0x80 || c == '\t') return i;
+  }
+  return n;
+}
+
 bool IsValidUtf8(std::string_view s) noexcept {
   std::size_t i = 0;
   const std::size_t n = s.size();
@@ -219,6 +242,10 @@ std::int64_t CellCount(TVpTextEncoding enc, std::string_view s, int tabWidth) no
   std::size_t i = 0;
   const std::size_t n = s.size();
   while (i < n) {
+    const std::size_t run = OneCellRun(enc, s.substr(i));
+    cells += static_cast<std::int64_t>(run);
+    i += run;
+    if (i >= n) break;
     const char c = s[i];
     if (c == '\t') {
       cells += w - cells % w;

@@ -69,5 +69,9 @@ std::int64_t CellCount(TVpTextEncoding enc, std::string_view s, int tabWidth) no
 // Index of the first byte that is not 7-bit ASCII, or s.size() when all are.
 std::size_t FirstNonAscii(std::string_view s) noexcept;
 
+// How many bytes at the start of s are characters of one cell each by themselves: no tab, and in
+// UTF-8 nothing outside ASCII. Walks of a line's cells skip such runs at once.
+std::size_t OneCellRun(TVpTextEncoding enc, std::string_view s) noexcept;
+
 }  // namespace text
 }  // namespace vp

@@ -6,6 +6,7 @@
 
 #include "FakePlatform.h"
 #include "VpEdit.h"
+#include "VpTextEncoding.h"
 
 namespace vp {
 namespace {
@@ -150,6 +151,25 @@ TEST_F(EditModel, ClickOnTheRightHalfOfACharacterPlacesTheCaretAfterIt) {
   EXPECT_EQ(edit.LogicalToDisplay(3, 1), 9);
   EXPECT_EQ(edit.LogicalToDisplay(10, 1), 16);  // past the end each column is one cell
   EXPECT_EQ(edit.LogicalToDisplay(7, 9), 7);    // no such line
+}
+
+TEST_F(EditModel, ColumnsAndCellsAgreeAlongALongMixedLine) {
+  // Runs of plain bytes longer than one scan step, with a tab, a two-byte and a wide character.
+  const std::string line = std::string(37, 'a') + "\t" + std::string(20, 'b') + "\xC3\xA9" +
+                           std::string(18, 'c') + "\xE6\x97\xA5" + std::string(40, 'd');
+  edit.SetText(line + "\r\n");
+  const int cw = edit.CharWidth();
+  for (int column = 1; column <= static_cast<int>(line.size()) + 5; ++column) {
+    const auto i = static_cast<std::size_t>(column - 1);
+    if (i < line.size() && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+    const std::int64_t before = text::CellCount(
+        teUtf8, std::string_view(line).substr(0, std::min(i, line.size())), edit.TabWidth());
+    const int cell = static_cast<int>(before) + 1 + static_cast<int>(i - std::min(i, line.size()));
+    EXPECT_EQ(edit.LogicalToDisplay(column, 1), cell) << column;
+    // A click on the left part of that cell gives the column back.
+    const int x = edit.GutterWidth() + 2 + (cell - 1) * cw + cw / 4;
+    EXPECT_EQ(edit.PixelsToPosition(x, 5), (TVpEditPosition{column, 1}));
+  }
 }
 
 TEST_F(EditModel, ProportionalFontFallsBackToTheFixedOne) {

@@ -389,7 +389,7 @@ TEST(TabExpansion, AllRoutinesAgreeWithThePlainExpansion) {
   const char* pieces[] = {"a", "\t", "\xC3\xA9", "\xE6\x97\xA5", "\xFF", " ", "\t\t"};
   for (int round = 0; round < 300; ++round) {
     std::string s;
-    const int n = static_cast<int>(rng() % 12);
+    const int n = static_cast<int>(rng() % 40);  // also past the 16 bytes one step scans
     for (int i = 0; i < n; ++i)
       s += pieces[rng() % std::size(pieces)];
     const int width = 1 + static_cast<int>(rng() % 9);

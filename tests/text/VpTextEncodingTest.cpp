@@ -38,6 +38,23 @@ TEST(TextEncoding, Utf8Validity) {
   }
 }
 
+TEST(TextEncoding, OneCellRunStopsAtATabAnywhereAndAtNonAsciiInUtf8) {
+  for (std::size_t len = 0; len < 70; ++len) {
+    const std::string s(len, 'a');
+    EXPECT_EQ(OneCellRun(teUtf8, s), len);
+    EXPECT_EQ(OneCellRun(teCodePage, s), len);
+    for (std::size_t at = 0; at < len; ++at) {
+      std::string t = s;
+      t[at] = '\t';
+      EXPECT_EQ(OneCellRun(teUtf8, t), at) << len << " " << at;
+      EXPECT_EQ(OneCellRun(teCodePage, t), at) << len << " " << at;
+      t[at] = '\xE9';
+      EXPECT_EQ(OneCellRun(teUtf8, t), at) << len << " " << at;
+      EXPECT_EQ(OneCellRun(teCodePage, t), len) << len << " " << at;
+    }
+  }
+}
+
 TEST(TextEncoding, FirstNonAsciiFindsTheByteAtEveryOffset) {
   for (std::size_t len = 0; len < 70; ++len) {
     std::string s(len, 'a');

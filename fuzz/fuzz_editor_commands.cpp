@@ -66,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string original = edit.Text();
   // VP_FUZZ_TRACE=1 prints each step, for reading a failing input.
   const bool trace = std::getenv("VP_FUZZ_TRACE") != nullptr;
-  int step = 0;
   for (std::size_t i = 1 + textLength; i + 1 < size; i += 2) {
     const vp::TVpEditorCommand c = kCommands[data[i] % std::size(kCommands)];
     char ch = static_cast<char>(data[i + 1]);
@@ -101,8 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    edit.CaretLine(), edit.CaretColumn(), edit.SelAnchor().Line,
                    edit.SelAnchor().Column, edit.SelHead().Line, edit.SelHead().Column,
                    static_cast<int>(edit.SelectionMode()), Escaped(edit.Text()).c_str());
-    // Copy and paste may double the text at each step: stop before it outgrows the memory.
-    if (edit.LineCount() > 4000 || ((++step & 15) == 0 && edit.Text().size() > 200000)) break;
+    // Copy and paste may double the text at each step: stop while it is small enough that
+    // undoing and redoing everything, one step at a time (a replace-all is one step per match),
+    // stays quick.
+    if (edit.LineCount() > 4000) break;
+    std::size_t bytes = 0;
+    for (int i = 0; i < edit.LineCount(); ++i)
+      bytes += edit.Lines().View(i).size() + 2;
+    if (bytes > 16384) break;
     const int lines = std::max(1, edit.LineCount());
     Check(edit.CaretLine() >= 1 && edit.CaretLine() <= lines);
     Check(edit.CaretColumn() >= 1);

@@ -219,12 +219,21 @@ int TCustomVpEdit::SearchReplace(std::string_view search, std::string_view repla
         SetSelectedText(replace);
         selectionMode_ = oldMode;
       }
-      if (!backwards) {
+      if (!backwards && action == rpaSkip) {
         SetCaretPos({c + replaceLength, line});
-        if (action != rpaSkip) {
-          shift += replaceLength - m;
-          endColumn += replaceLength - m;
-        }
+      } else if (!backwards) {
+        // The rest of the line follows the replacement, on a line of its own when the
+        // replacement held line breaks: the matches still to come moved there.
+        const TVpEditPosition after = lastInsertEnd_;
+        const int moved = after.Column - (c + m);
+        shift += moved;
+        if (after.Line != line && line != end.Line)
+          endColumn = end.Column;
+        else
+          endColumn += moved;
+        end.Line += after.Line - line;
+        line = after.Line;
+        SetCaretPos(after);
       }
       if (!replaceAll) return count;
     }

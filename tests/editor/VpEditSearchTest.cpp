@@ -246,6 +246,45 @@ TEST(ReplaceAllInOneGo, AgreesWithReplacingOneByOne) {
   }
 }
 
+TEST_F(SearchReplaceTest, AReplacementWithLineBreaksMovesTheMatchesStillToCome) {
+  struct Case {
+    const char* name;
+    TVpSearchFlags flags;
+    TVpEditPosition anchor, head;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"forwards", {sfEntireScope}, {1, 1}, {1, 1}, "b\r\n b\r\n b\r\n b\r\n\r\nend b\r\n\r\n"},
+      {"backwards",
+       {sfEntireScope, sfBackwards},
+       {1, 1},
+       {1, 1},
+       "b\r\n b\r\n b\r\n b\r\n\r\nend b\r\n\r\n"},
+      {"up to the selection's end",
+       {sfSelectedOnly},
+       {1, 1},
+       {6, 1},
+       "b\r\n b\r\n b\r\n a\r\nend a\r\n"},
+      {"selection to the next line",
+       {sfSelectedOnly},
+       {3, 1},
+       {5, 2},
+       "a b\r\n b\r\n b\r\n\r\nend a\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    edit.SetText("a a a a\r\nend a\r\n");
+    edit.SetCaretAndSelection(c.head, c.anchor, c.head);
+    TVpSearchFlags flags = c.flags;
+    flags.Include(sfReplaceAll);
+    edit.SearchReplace("a", "b\r\n", flags);
+    EXPECT_EQ(edit.Text(), c.result);
+    while (edit.CanUndo())
+      edit.Undo();
+    EXPECT_EQ(edit.Text(), "a a a a\r\nend a\r\n");
+  }
+}
+
 TEST_F(SearchReplaceTest, PromptAnswers) {
   edit.SetText("a1 a2 a3 a4\r\n");
   int asked = 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchCorpus.h"
 #include "MemoryPlatform.h"
 #include "VpEdit.h"
 #include "VpHighlighterCpp.h"
@@ -22,8 +23,7 @@ struct BigEditor {
   vp::TCustomVpEdit edit{&platform};
   bool ok = false;
   BigEditor() {
-    const char* dir = std::getenv("VP_CORPUS");
-    const std::string path = std::string(dir && *dir ? dir : "/tmp/perfcorpus") + "/big.cpp";
+    const std::string path = vp::bench::CorpusFile("big.cpp");
     if (!std::filesystem::exists(path)) return;
     edit.Lines().LoadFromFile(path);
     edit.Lines().DeleteLines(1'000'000, edit.LineCount());
@@ -64,12 +64,8 @@ BENCHMARK(BM_KeystrokesAtLine)->Arg(10)->Arg(900'000)->Unit(benchmark::kMicrosec
 // The corpus's 10 MB file on one line, caret half-way along it: typing a character and taking it
 // back with Backspace, as the keys do (caret kept in view, undo recorded).
 void BM_KeystrokeInTenMegabyteLine(benchmark::State& state) {
-  const char* dir = std::getenv("VP_CORPUS");
-  const std::string path = std::string(dir && *dir ? dir : "/tmp/perfcorpus") + "/oneline.txt";
-  if (!std::filesystem::exists(path)) {
-    state.SkipWithError("missing oneline.txt; run make_corpus.py");
-    return;
-  }
+  const std::string path = vp::bench::CorpusFile("oneline.txt");
+  if (!vp::bench::Exists(path, state)) return;
   vp::test::MemoryPlatform platform{832, 640};
   vp::TCustomVpEdit edit(&platform);
   edit.Lines().LoadFromFile(path);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchCorpus.h"
 #include "VpEditTextBuffer.h"
 #include "VpHighlighterCpp.h"
 
@@ -23,10 +24,7 @@
 
 namespace {
 
-std::string CorpusFile(const char* name) {
-  const char* dir = std::getenv("VP_CORPUS");
-  return std::string(dir && *dir ? dir : "/tmp/perfcorpus") + "/" + name;
-}
+using vp::bench::CorpusFile;
 
 const vp::TVpEditStringList& Lines(const char* name) {
   static vp::TVpEditStringList buf;

@@ -5,10 +5,9 @@
 //   build/paint-rel/bench/vp_bench_paint
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "BenchCorpus.h"
 #include "BenchCppScreen.h"
 #include "MemoryPlatform.h"
 #include "VpEdit.h"
@@ -78,12 +77,8 @@ BENCHMARK(BM_PaintFullScreenCppSelected)->Unit(benchmark::kMicrosecond);
 // The corpus's 10 MB file on one line, scrolled half-way along it: the screen shows 200 cells
 // of one line whatever its length.
 void BM_PaintTenMegabyteLine(benchmark::State& state) {
-  const char* dir = std::getenv("VP_CORPUS");
-  const std::string path = std::string(dir && *dir ? dir : "/tmp/perfcorpus") + "/oneline.txt";
-  if (!std::filesystem::exists(path)) {
-    state.SkipWithError("missing oneline.txt; run make_corpus.py");
-    return;
-  }
+  const std::string path = vp::bench::CorpusFile("oneline.txt");
+  if (!vp::bench::Exists(path, state)) return;
   Screen screen;
   screen.edit.SetHighlighter(nullptr);
   screen.edit.Lines().LoadFromFile(path);

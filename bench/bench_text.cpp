@@ -13,24 +13,17 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchCorpus.h"
 #include "VpEditTextBuffer.h"
 
 namespace {
 
-std::string CorpusFile(const char* name) {
-  const char* dir = std::getenv("VP_CORPUS");
-  return std::string(dir && *dir ? dir : "/tmp/perfcorpus") + "/" + name;
-}
+using vp::bench::CorpusFile;
+using vp::bench::Exists;
 
 std::string ScratchFile(const char* name) {
   const char* dir = std::getenv("VP_BENCH_TMP");
   return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
-}
-
-bool Exists(const std::string& path, benchmark::State& state) {
-  if (std::filesystem::exists(path)) return true;
-  state.SkipWithError(("missing " + path + "; run make_corpus.py").c_str());
-  return false;
 }
 
 void SetBytes(benchmark::State& state, const std::string& path) {

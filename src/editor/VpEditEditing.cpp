@@ -868,10 +868,12 @@ int TCustomVpEdit::ScanLines(int first, int last) {
   } else {
     highlighter_->SetRangeState(lines_->LineRange(first));
   }
+  // A language of one attribute and no state: no line needs its tokens for the next one.
+  const bool uniform = highlighter_->UniformAttribute() != nullptr;
   int i = first;
   for (;;) {
     highlighter_->StartLine(lines_->View(i), i);
-    highlighter_->ScanToLineEnd();
+    if (!uniform) highlighter_->ScanToLineEnd();
     if (++i >= count) return count - 1;
     const std::int32_t range = highlighter_->CurrentRange();
     if (range == lines_->LineRange(i)) {
@@ -885,8 +887,10 @@ int TCustomVpEdit::ScanLines(int first, int last) {
 void TCustomVpEdit::RescanAll() {
   if (!highlighter_) return;
   highlighter_->ResetRangeState();
+  const bool uniform = highlighter_->UniformAttribute() != nullptr;
   for (int i = 0; i < LineCount(); ++i) {
     lines_->SetLineRange(i, highlighter_->CurrentRange());
+    if (uniform) continue;
     highlighter_->StartLine(lines_->View(i), i);
     highlighter_->ScanToLineEnd();
   }

@@ -308,6 +308,12 @@ void TVpEditPainter::PaintLine(int line) {
   TVpCustomHighlighter* hl = edit_.Highlighter();
   if (hl == nullptr) {
     AddToken(0, length, fontStyle_, clNone, clNone);
+  } else if (const TVpHighlighterAttributes* one = hl->UniformAttribute()) {
+    // One look up to a NUL byte, where the scanner would stop: one token, not one per character
+    // (a long line costs no scan to its visible part).
+    const int stop = static_cast<int>(std::min(text_.find('\0'), text_.size()));
+    if (stop > 0) AddToken(0, stop, one->Style(), one->Background(), one->Foreground());
+    if (stop < length) AddToken(stop, length, fontStyle_, clNone, clNone);
   } else {
     hl->SetRangeState(edit_.Lines().LineRange(line - 1));
     hl->StartLine(text_, line - 1);

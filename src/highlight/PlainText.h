@@ -18,6 +18,7 @@ class TTextHighlighter : public TVpLineScanner {
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "Text file"; }
   TVpHighlighterAttributes* TokenAttribute() const override;
+  TVpHighlighterAttributes* UniformAttribute() const override { return textAttri_; }
   void NextToken() override;
 
   TVpHighlighterAttributes* TextAttri() const { return textAttri_; }

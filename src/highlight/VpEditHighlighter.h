@@ -136,6 +136,10 @@ class TVpCustomHighlighter : public TVpPersistent {
   virtual int TokenKind() const = 0;
   virtual int TokenStart() const = 0;
   virtual bool IsKeyword(std::string_view) const { return false; }
+  // The one attribute every character of every line takes up to a NUL byte, for a language
+  // that knows no other and hands no state from line to line: the editor then paints a line as
+  // one token and rescans nothing. Null for every other language.
+  virtual TVpHighlighterAttributes* UniformAttribute() const { return nullptr; }
   virtual void NextToken() = 0;
   // The highlighter keeps its own copy of the text until the next StartLine.
   virtual void StartLine(std::string_view line, int lineIndex) = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "PlainText.h"
 #include "RecordingCanvas.h"
 #include "VpEdit.h"
 
@@ -493,6 +494,47 @@ TEST_F(EditPaint, TextAfterANulByteIsPainted) {
   EXPECT_THAT(RunsOn(1), ElementsAre("ab", std::string("\0cd", 3)));
   EXPECT_EQ(TextsOn(1)[1].X, X(3));
   EXPECT_EQ(TextsOn(1)[1].Fg, edit.Font().Color);
+}
+
+TEST_F(EditPaint, PlainTextPaintsAsItsOneCharacterTokensWould) {
+  // The same scanner with the shortcut turned off: tokens one character at a time.
+  struct TokenByToken : TTextHighlighter {
+    TVpHighlighterAttributes* UniformAttribute() const override { return nullptr; }
+  };
+  TTextHighlighter fast;
+  TokenByToken slow;
+  for (TTextHighlighter* h : {&fast, static_cast<TTextHighlighter*>(&slow)}) {
+    h->TextAttri()->SetForeground(clRed);
+    h->TextAttri()->SetStyle({fsBold});
+  }
+  edit.SetText(std::string("plain \xC3\xA9t\xC3\xA9\tand more\r\nab\0cd\r\n\r\n", 31));
+  edit.SetCaretAndSelection({4, 2}, {3, 1}, {4, 2});
+  std::vector<RecordingCanvas::Text> texts[2];
+  std::vector<RecordingCanvas::Fill> fills[2];
+  for (int k = 0; k < 2; ++k) {
+    edit.SetHighlighter(k == 0 ? static_cast<TVpCustomHighlighter*>(&fast) : &slow);
+    PaintAll();
+    texts[k] = canvas.texts;
+    fills[k] = canvas.fills;
+  }
+  edit.SetHighlighter(nullptr);
+  ASSERT_EQ(texts[0].size(), texts[1].size());
+  for (std::size_t i = 0; i < texts[0].size(); ++i) {
+    EXPECT_EQ(texts[0][i].X, texts[1][i].X);
+    EXPECT_EQ(texts[0][i].Bytes, texts[1][i].Bytes);
+    EXPECT_EQ(texts[0][i].Fg, texts[1][i].Fg);
+    EXPECT_EQ(texts[0][i].Bg, texts[1][i].Bg);
+    EXPECT_EQ(texts[0][i].Style, texts[1][i].Style);
+  }
+  EXPECT_EQ(fills[0].size(), fills[1].size());
+  // The text before the NUL takes the attribute, the rest the font's look.
+  edit.SetHighlighter(&fast);
+  edit.SetCaretAndSelection({1, 1}, {1, 1}, {1, 1});
+  PaintAll();
+  EXPECT_THAT(RunsOn(2), ElementsAre("ab", std::string("\0cd", 3)));
+  EXPECT_EQ(TextsOn(2)[0].Fg, clRed);
+  EXPECT_EQ(TextsOn(2)[1].Fg, edit.Font().Color);
+  edit.SetHighlighter(nullptr);
 }
 
 // ----- right edge -------------------------------------------------------------------------------

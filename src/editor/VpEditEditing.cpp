@@ -451,7 +451,13 @@ bool TCustomVpEdit::ReplaceInLine(int line, std::span<const int> columns, int le
                                   std::string_view replace, bool backwards) {
   const std::string_view old = lines_->View(line - 1);
   if (replace.find_first_of("\r\n") != std::string_view::npos) return false;
-  if (Encoding() == teUtf8 && !(text::IsValidUtf8(old) && text::IsValidUtf8(replace))) return false;
+  // Whole characters replaced by whole characters: every position stays off inner bytes. (The
+  // matches differ at most in the case of ASCII letters, so one stands for all.)
+  if (Encoding() == teUtf8 &&
+      !(text::IsValidUtf8(old) && text::IsValidUtf8(replace) &&
+        text::IsValidUtf8(old.substr(static_cast<std::size_t>(columns.front() - 1),
+                                     static_cast<std::size_t>(length)))))
+    return false;
   if (options_.Contains(eoTrimTrailingSpaces) &&
       (TrimRight(old).size() != old.size() ||
        columns.back() + length > static_cast<int>(old.size())))

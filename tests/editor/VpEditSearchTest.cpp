@@ -195,6 +195,7 @@ TEST(ReplaceAllInOneGo, AgreesWithReplacingOneByOne) {
       {"trimmed, backwards", "a b a b a\r\n", "a", "", back, true, smNormal, {1, 1}, {1, 1}},
       {"UTF-8", utf8, "word", "\xe2\x82\xac", {}, false, smNormal, {1, 1}, {1, 1}},
       {"UTF-8, a lone byte", utf8, "word", "\xc3", {}, false, smNormal, {1, 1}, {1, 1}},
+      {"UTF-8, inside characters", "\xe2\x82\xac \xe2\x82\xac \xe2\x82\xac \xe2\x82\xac\r\n", "\x82", "", {}, false, smNormal, {1, 1}, {1, 1}},
       {"a line break", "a a a a\r\n", "a", "b\r\n", {}, false, smNormal, {1, 1}, {1, 1}},
   };
   // clang-format on

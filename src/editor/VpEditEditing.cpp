@@ -450,6 +450,8 @@ void TCustomVpEdit::InsertBlock(TVpEditPosition from, TVpEditPosition to, std::s
 bool TCustomVpEdit::ReplaceInLine(int line, std::span<const int> columns, int length,
                                   std::string_view replace, bool backwards) {
   const std::string_view old = lines_->View(line - 1);
+  if (columns.front() < 1 || columns.back() - 1 + length > static_cast<int>(old.size()))
+    return false;
   if (replace.find_first_of("\r\n") != std::string_view::npos) return false;
   // Whole characters replaced by whole characters: every position stays off inner bytes. (The
   // matches differ at most in the case of ASCII letters, so one stands for all.)

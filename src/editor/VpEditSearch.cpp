@@ -173,7 +173,7 @@ int TCustomVpEdit::SearchReplace(std::string_view search, std::string_view repla
         int last = k;              // the one left for the usual way
         for (int v = k; v < found; ++v) {
           const int at = search_->Results(backwards ? found - 1 - v : v) + shift;
-          if (!inRange(at, line)) continue;
+          if (!inRange(at, line) || at + m > LineLength(line) + 1) continue;
           columns.push_back(at);
           last = v;
         }
@@ -192,7 +192,8 @@ int TCustomVpEdit::SearchReplace(std::string_view search, std::string_view repla
         }
       }
       const int c = search_->Results(backwards ? found - 1 - k : k) + shift;
-      if (!inRange(c, line)) continue;
+      // A match that trimming took away with the line's trailing blanks is no longer there.
+      if (!inRange(c, line) || c + m > LineLength(line) + 1) continue;
       ++count;
       const TVpEditPosition matchStart{c, line}, matchEnd{c + m, line};
       SetCaretAndSelection(backwards ? matchStart : matchEnd, matchStart, matchEnd);

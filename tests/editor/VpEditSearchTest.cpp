@@ -286,6 +286,22 @@ TEST_F(SearchReplaceTest, AReplacementWithLineBreaksMovesTheMatchesStillToCome) 
   }
 }
 
+TEST_F(SearchReplaceTest, AMatchThatTrimmingTookAwayIsNotReplaced) {
+  // Control characters count as trailing blanks: the first replacement trims the rest away.
+  TVpEditorOptions o = edit.Options();
+  o.Include(eoTrimTrailingSpaces);
+  edit.SetOptions(o);
+  for (const char* text : {"x\x01\x01\r\n", "x\x01\x01\x01\x01\r\n"}) {
+    SCOPED_TRACE(text);
+    edit.SetText(text);
+    EXPECT_EQ(edit.SearchReplace("\x01", "y", {sfReplaceAll, sfEntireScope}), 1);
+    EXPECT_EQ(edit.Text(), "xy\r\n");
+    while (edit.CanUndo())
+      edit.Undo();
+    EXPECT_EQ(edit.Text(), text);
+  }
+}
+
 TEST_F(SearchReplaceTest, PromptAnswers) {
   edit.SetText("a1 a2 a3 a4\r\n");
   int asked = 0;

@@ -394,7 +394,12 @@ void TCustomVpEdit::UpdateScrollBars() {
   }
   scrollBarsPending_ = false;
   if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) {
-    const int widest = WidestColumn();
+    // With eoScrollPastEol the range is MaxLeftChar, widened to the view when a longer line
+    // took it further (asking for the longest line here would walk the lines whenever the
+    // longest got shorter).
+    const int widest = options_.Contains(eoScrollPastEol)
+                           ? std::max(maxLeftChar_, leftChar_ + visibleColumns_ - 1)
+                           : lines_->LongestLineLength();
     platform_->SetScrollBar(sbHorizontal,
                             {1, widest, visibleColumns_, leftChar_, widest > visibleColumns_});
   }

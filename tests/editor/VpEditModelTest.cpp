@@ -79,6 +79,9 @@ TEST_F(EditModel, TextBeyondMaxLeftCharCanBeReachedSelectedAndSeen) {
     // Scrolled so that the caret is on the screen.
     EXPECT_LE(edit.LeftChar(), 1400);
     EXPECT_GT(edit.LeftChar() + edit.VisibleColumns(), 1400);
+    const TVpScrollBarState bar = platform.bars[sbHorizontal];
+    EXPECT_GE(bar.Max, edit.LeftChar() + edit.VisibleColumns() - 1);
+    EXPECT_EQ(bar.Pos, edit.LeftChar());
     edit.SetCaretPos({5000, 1});
     EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1501, 1}));
     edit.SetLeftChar(100000);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "MainUnit.h"
+#include "ShellSupport.h"
 #include "VpHighlighterSQL.h"
 
 namespace vp {
@@ -115,18 +116,8 @@ TfrmEditorOptions::TfrmEditorOptions(TfrmMain& main) : QDialog(&main), main_(mai
   groups->addWidget(gbOptions);
   groups->addLayout(rightColumn);
 
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   // Escape and the close box reject as well, so Cancel needs nothing of its own.
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
+  QHBoxLayout* buttons = AddOkCancelButtons(this, btnOK, btnCancel);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups);

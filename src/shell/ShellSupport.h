@@ -1,9 +1,13 @@
-// Small pieces the main window and the document windows share: message boxes routed through one
-// replaceable function, file-name arithmetic on '/'-separated paths, the "description|masks"
-// filter texts turned into file-dialog name filters, comma text, and a file's size and time.
+// Small pieces the windows and dialogs share: a dialog's OK/Cancel row, message boxes routed
+// through one replaceable function, file-name arithmetic on '/'-separated paths, the
+// "description|masks" filter texts turned into file-dialog name filters, comma text, and a
+// file's size and time.
 #pragma once
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -13,6 +17,12 @@
 #include <vector>
 
 namespace vp {
+
+// ----- dialog buttons
+
+// Creates the "OK" (default, accepts) and "Cancel" (rejects; so do Escape and the close box)
+// buttons of a dialog, named btnOK and btnCancel, in a row of their own, right-aligned.
+QHBoxLayout* AddOkCancelButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
 
 // ----- message boxes
 

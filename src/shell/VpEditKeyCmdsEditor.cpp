@@ -166,19 +166,14 @@ TVpEditKeystrokeEditorForm::TVpEditKeystrokeEditorForm(QWidget* parent) : QDialo
   btnClearKey = new QPushButton(QStringLiteral("Clear Key"), this);
   btnClearKey->setObjectName(QStringLiteral("btnClearKey"));
   btnClearKey->setAutoDefault(false);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  QHBoxLayout* buttons = AddOkCancelButtons(this, btnOK, btnCancel);
   btnCancel->setAutoDefault(false);
+  buttons->insertWidget(0, btnClearKey);
 
   connect(btnClearKey, &QPushButton::clicked, this, [this] {
     hkKeystroke->SetHotKey(0);
     hkKeystroke2->SetHotKey(0);
   });
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* fields = new QGridLayout;
   fields->addWidget(lblCommand, 0, 0);
@@ -188,12 +183,6 @@ TVpEditKeystrokeEditorForm::TVpEditKeystrokeEditorForm(QWidget* parent) : QDialo
   fields->addWidget(lblKeystroke2, 2, 0);
   fields->addWidget(hkKeystroke2, 2, 1);
   fields->setColumnMinimumWidth(1, 200);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnClearKey);
-  buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   edit.SetText(text);
   edit.SetMaxUndo(1 << 20);
   edit.ClearUndo();
-  const std::string original = edit.Text();
+  // The oracle compares the bytes a save would write: every line's own terminator included.
+  const std::string original = edit.Lines().FileContent();
   // VP_FUZZ_TRACE=1 prints each step, for reading a failing input.
   const bool trace = std::getenv("VP_FUZZ_TRACE") != nullptr;
   for (std::size_t i = 1 + textLength; i + 1 < size; i += 2) {
@@ -99,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    vp::EditorCommandToName(c).c_str(), static_cast<unsigned char>(ch),
                    edit.CaretLine(), edit.CaretColumn(), edit.SelAnchor().Line,
                    edit.SelAnchor().Column, edit.SelHead().Line, edit.SelHead().Column,
-                   static_cast<int>(edit.SelectionMode()), Escaped(edit.Text()).c_str());
+                   static_cast<int>(edit.SelectionMode()),
+                   Escaped(edit.Lines().FileContent()).c_str());
     // Copy and paste may double the text at each step: stop while it is small enough that
     // undoing and redoing everything, one step at a time (a replace-all is one step per match),
     // stays quick.
@@ -116,18 +118,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Undo everything, then redo as many steps as were undone (the redo list may hold more: the
   // commands above may have undone steps themselves).
-  const std::string final = edit.Text();
+  const std::string final = edit.Lines().FileContent();
   if (trace) std::fprintf(stderr, "original [%s]\n", Escaped(original).c_str());
   int undone = 0;
   for (; edit.CanUndo(); ++undone) {
     edit.Undo();
-    if (trace) std::fprintf(stderr, "undo -> [%s]\n", Escaped(edit.Text()).c_str());
+    if (trace) std::fprintf(stderr, "undo -> [%s]\n", Escaped(edit.Lines().FileContent()).c_str());
   }
-  Check(edit.Text() == original);
+  Check(edit.Lines().FileContent() == original);
   for (int i = 0; i < undone; ++i) {
     edit.Redo();
-    if (trace) std::fprintf(stderr, "redo -> [%s]\n", Escaped(edit.Text()).c_str());
+    if (trace) std::fprintf(stderr, "redo -> [%s]\n", Escaped(edit.Lines().FileContent()).c_str());
   }
-  Check(edit.Text() == final);
+  Check(edit.Lines().FileContent() == final);
   return 0;
 }

@@ -1,6 +1,6 @@
-// Reads random bytes as a file, with a buffer size taken from the input, and checks the lines
-// against the plain definition; then loads and saves them through the line buffer and checks the
-// file written.
+// Reads random bytes as a file, with a buffer size taken from the input, and checks the lines and
+// their breaks against the plain definition; then loads and saves them through the line buffer and
+// checks the file written is the file read, byte for byte.
 #include <unistd.h>
 
 #include <cstdint>
@@ -53,21 +53,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   std::vector<std::string> expected;
+  std::vector<vp::TVpLineTerminator> breaks;
   bool sawCr = false;
   std::string cur;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '\n' || bytes[i] == '\r') {
+      vp::TVpLineTerminator t = vp::ltLF;
       if (bytes[i] == '\r') {
         sawCr = true;
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        t = vp::ltCR;
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+          ++i;
+          t = vp::ltCRLF;
+        }
       }
       expected.push_back(cur);
+      breaks.push_back(t);
       cur.clear();
     } else {
       cur += bytes[i];
     }
   }
-  if (!cur.empty()) expected.push_back(cur);
+  if (!cur.empty()) {
+    expected.push_back(cur);
+    breaks.push_back(vp::ltNone);
+  }
 
   const std::string in = TempPath("in"), out = TempPath("out");
   WriteBytes(in, bytes);
@@ -78,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!reader.EndOfFile()) {
       got.emplace_back(reader.ReadLine());
       Check(got.size() <= expected.size());
+      Check(reader.Terminator() == breaks[got.size() - 1]);
     }
     Check(got == expected);
     Check(reader.LineBreakFormat() == (sawCr ? vp::lbfCRLF : vp::lbfLF));
@@ -86,11 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vp::TVpEditStringList buf;
   buf.LoadFromFile(in);
   Check(buf.Count() == static_cast<int>(expected.size()));
+  Check(buf.LooksBinary() == (bytes.find('\0') != std::string::npos));
+  Check(buf.FileContent() == bytes);
   buf.SaveToFile(out);
-  std::string written;
-  for (const auto& line : expected)
-    written += line + (sawCr ? "\r\n" : "\n");
-  Check(ReadBytes(out) == written);
+  Check(ReadBytes(out) == bytes);
   for (int i = 0; i < buf.Count(); ++i) {
     // Expansion and the cached cell count agree for every line.
     const std::string expanded = buf.ExpandedLine(i);

@@ -403,6 +403,12 @@ class TCustomVpEdit : public TVpObject {
   int InsertWholeLines(std::string_view text);
   int InsertColumn(std::string_view text, int* width);
   std::string SelectionText(bool padColumns) const;
+  static std::string_view RecordedBreak(TVpLineTerminator t);
+  // The terminator of a line made from inserted text: the recorded one while an undo or redo
+  // entry puts recorded text back, else the document's usual one.
+  TVpLineTerminator InsertedBreak(TVpLineTerminator recorded) const {
+    return replaying_ ? recorded : lines_->DefaultTerminator();
+  }
   std::string RecordedText() const;
   void DeleteSelection();
 

@@ -282,15 +282,20 @@ void TCustomVpEdit::DeleteLineCommand() {
     // The last line goes with the break before it, so undo gives it back its place and redo
     // takes it away again.
     const TVpEditPosition from{LineLength(line - 1) + 1, line - 1};
-    undoList_->AddChange(ukDeleteFwdSel, from, smNormal, "\r\n" + text,
+    undoList_->AddChange(ukDeleteFwdSel, from, smNormal,
+                         std::string(RecordedBreak(lines_->LineTerminator(line - 2))) + text,
                          {static_cast<int>(text.size()) + 1, line});
     undoList_->Lock();
     redoList_->Lock();
+    // With the break before it gone, the line above ends as the deleted one did.
+    lines_->SetLineTerminator(line - 2, lines_->LineTerminator(line - 1));
     lines_->Delete(line - 1);
     undoList_->Unlock();
     redoList_->Unlock();
   } else {
-    undoList_->AddChange(ukDeleteFwdSel, {1, line}, smNormal, text + "\r\n", {1, line + 1});
+    undoList_->AddChange(ukDeleteFwdSel, {1, line}, smNormal,
+                         text + std::string(RecordedBreak(lines_->LineTerminator(line - 1))),
+                         {1, line + 1});
     undoList_->Lock();
     redoList_->Lock();
     lines_->Delete(line - 1);

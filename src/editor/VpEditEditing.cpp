@@ -10,14 +10,23 @@ namespace vp {
 
 namespace {
 
-// The pieces of a text cut at CR LF, a lone CR or a lone LF; n breaks give n + 1 pieces.
-std::vector<std::string_view> SplitPieces(std::string_view text) {
+// The pieces of a text cut at CR LF, a lone CR or a lone LF; n breaks give n + 1 pieces. The
+// breaks themselves go to `breaks` when it is given. In `recorded` text a lone CR is written as
+// two (see RecordedBreak).
+std::vector<std::string_view> SplitPieces(std::string_view text,
+                                          std::vector<TVpLineTerminator>* breaks = nullptr,
+                                          bool recorded = false) {
   std::vector<std::string_view> pieces;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' || text[i] == '\n') {
       pieces.push_back(text.substr(start, i - start));
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      TVpLineTerminator t = text[i] == '\n' ? ltLF : ltCR;
+      if (text[i] == '\r' && i + 1 < text.size() &&
+          (text[i + 1] == '\n' || (recorded && text[i + 1] == '\r'))) {
+        t = text[++i] == '\n' ? ltCRLF : ltCR;
+      }
+      if (breaks) breaks->push_back(t);
       start = i + 1;
     }
   }
@@ -145,6 +154,13 @@ int TCustomVpEdit::LeadingBlankCount(std::string_view text) const {
 
 // ----- reading the selection ---------------------------------------------------------------------
 
+// A line's terminator in the text an undo entry keeps. As bytes, a line ending with CR followed
+// by an empty line reads as one CR LF; written as two CRs, a lone CR cannot be taken for part of
+// another break.
+std::string_view TCustomVpEdit::RecordedBreak(TVpLineTerminator t) {
+  return t == ltCR ? "\r\r" : TerminatorBytes(t);
+}
+
 std::string TCustomVpEdit::SelectedText() const {
   return SelectionText(true);
 }
@@ -167,10 +183,15 @@ void TCustomVpEdit::RecordSelectionDeletion(TVpChangeReason kind) {
   undoList_->AddChange(kind, selAnchor_, selectionMode_, RecordedText(), selHead_);
 }
 
+// Shown text joins lines with CR LF; recorded text keeps each line's own terminator, so that
+// putting it back restores the file's bytes.
 std::string TCustomVpEdit::SelectionText(bool padColumns) const {
   if (!HasSelection()) return {};
   const TVpEditPosition b = SelFirst(), e = SelLast();
   const TVpTextEncoding enc = Encoding();
+  auto lineEnd = [&](int line) -> std::string_view {
+    return padColumns ? "\r\n" : RecordedBreak(lines_->LineTerminator(line - 1));
+  };
   std::string out;
   auto slice = [](std::string_view s, int from, int to) {  // 0-based [from, to), clipped
     from = std::clamp(from, 0, static_cast<int>(s.size()));
@@ -182,10 +203,10 @@ std::string TCustomVpEdit::SelectionText(bool padColumns) const {
       const std::string_view first = lines_->View(b.Line - 1);
       if (b.Line == e.Line) return std::string(slice(first, b.Column - 1, e.Column - 1));
       out.append(slice(first, b.Column - 1, static_cast<int>(first.size())));
-      out.append("\r\n");
+      out.append(lineEnd(b.Line));
       for (int l = b.Line + 1; l < e.Line; ++l) {
         out.append(lines_->View(l - 1));
-        out.append("\r\n");
+        out.append(lineEnd(l));
       }
       out.append(slice(lines_->View(e.Line - 1), 0, e.Column - 1));
       return out;
@@ -210,7 +231,7 @@ std::string TCustomVpEdit::SelectionText(bool padColumns) const {
     case smLine:
       for (int l = b.Line; l <= e.Line; ++l) {
         out.append(lines_->View(l - 1));
-        if (l < LineCount()) out.append("\r\n");
+        if (l < LineCount()) out.append(lineEnd(l));
       }
       return out;
   }
@@ -229,7 +250,11 @@ void TCustomVpEdit::DeleteSelection() {
       std::string joined(first.substr(0, std::min<std::size_t>(first.size(), b.Column - 1)));
       if (static_cast<std::size_t>(e.Column - 1) < last.size())
         joined.append(last.substr(e.Column - 1));
-      if (e.Line > b.Line) lines_->DeleteLines(b.Line, e.Line - b.Line);
+      if (e.Line > b.Line) {
+        // The joined line ends where the last one did.
+        lines_->SetLineTerminator(b.Line - 1, lines_->LineTerminator(e.Line - 1));
+        lines_->DeleteLines(b.Line, e.Line - b.Line);
+      }
       if (options_.Contains(eoScrollPastEol)) joined.resize(Trimmed(b.Line - 1, joined).size());
       lines_->Put(b.Line - 1, joined);
       caretX_ = b.Column;
@@ -274,20 +299,26 @@ int TCustomVpEdit::InsertNormal(std::string_view text) {
   std::string left = line.substr(0, std::min(col, line.size()));
   if (left.size() < col) left.append(col - left.size(), ' ');
   const std::string right = col < line.size() ? line.substr(col) : std::string();
-  const std::vector<std::string_view> pieces = SplitPieces(text);
+  std::vector<TVpLineTerminator> kinds;
+  const std::vector<std::string_view> pieces = SplitPieces(text, &kinds, replaying_);
   const int breaks = static_cast<int>(pieces.size()) - 1;
   std::size_t lastLine;  // length of the caret line before trimming
   if (breaks == 0) {
     PutLineTrimmed(caretY_ - 1, left + std::string(text) + right);
     lastLine = left.size() + text.size() + right.size();
   } else {
+    // The line's own terminator goes with its end, to the last new line.
+    const TVpLineTerminator end = lines_->LineTerminator(caretY_ - 1);
     PutLineTrimmed(caretY_ - 1, left + std::string(pieces[0]));
     lines_->InsertLines(caretY_, breaks);
+    lines_->SetLineTerminator(caretY_ - 1, InsertedBreak(kinds[0]));
     for (std::size_t k = 1; k < pieces.size(); ++k) {
       ++caretY_;
       std::string s(pieces[k]);
       if (k + 1 == pieces.size()) s += right;
       PutLineTrimmed(caretY_ - 1, s);
+      lines_->SetLineTerminator(caretY_ - 1,
+                                k + 1 == pieces.size() ? end : InsertedBreak(kinds[k]));
     }
     lastLine = pieces.back().size() + right.size();
   }
@@ -298,13 +329,15 @@ int TCustomVpEdit::InsertNormal(std::string_view text) {
 
 int TCustomVpEdit::InsertWholeLines(std::string_view text) {
   caretX_ = 1;
-  const std::vector<std::string_view> pieces = SplitPieces(text);
+  std::vector<TVpLineTerminator> kinds;
+  const std::vector<std::string_view> pieces = SplitPieces(text, &kinds, replaying_);
   const int breaks = static_cast<int>(pieces.size()) - 1;
   for (int k = 0; k < breaks; ++k) {
     // Lines recorded as trimmed below the new one move down with it.
     for (TrimEvent& t : trims_)
       if (t.Line >= caretY_) ++t.Line;
     lines_->Insert(caretY_ - 1, Trimmed(caretY_ - 1, pieces[static_cast<std::size_t>(k)]));
+    lines_->SetLineTerminator(caretY_ - 1, InsertedBreak(kinds[static_cast<std::size_t>(k)]));
     ++caretY_;
   }
   const std::string_view last = pieces.back();
@@ -337,6 +370,8 @@ int TCustomVpEdit::InsertColumn(std::string_view text, int* width) {
                             {col, last + 1}});
         prevEnd = col;
         lines_->Add(std::string(static_cast<std::size_t>(col - 1), ' ') + std::string(piece));
+        // Like a line break at the end of the line above: undoing the filling joins them again.
+        if (last > 0) lines_->SetLineTerminator(last, lines_->LineTerminator(last - 1));
         placedPieces_.push_back({caretY_, col, static_cast<int>(piece.size())});
       }
     } else if (!piece.empty()) {
@@ -530,6 +565,7 @@ void TCustomVpEdit::LineBreak(bool keep) {
     undoList_->AddChange(ukLineBreak, caret, smNormal, "", caret, keep);
     if (!keep) SetCaretColumn(indent + 1);
     lines_->Insert(caret.Line - 1, "");
+    lines_->SetLineTerminator(caret.Line - 1, lines_->LineTerminator(caret.Line));
     if (!keep) SetCaretLine(caretY_ + 1);
     first = caret.Line;
   } else if (n < caret.Column) {
@@ -537,10 +573,12 @@ void TCustomVpEdit::LineBreak(bool keep) {
     const int indent = options_.Contains(eoAutoIndent) ? nearestIndent(caret.Line) : 0;
     lines_->Insert(caret.Line,
                    keep ? std::string() : std::string(static_cast<std::size_t>(indent), ' '));
+    lines_->SetLineTerminator(caret.Line, lines_->LineTerminator(caret.Line - 1));
     if (!keep) SetCaretPos({indent + 1, caret.Line + 1});
     first = caret.Line + 1;
   } else if (caret.Column == 1) {
     lines_->Insert(caret.Line - 1, "");
+    lines_->SetLineTerminator(caret.Line - 1, lines_->LineTerminator(caret.Line));
     undoList_->AddChange(ukLineBreak, caret, smNormal, t, caret, keep);
     if (!keep) SetCaretLine(caret.Line + 1);
     first = caret.Line;
@@ -551,6 +589,7 @@ void TCustomVpEdit::LineBreak(bool keep) {
                    std::string_view(t).substr(0, static_cast<std::size_t>(caret.Column - 1)));
     undoList_->AddChange(ukLineBreak, caret, smNormal, rest, caret, keep);
     lines_->Insert(caret.Line, std::string(static_cast<std::size_t>(indent), ' ') + rest);
+    lines_->SetLineTerminator(caret.Line, lines_->LineTerminator(caret.Line - 1));
     if (!keep) SetCaretPos({indent + 1, caret.Line + 1});
     first = caret.Line + 1;
   }

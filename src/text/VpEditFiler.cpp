@@ -125,6 +125,7 @@ std::string_view TVpEditFileReader::ReadLine() {
       const auto at = static_cast<std::size_t>(p - buf);
       if (*p == '\n') {
         bufferPos_ = at + 1;
+        terminator_ = ltLF;
         return {buf + start, at - start};
       }
       // A CR ends the line; an LF right behind it belongs to the same break. When the CR is the
@@ -132,13 +133,18 @@ std::string_view TVpEditFileReader::ReadLine() {
       if (at + 1 < bufferEnd_ || allRead) {
         lineBreakFormat_ = lbfCRLF;
         bufferPos_ = at + 1;
-        if (bufferPos_ < bufferEnd_ && buf[bufferPos_] == '\n') ++bufferPos_;
+        terminator_ = ltCR;
+        if (bufferPos_ < bufferEnd_ && buf[bufferPos_] == '\n') {
+          ++bufferPos_;
+          terminator_ = ltCRLF;
+        }
         return {buf + start, at - start};
       }
       scan = at;
     } else {
       if (allRead) {
         bufferPos_ = bufferEnd_;
+        terminator_ = ltNone;
         return {buf + start, bufferEnd_ - start};
       }
       scan = bufferEnd_;

@@ -60,6 +60,8 @@ class TVpEditFileReader final : public TVpEditFiler {
   // The next line without its break. The view stays valid until the next call or destruction.
   // A failed or short read raises EVpReadError "Stream read error".
   std::string_view ReadLine();
+  // The break that ended the line read last: ltNone for a last line without one.
+  TVpLineTerminator Terminator() const { return terminator_; }
 
   void SetBufferSize(std::size_t size) override;
   // Reads the rest of the file into the buffer now, so that a failed or short read raises here,
@@ -73,6 +75,7 @@ class TVpEditFileReader final : public TVpEditFiler {
   void FillBuffer();
 
   std::size_t bufferEnd_ = 0;  // bytes of file data in the buffer
+  TVpLineTerminator terminator_ = ltNone;
   std::int64_t filePos_ = 0;
   std::int64_t fileSize_ = 0;
 };
@@ -85,6 +88,7 @@ class TVpEditFileWriter final : public TVpEditFiler {
   // Without a successful Commit the target stays untouched.
   ~TVpEditFileWriter() override;
 
+  // The text and the break of the writer's format.
   void WriteLine(std::string_view text);
   // Bytes as they are, without a line break.
   void Write(std::string_view bytes);

@@ -1,11 +1,13 @@
 #include "VpEditTextBuffer.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <tuple>
 #include <type_traits>
 
 #include <sys/mman.h>
@@ -97,6 +99,17 @@ std::string Expand(std::string_view line, TVpTextEncoding enc, NextStop nextStop
   out.append(line.substr(lastTab + 1));
   return out;
 }
+
+constexpr std::uint8_t TerminatorFlags(TVpLineTerminator t) {
+  return static_cast<std::uint8_t>(t << kTerminatorShift);
+}
+
+constexpr TVpLineTerminator FlagsTerminator(std::uint8_t flags) {
+  return static_cast<TVpLineTerminator>((flags & sfTerminatorMask) >> kTerminatorShift);
+}
+
+// A file with a NUL byte this early is taken for one that is not text.
+constexpr std::int64_t kBinaryProbeBytes = std::int64_t{64} << 10;
 
 bool IsPowerOfTwoWidth(int w) {
   return w >= 2 && w <= 65536 && (w & (w - 1)) == 0;
@@ -296,7 +309,7 @@ void TVpEditStringList::CheckIndex(int index, int limit) const {
 
 std::uint8_t TVpEditStringList::LineFlags(int index) const {
   if (index < 0 || index >= count_) return 0;
-  return Rec(index).Flags & static_cast<std::uint8_t>(~sfOwnsText);
+  return Rec(index).Flags & static_cast<std::uint8_t>(~(sfOwnsText | sfTerminatorMask));
 }
 
 // ----- batches ---------------------------------------------------------------------------------
@@ -467,11 +480,51 @@ std::string TVpEditStringList::Text() const {
   return out;
 }
 
+std::string TVpEditStringList::FileContent() const {
+  std::size_t total = 0;
+  for (int i = 0; i < count_; ++i)
+    total += Rec(i).Length + 2;
+  std::string out;
+  out.reserve(total);
+  for (int i = 0; i < count_; ++i) {
+    out.append(Rec(i).View());
+    if (i + 1 < count_ || finalLineBreak_)
+      out.append(TerminatorBytes(FlagsTerminator(Rec(i).Flags)));
+  }
+  return out;
+}
+
+TVpLineTerminator TVpEditStringList::LineTerminator(int index) const {
+  return index >= 0 && index < count_ ? FlagsTerminator(Rec(index).Flags) : defaultTerminator_;
+}
+
+void TVpEditStringList::SetLineTerminator(int index, TVpLineTerminator terminator) {
+  CheckIndex(index, count_);
+  if (terminator == ltNone) terminator = defaultTerminator_;
+  TVpEditStringRec& rec = Rec(index);
+  rec.Flags =
+      static_cast<std::uint8_t>((rec.Flags & ~sfTerminatorMask) | TerminatorFlags(terminator));
+}
+
+void TVpEditStringList::SetDefaultTerminator(TVpLineTerminator value) {
+  if (value != ltNone) defaultTerminator_ = value;
+}
+
+// After reading lines: the most common terminator becomes the default (LF among equals, and for
+// a text without any), and a last line without a break is noted as such.
+void TVpEditStringList::TakeLineEnds(std::span<const std::int64_t, 4> counts, bool finalBreak) {
+  defaultTerminator_ = ltLF;
+  for (const TVpLineTerminator t : {ltCRLF, ltCR})
+    if (counts[t] > counts[defaultTerminator_]) defaultTerminator_ = t;
+  finalLineBreak_ = finalBreak;
+  if (!finalBreak && count_ > 0) SetLineTerminator(count_ - 1, defaultTerminator_);
+}
+
 // ----- changing --------------------------------------------------------------------------------
 
 // Callers hold a batch.
-void TVpEditStringList::InsertItem(int index, std::string_view text) {
-  std::uint8_t flags = sfExpandedLengthStale;
+void TVpEditStringList::InsertItem(int index, std::string_view text, TVpLineTerminator terminator) {
+  std::uint8_t flags = sfExpandedLengthStale | TerminatorFlags(terminator);
   // Lines appended at the end come from loading and bulk adds; their text goes to the chunks.
   const char* stored = StoreText(text, index == count_, flags);
   if (count_ == capacity_) {
@@ -491,11 +544,7 @@ void TVpEditStringList::InsertItem(int index, std::string_view text) {
 }
 
 int TVpEditStringList::Add(std::string_view text) {
-  Batch batch(*this);
-  const int index = count_;
-  InsertItem(index, text);
-  if (OnLineAdded) OnLineAdded(index);
-  return index;
+  return AddLine(text, defaultTerminator_);
 }
 
 int TVpEditStringList::AddObject(std::string_view text, void* object) {
@@ -516,8 +565,8 @@ void TVpEditStringList::AppendLines(int n, GetLine getLine) {
   if (capacity_ < need)
     Reallocate(static_cast<int>(std::min<std::int64_t>((need + 15) & ~15, INT_MAX)));
   for (int i = 0; i < n; ++i) {
-    auto [text, object] = getLine(i);
-    std::uint8_t flags = sfExpandedLengthStale;
+    auto [text, object, terminator] = getLine(i);
+    std::uint8_t flags = sfExpandedLengthStale | TerminatorFlags(terminator);
     const char* stored = StoreText(text, true, flags);
     lines_[gapStart_++] = TVpEditStringRec{stored, text.size(), object, -1, -1, flags};
     ++count_;
@@ -528,13 +577,16 @@ void TVpEditStringList::AppendLines(int n, GetLine getLine) {
 
 void TVpEditStringList::AddStrings(const TVpEditStringList& source) {
   AppendLines(source.count_, [&source](int i) {
-    return std::pair<std::string_view, void*>{source.Rec(i).View(), source.Rec(i).Data};
+    const TVpEditStringRec& rec = source.Rec(i);
+    return std::tuple<std::string_view, void*, TVpLineTerminator>{rec.View(), rec.Data,
+                                                                  FlagsTerminator(rec.Flags)};
   });
 }
 
 void TVpEditStringList::AddStrings(std::span<const std::string> source) {
-  AppendLines(static_cast<int>(source.size()), [&source](int i) {
-    return std::pair<std::string_view, void*>{source[static_cast<std::size_t>(i)], nullptr};
+  AppendLines(static_cast<int>(source.size()), [this, &source](int i) {
+    return std::tuple<std::string_view, void*, TVpLineTerminator>{
+        source[static_cast<std::size_t>(i)], nullptr, defaultTerminator_};
   });
 }
 
@@ -543,12 +595,14 @@ void TVpEditStringList::Assign(const TVpEditStringList& source) {
   Batch batch(*this);
   Clear();
   AddStrings(source);
+  defaultTerminator_ = source.defaultTerminator_;
+  finalLineBreak_ = source.finalLineBreak_;
 }
 
 void TVpEditStringList::Insert(int index, std::string_view text) {
   CheckIndex(index, count_ + 1);
   Batch batch(*this);
-  InsertItem(index, text);
+  InsertItem(index, text, defaultTerminator_);
   if (OnLineInserted) OnLineInserted(index);
 }
 
@@ -617,7 +671,8 @@ void TVpEditStringList::InsertLines(int index, int count) {
   Reallocate(count_ + count);
   MoveGap(index);
   for (int i = 0; i < count; ++i)
-    lines_[gapStart_++] = TVpEditStringRec{nullptr, 0, nullptr, 0, 0, 0};
+    lines_[gapStart_++] =
+        TVpEditStringRec{nullptr, 0, nullptr, 0, 0, TerminatorFlags(defaultTerminator_)};
   count_ += count;
   ShiftIndices(index, count);
   // The new lines are all empty: the first of them is the only one that can become the longest.
@@ -655,16 +710,36 @@ void TVpEditStringList::SetText(std::string_view text) {
   Batch batch(*this);
   Clear();
   SetEncoding(text::DetectEncoding(text));
+  std::array<std::int64_t, 4> counts{};
   std::size_t start = 0;
+  TVpLineTerminator t = ltNone;
   while (start < text.size()) {
     std::size_t p = start;
     while (p < text.size() && text[p] != '\r' && text[p] != '\n')
       ++p;
-    Add(text.substr(start, p - start));
-    if (p < text.size() && text[p] == '\r') ++p;
-    if (p < text.size() && text[p] == '\n') ++p;
+    const std::size_t end = p;
+    t = ltNone;
+    if (p < text.size() && text[p] == '\r') {
+      ++p;
+      t = ltCR;
+    }
+    if (p < text.size() && text[p] == '\n') {
+      ++p;
+      t = t == ltCR ? ltCRLF : ltLF;
+    }
+    ++counts[t];
+    AddLine(text.substr(start, end - start), t);
     start = p;
   }
+  TakeLineEnds(counts, t != ltNone || text.empty());
+}
+
+int TVpEditStringList::AddLine(std::string_view text, TVpLineTerminator terminator) {
+  Batch batch(*this);
+  const int index = count_;
+  InsertItem(index, text, terminator == ltNone ? defaultTerminator_ : terminator);
+  if (OnLineAdded) OnLineAdded(index);
+  return index;
 }
 
 // ----- files -----------------------------------------------------------------------------------
@@ -679,19 +754,35 @@ void TVpEditStringList::LoadFromFile(const std::string& fileName) {
   // The text is UTF-8 unless some line is not; lines are expanded lazily, so switching the
   // encoding while loading costs nothing.
   encoding_ = teUtf8;
+  looksBinary_ = false;
+  std::array<std::int64_t, 4> counts{};
+  std::int64_t offset = 0;  // of the line in the file, while it is within the binary probe
   while (!reader.EndOfFile()) {
     const std::string_view line = reader.ReadLine();
+    const TVpLineTerminator t = reader.Terminator();
     if (encoding_ == teUtf8 && !text::IsValidUtf8(line)) encoding_ = teCodePage;
-    Add(line);
+    if (offset < kBinaryProbeBytes) {
+      const auto probe = static_cast<std::size_t>(std::min<std::int64_t>(
+          static_cast<std::int64_t>(line.size()), kBinaryProbeBytes - offset));
+      if (std::memchr(line.data(), 0, probe) != nullptr) looksBinary_ = true;
+      offset += static_cast<std::int64_t>(line.size() + TerminatorBytes(t).size());
+    }
+    ++counts[t];
+    AddLine(line, t);
   }
   lineBreakFormat_ = reader.LineBreakFormat();
+  TakeLineEnds(counts, counts[ltNone] == 0);
 }
 
 void TVpEditStringList::SaveToFile(const std::string& fileName) {
   TVpEditFileWriter writer(fileName);
   writer.SetLineBreakFormat(lineBreakFormat_);
-  for (int i = 0; i < count_; ++i)
-    writer.WriteLine(Rec(i).View());
+  for (int i = 0; i < count_; ++i) {
+    const TVpEditStringRec& rec = Rec(i);
+    writer.Write(rec.View());
+    if (i + 1 < count_ || finalLineBreak_)
+      writer.Write(TerminatorBytes(FlagsTerminator(rec.Flags)));
+  }
   writer.Commit();
 }
 

@@ -22,7 +22,10 @@ enum TVpStringFlag : std::uint8_t {
   sfHasNoTabs = 2,
   sfExpandedLengthStale = 4,
   sfOwnsText = 8,  // the text has an allocation of its own (else it lives in the load arena)
+  // Bits 4 and 5 hold the line's terminator (a TVpLineTerminator other than ltNone).
+  sfTerminatorMask = 0x30,
 };
+inline constexpr int kTerminatorShift = 4;
 
 // One line. Records are plain data, moved as blocks; the list that holds them owns their text.
 struct TVpEditStringRec {
@@ -75,6 +78,11 @@ class TVpEditStringList {
   int LongestLineLength();
   // Every line followed by CR LF.
   std::string Text() const;
+  // The bytes SaveToFile writes: every line followed by its own terminator, but the last one
+  // only when FinalLineBreak is set.
+  std::string FileContent() const;
+  // The break that follows a line in the file (never ltNone); the default one outside the lines.
+  TVpLineTerminator LineTerminator(int index) const;
 
   // --- changing; an index out of range raises EVpEditStringList before anything changes
   int Add(std::string_view text);
@@ -86,12 +94,15 @@ class TVpEditStringList {
   void Put(int index, std::string_view text);
   void PutObject(int index, void* object);
   void SetLineRange(int index, std::int32_t range);
+  // Changes no text and fires no hook.
+  void SetLineTerminator(int index, TVpLineTerminator terminator);
   void Delete(int index);
   void DeleteLines(int index, int count);
   void InsertLines(int index, int count);
   void Exchange(int index1, int index2);
   void Clear();
-  // Replaces every line; the encoding follows the text as when loading a file.
+  // Replaces every line, with the terminators the text has; the encoding, the default terminator
+  // and the final break follow the text as when loading a file.
   void SetText(std::string_view text);
   void SetCapacity(int capacity);
 
@@ -107,11 +118,24 @@ class TVpEditStringList {
   // --- settings
   int TabWidth() const { return tabWidth_; }
   void SetTabWidth(int value);
+  // Whether the file read last held a CR; saving writes each line's own terminator whatever
+  // this says.
   TVpLineBreakFormat LineBreakFormat() const { return lineBreakFormat_; }
   void SetLineBreakFormat(TVpLineBreakFormat value) { lineBreakFormat_ = value; }
+  // The terminator of lines made from inserted text: the most common one of the file read last,
+  // LF for a new document.
+  TVpLineTerminator DefaultTerminator() const { return defaultTerminator_; }
+  void SetDefaultTerminator(TVpLineTerminator value);
+  // Whether the last line ends with its terminator in the file; a file whose last line has no
+  // break keeps it that way, whatever is appended below.
+  bool FinalLineBreak() const { return finalLineBreak_; }
+  void SetFinalLineBreak(bool value) { finalLineBreak_ = value; }
   // How the bytes are read as characters; LoadFromFile sets it from the file's content.
   TVpTextEncoding Encoding() const { return encoding_; }
   void SetEncoding(TVpTextEncoding value);
+  // Whether the file read last holds a NUL byte in its first 64 KB, the usual sign of a file that
+  // is not text.
+  bool LooksBinary() const { return looksBinary_; }
 
   // --- hooks; an empty one is not called
   TNotify OnChange;
@@ -129,7 +153,9 @@ class TVpEditStringList {
   class Batch;
 
   void SetUpdateState(bool updating);
-  void InsertItem(int index, std::string_view text);
+  void InsertItem(int index, std::string_view text, TVpLineTerminator terminator);
+  int AddLine(std::string_view text, TVpLineTerminator terminator);
+  void TakeLineEnds(std::span<const std::int64_t, 4> counts, bool finalBreak);
   void Grow();
   void Reallocate(int capacity);
   void CheckIndex(int index, int limit) const;
@@ -161,8 +187,11 @@ class TVpEditStringList {
   int capacity_ = 0;
   int gapStart_ = 0;
   int updateCount_ = 0;
-  TVpLineBreakFormat lineBreakFormat_ = lbfCRLF;
+  TVpLineBreakFormat lineBreakFormat_ = lbfLF;
+  TVpLineTerminator defaultTerminator_ = ltLF;
+  bool finalLineBreak_ = true;
   TVpTextEncoding encoding_ = teUtf8;
+  bool looksBinary_ = false;
   TVpConvertTabsProc convertTabs_;
   int tabWidth_ = 8;
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vp {
 
@@ -115,6 +116,22 @@ using TFontStyles = TVpSet<TFontStyle>;
 // ---------------------------------------------------------------------------------------------
 
 enum TVpLineBreakFormat : std::uint8_t { lbfLF = 0, lbfCRLF = 1 };
+
+// The bytes that end one line of a file. ltNone is the end of a last line without a break.
+enum TVpLineTerminator : std::uint8_t { ltNone = 0, ltLF = 1, ltCRLF = 2, ltCR = 3 };
+
+constexpr std::string_view TerminatorBytes(TVpLineTerminator t) {
+  switch (t) {
+    case ltLF:
+      return "\n";
+    case ltCRLF:
+      return "\r\n";
+    case ltCR:
+      return "\r";
+    default:
+      return "";
+  }
+}
 
 enum TVpSelectionMode : std::uint8_t { smNormal = 0, smLine = 1, smColumn = 2 };
 

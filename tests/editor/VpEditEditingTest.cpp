@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -219,14 +220,14 @@ TEST_F(Editing, UndoOfABreakAtTheFirstColumnJoinsTheLinesAgain) {
   EXPECT_THAT(Lines(), ElementsAre("abc", "", "def"));
 }
 
-// Random edits on random texts: undoing everything gives the original bytes back, redoing
-// everything gives the final bytes again.
+// Random edits on random texts with mixed line breaks: undoing everything gives the original
+// bytes of the file back, every terminator included; redoing everything gives the final bytes.
 class UndoRoundTrip : public Editing, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(UndoRoundTrip, UndoAndRedoOfEverythingRestoreTheTextExactly) {
   Option(eoTrimTrailingSpaces, GetParam());
   std::mt19937 rng(2024);
-  const char* words[] = {"a", "bc", " ", "  ", "x y", "\r\n", "q\r\nr", "   z", "\t"};
+  const char* words[] = {"a", "bc", " ", "  ", "x y", "\r\n", "q\r\nr", "   z", "\t", "\n", "\r"};
   auto randomText = [&](int n) {
     std::string s;
     for (int i = 0; i < n; ++i)
@@ -237,7 +238,7 @@ TEST_P(UndoRoundTrip, UndoAndRedoOfEverythingRestoreTheTextExactly) {
     edit.SetMaxUndo(100000);
     edit.SetText(randomText(12));
     edit.ClearUndo();
-    const std::string original = edit.Text();
+    const std::string original = edit.Lines().FileContent();
     auto randomPos = [&] {
       const int line = 1 + static_cast<int>(rng() % std::max(1, edit.LineCount()));
       const int len = static_cast<int>(edit.Lines().View(line - 1).size());
@@ -274,17 +275,78 @@ TEST_P(UndoRoundTrip, UndoAndRedoOfEverythingRestoreTheTextExactly) {
           break;
       }
     }
-    const std::string final = edit.Text();
+    const std::string final = edit.Lines().FileContent();
     while (edit.CanUndo())
       edit.Undo();
-    ASSERT_EQ(edit.Text(), original) << "round " << round;
+    ASSERT_EQ(edit.Lines().FileContent(), original) << "round " << round;
     while (edit.CanRedo())
       edit.Redo();
-    ASSERT_EQ(edit.Text(), final) << "round " << round;
+    ASSERT_EQ(edit.Lines().FileContent(), final) << "round " << round;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(TrimmingOnAndOff, UndoRoundTrip, ::testing::Bool());
+
+// Which terminator a line gets from an edit, in a file whose lines end differently.
+TEST_F(Editing, EditsGiveLinesTheTerminatorsOfWhereTheyCameFrom) {
+  struct Case {
+    const char* name;
+    std::function<void(TCustomVpEdit&)> edit;
+    std::string bytes;
+  };
+  // CR LF is the most common terminator of the file; line 2 ends with LF, the last with none.
+  const std::string file = "one\r\ntwo\nthree\r\nfour";
+  const Case cases[] = {
+      {"typing keeps the line's terminator",
+       [](TCustomVpEdit& e) {
+         e.SetCaretPos({4, 2});
+         e.CommandProcessor(ecChar, '!', nullptr);
+       },
+       "one\r\ntwo!\nthree\r\nfour"},
+      {"a break splits a line into two with its terminator",
+       [](TCustomVpEdit& e) {
+         e.SetCaretPos({2, 2});
+         e.CommandProcessor(ecLineBreak, 0, nullptr);
+       },
+       "one\r\nt\nwo\nthree\r\nfour"},
+      {"a break at the end of the last line leaves it without one",
+       [](TCustomVpEdit& e) {
+         e.SetCaretPos({5, 4});
+         e.CommandProcessor(ecLineBreak, 0, nullptr);
+       },
+       "one\r\ntwo\nthree\r\nfour\r\n"},
+      {"pasted lines take the most common terminator",
+       [](TCustomVpEdit& e) {
+         e.SetCaretPos({2, 2});
+         e.SetSelectedText("X\nY\rZ");
+       },
+       "one\r\ntX\r\nY\r\nZwo\nthree\r\nfour"},
+      {"joining two lines keeps the terminator of the second",
+       [](TCustomVpEdit& e) {
+         e.SetCaretPos({4, 2});
+         e.CommandProcessor(ecDeleteChar, 0, nullptr);
+       },
+       "one\r\ntwothree\r\nfour"},
+      {"deleting the last line moves its missing break up",
+       [](TCustomVpEdit& e) {
+         e.SetCaretPos({1, 4});
+         e.CommandProcessor(ecDeleteLine, 0, nullptr);
+       },
+       "one\r\ntwo\nthree"},
+  };
+  for (const auto& c : cases) {
+    edit.SetText(file);
+    edit.ClearUndo();
+    c.edit(edit);
+    EXPECT_EQ(edit.Lines().FileContent(), c.bytes) << c.name;
+    while (edit.CanUndo())
+      edit.Undo();
+    EXPECT_EQ(edit.Lines().FileContent(), file) << c.name;
+    while (edit.CanRedo())
+      edit.Redo();
+    EXPECT_EQ(edit.Lines().FileContent(), c.bytes) << c.name;
+  }
+}
 
 }  // namespace
 }  // namespace vp

@@ -23,36 +23,48 @@ using test::WriteFile;
 struct ReadResult {
   std::vector<std::string> lines;
   TVpLineBreakFormat format;
+  std::vector<TVpLineTerminator> breaks;  // the break after each line
 };
 
 ReadResult ReadAll(const std::string& path, std::size_t bufferSize = 0) {
   TVpEditFileReader reader(path);
   if (bufferSize) reader.SetBufferSize(bufferSize);
   ReadResult r;
-  while (!reader.EndOfFile())
+  while (!reader.EndOfFile()) {
     r.lines.emplace_back(reader.ReadLine());
+    r.breaks.push_back(reader.Terminator());
+  }
   r.format = reader.LineBreakFormat();
   return r;
 }
 
 // The plain definition of how a file is cut into lines.
 ReadResult NaiveSplit(const std::string& bytes) {
-  ReadResult r{{}, lbfLF};
+  ReadResult r{{}, lbfLF, {}};
   std::string cur;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c == '\n' || c == '\r') {
+      TVpLineTerminator t = ltLF;
       if (c == '\r') {
         r.format = lbfCRLF;
-        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        t = ltCR;
+        if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+          ++i;
+          t = ltCRLF;
+        }
       }
       r.lines.push_back(cur);
+      r.breaks.push_back(t);
       cur.clear();
     } else {
       cur += c;
     }
   }
-  if (!cur.empty()) r.lines.push_back(cur);
+  if (!cur.empty()) {
+    r.lines.push_back(cur);
+    r.breaks.push_back(ltNone);
+  }
   return r;
 }
 
@@ -85,7 +97,16 @@ TEST(FileReader, CutsLinesAndDetectsTheFormat) {
     const ReadResult r = ReadAll(path);
     EXPECT_EQ(r.lines, c.lines) << c.name;
     EXPECT_EQ(r.format, c.format) << c.name;
+    EXPECT_EQ(r.breaks, NaiveSplit(c.bytes).breaks) << c.name;
   }
+}
+
+TEST(FileReader, TellsTheBreakAfterEachLine) {
+  TempDir dir;
+  const std::string path = dir.File("in.txt");
+  WriteFile(path, "a\nb\r\nc\r\r\nd");
+  EXPECT_EQ(ReadAll(path).breaks,
+            (std::vector<TVpLineTerminator>{ltLF, ltCRLF, ltCR, ltCRLF, ltNone}));
 }
 
 TEST(FileReader, BreaksAcrossBufferBoundariesMatchTheNaiveSplit) {
@@ -106,6 +127,7 @@ TEST(FileReader, BreaksAcrossBufferBoundariesMatchTheNaiveSplit) {
       const ReadResult r = ReadAll(path, size);
       ASSERT_EQ(r.lines, expected.lines) << "round " << round << " buffer " << size;
       ASSERT_EQ(r.format, expected.format) << "round " << round << " buffer " << size;
+      ASSERT_EQ(r.breaks, expected.breaks) << "round " << round << " buffer " << size;
     }
   }
 }
@@ -119,6 +141,7 @@ TEST(FileReader, CrLfSplitAtTheDefaultBufferEdgeIsOneBreak) {
     WriteFile(path, bytes);
     const ReadResult r = ReadAll(path);
     ASSERT_EQ(r.lines.size(), 2u) << crAt;
+    EXPECT_EQ(r.breaks, (std::vector<TVpLineTerminator>{ltCRLF, ltCRLF})) << crAt;
     EXPECT_EQ(r.lines[0].size(), crAt);
     EXPECT_EQ(r.lines[1], "next");
   }

@@ -550,41 +550,101 @@ TEST(EditStringListFiles, AReadThatFailsHalfWayKeepsTheOldLines) {
   EXPECT_EQ(buf.UpdateCount(), 0);
 }
 
-TEST(EditStringListFiles, RoundTripsBytesExactlyApartFromLineBreaks) {
+// Loads a file and saves it again unedited.
+std::string LoadAndSave(const TempDir& dir, const std::string& bytes, TVpEditStringList& buf) {
+  const std::string in = dir.File("in"), out = dir.File("out");
+  WriteFile(in, bytes);
+  buf.LoadFromFile(in);
+  buf.SaveToFile(out);
+  return ReadFile(out);
+}
+
+TEST(EditStringListFiles, AFileOpenedAndSavedUneditedIsByteIdentical) {
   struct Case {
     const char* name;
-    std::string in;
-    std::string out;
+    std::string bytes;
     TVpTextEncoding enc;
+    bool binary;
   };
-  const Case cases[] = {
-      {"LF file", "a\nb\n", "a\nb\n", teUtf8},
-      {"gains a final break", "abc", "abc\n", teUtf8},
-      {"mixed becomes CR LF", "a\nb\r\nc", "a\r\nb\r\nc\r\n", teUtf8},
-      {"lone CR at the end", "a\r", "a\r\n", teUtf8},
-      {"empty file", "", "", teUtf8},
-      {"NUL bytes", std::string("\0a\0\nb\0", 6), std::string("\0a\0\nb\0\n", 7), teUtf8},
-      {"invalid UTF-8", "caf\xE9\n\xFF\xFE\n", "caf\xE9\n\xFF\xFE\n", teCodePage},
-      {"UTF-8", "\xE6\x97\xA5\n", "\xE6\x97\xA5\n", teUtf8},
+  std::vector<Case> cases = {
+      {"empty file", "", teUtf8, false},
+      {"LF", "a\nb\n", teUtf8, false},
+      {"CR LF", "a\r\nb\r\n", teUtf8, false},
+      {"CR only", "a\rb\r", teUtf8, false},
+      {"no final break", "abc", teUtf8, false},
+      {"mixed, no final break", "a\nb\r\nc\rd", teUtf8, false},
+      {"LF file with one CR LF line", "a\nb\r\nc\nd\n", teUtf8, false},
+      {"lone CR at the end", "a\r", teUtf8, false},
+      {"CR CR LF", "a\r\r\nb", teUtf8, false},
+      {"only breaks", "\n\r\n\r\r\n\n", teUtf8, false},
+      {"NUL bytes", std::string("\0a\0\nb\0", 6), teUtf8, true},
+      {"invalid UTF-8", "caf\xE9\n\xFF\xFE\n", teCodePage, false},
+      {"UTF-8", "\xE6\x97\xA5\n", teUtf8, false},
   };
+  // Random bytes, breaks and NULs among them, and a NUL just past the first 64 KB, which is not
+  // taken for a sign of a binary file.
+  std::mt19937 rng(77);
+  for (int round = 0; round < 8; ++round) {
+    std::string bytes(1 + rng() % 3000, '\0');
+    for (char& c : bytes)
+      c = static_cast<char>(rng() % 4 == 0 ? "\r\n\0"[rng() % 3] : rng());
+    cases.push_back({"random bytes", bytes, teCodePage, bytes.find('\0') != std::string::npos});
+  }
+  cases.push_back({"late NUL", std::string(65536, 'x') + std::string(1, '\0'), teUtf8, false});
   TempDir dir;
   for (const auto& c : cases) {
-    const std::string in = dir.File("in"), out = dir.File("out");
-    WriteFile(in, c.in);
     TVpEditStringList buf;
-    buf.LoadFromFile(in);
-    EXPECT_EQ(buf.Encoding(), c.enc) << c.name;
-    buf.SaveToFile(out);
-    EXPECT_EQ(ReadFile(out), c.out) << c.name;
+    EXPECT_EQ(LoadAndSave(dir, c.bytes, buf), c.bytes) << c.name;
+    EXPECT_EQ(buf.FileContent(), c.bytes) << c.name;
+    EXPECT_EQ(buf.LooksBinary(), c.binary) << c.name;
+    if (std::string_view(c.name) != "random bytes") {
+      EXPECT_EQ(buf.Encoding(), c.enc) << c.name;
+    }
   }
 }
 
-TEST(EditStringListFiles, NewBufferSavesCrLfAndFailedLoadKeepsNothingHalfDone) {
+TEST(EditStringListFiles, ABinaryProgramComesBackByteForByte) {
+  const std::string program = "/bin/sh";
+  struct stat st;
+  if (::stat(program.c_str(), &st) != 0) GTEST_SKIP() << "no " << program;
+  TempDir dir;
+  const std::string bytes = ReadFile(program);
+  TVpEditStringList buf;
+  EXPECT_EQ(LoadAndSave(dir, bytes, buf), bytes);
+  EXPECT_TRUE(buf.LooksBinary());
+}
+
+TEST(EditStringListFiles, NewLinesTakeTheMostCommonTerminatorAndTheLastBreakStaysAsItWas) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string afterAppend;  // with a line "n" added at the end and one inserted at the top
+  };
+  const Case cases[] = {
+      {"mostly CR LF", "a\nb\r\nc\r\n", "t\r\na\nb\r\nc\r\nn\r\n"},
+      {"mostly CR, no final break", "a\rb\rc", "t\ra\rb\rc\rn"},
+      {"a tie goes to LF", "a\r\nb\nc", "t\na\r\nb\nc\nn"},
+      {"no break at all", "abc", "t\nabc\nn"},
+      {"empty file", "", "t\nn\n"},
+  };
+  for (const auto& c : cases) {
+    TVpEditStringList buf;
+    LoadAndSave(dir, c.bytes, buf);
+    buf.Add("n");
+    buf.Insert(0, "t");
+    EXPECT_EQ(buf.FileContent(), c.afterAppend) << c.name;
+  }
+}
+
+TEST(EditStringListFiles, ANewBufferSavesLfAndAFailedLoadKeepsNothingHalfDone) {
   TempDir dir;
   TVpEditStringList buf;
   buf.Add("x");
+  buf.Add("y");
   buf.SaveToFile(dir.File("new.txt"));
-  EXPECT_EQ(ReadFile(dir.File("new.txt")), "x\r\n");
+  EXPECT_EQ(ReadFile(dir.File("new.txt")), "x\ny\n");
+  EXPECT_EQ(buf.LineBreakFormat(), lbfLF);
 
   int batchesOpen = 0;
   buf.OnChanging = [&](TVpEditStringList&) { ++batchesOpen; };
@@ -593,6 +653,23 @@ TEST(EditStringListFiles, NewBufferSavesCrLfAndFailedLoadKeepsNothingHalfDone) {
   EXPECT_EQ(buf.Get(0), "x");
   EXPECT_EQ(batchesOpen, 0);
   EXPECT_EQ(buf.UpdateCount(), 0);
+}
+
+TEST(EditStringList, SetTextKeepsEachTerminatorAndAssignCopiesThem) {
+  TVpEditStringList buf;
+  buf.SetText("a\r\nb\rc\nd");
+  EXPECT_EQ(buf.LineTerminator(0), ltCRLF);
+  EXPECT_EQ(buf.LineTerminator(1), ltCR);
+  EXPECT_EQ(buf.LineTerminator(2), ltLF);
+  EXPECT_FALSE(buf.FinalLineBreak());
+  EXPECT_EQ(buf.FileContent(), "a\r\nb\rc\nd");
+  // A text of lines only is what Text() gives; the file's bytes are another matter.
+  EXPECT_EQ(buf.Text(), "a\r\nb\r\nc\r\nd\r\n");
+  buf.Put(1, "changed");
+  EXPECT_EQ(buf.FileContent(), "a\r\nchanged\rc\nd");
+  TVpEditStringList copy;
+  copy.Assign(buf);
+  EXPECT_EQ(copy.FileContent(), buf.FileContent());
 }
 
 }  // namespace

@@ -183,8 +183,8 @@ void TCustomVpEdit::RecordSelectionDeletion(TVpChangeReason kind) {
   undoList_->AddChange(kind, selAnchor_, selectionMode_, RecordedText(), selHead_);
 }
 
-// Shown text joins lines with CR LF; recorded text keeps each line's own terminator, so that
-// putting it back restores the file's bytes.
+// Shown text joins lines with CR LF; recorded text keeps each line's own terminator (see
+// RecordedBreak), so that putting it back restores the file's bytes.
 std::string TCustomVpEdit::SelectionText(bool padColumns) const {
   if (!HasSelection()) return {};
   const TVpEditPosition b = SelFirst(), e = SelLast();

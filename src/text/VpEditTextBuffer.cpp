@@ -626,6 +626,65 @@ void TVpEditStringList::Put(int index, std::string_view text) {
   if (OnLineReplaced) OnLineReplaced(index);
 }
 
+void TVpEditStringList::Splice(int index, std::size_t at, std::size_t remove,
+                               std::string_view insert) {
+  CheckIndex(index, count_);
+  TVpEditStringRec& rec = Rec(index);
+  // Text taken from the line itself would move under the change.
+  if (!insert.empty() && rec.Length > 0 && insert.data() < rec.Text + rec.Length &&
+      rec.Text < insert.data() + insert.size()) {
+    const std::string copy(insert);
+    Splice(index, at, remove, copy);
+    return;
+  }
+  Batch batch(*this);
+  at = std::min(at, rec.Length);
+  remove = std::min(remove, rec.Length - at);
+  const std::string_view removed = rec.View().substr(at, remove);
+  // A line known to have no tab keeps its cached cells when no tab comes or goes: cells of
+  // whole characters add up.
+  const bool keepCells = (rec.Flags & (sfHasNoTabs | sfExpandedLengthStale)) == sfHasNoTabs &&
+                         insert.find('\t') == std::string_view::npos;
+  const std::int64_t cells = keepCells ? std::int64_t{rec.ExpandedLength} -
+                                             PlainCells(encoding_, removed) +
+                                             PlainCells(encoding_, insert)
+                                       : 0;
+  const std::size_t length = rec.Length - remove + insert.size();
+  const std::size_t tail = rec.Length - at - remove;
+  if (length == 0) {
+    ReleaseText(rec);
+    rec.Text = nullptr;
+  } else if ((rec.Flags & sfOwnsText) != 0) {
+    char* p = const_cast<char*>(rec.Text);
+    if (length > rec.Length) {
+      // realloc grows a big block in place or by remapping it, without copying it.
+      p = static_cast<char*>(std::realloc(p, length));
+      if (p == nullptr) throw std::bad_alloc();
+    }
+    std::memmove(p + at + insert.size(), p + at + remove, tail);
+    std::memcpy(p + at, insert.data(), insert.size());
+    rec.Text = p;
+  } else {
+    // Text in a shared chunk (or none) gets an allocation of its own, once.
+    auto* p = static_cast<char*>(std::malloc(length));
+    if (p == nullptr) throw std::bad_alloc();
+    if (at > 0) std::memcpy(p, rec.Text, at);
+    std::memcpy(p + at, insert.data(), insert.size());
+    if (tail > 0) std::memcpy(p + at + insert.size(), rec.Text + at + remove, tail);
+    rec.Text = p;
+    rec.Flags |= sfOwnsText;
+  }
+  rec.Length = length;
+  if (keepCells) {
+    rec.ExpandedLength = SaturateLength(cells);
+  } else {
+    rec.Flags =
+        static_cast<std::uint8_t>((rec.Flags & ~(sfHasTabs | sfHasNoTabs)) | sfExpandedLengthStale);
+  }
+  MarkDirty(index);
+  if (OnLineReplaced) OnLineReplaced(index);
+}
+
 void TVpEditStringList::PutObject(int index, void* object) {
   CheckIndex(index, count_);
   Batch batch(*this);

@@ -92,6 +92,10 @@ class TVpEditStringList {
   void Assign(const TVpEditStringList& source);
   void Insert(int index, std::string_view text);
   void Put(int index, std::string_view text);
+  // Replaces `remove` bytes at byte offset `at` of a line by `insert`, in place: the cost is the
+  // bytes behind the change, not the line (a keystroke at the end of a 100 MB line moves nothing).
+  // Fires OnLineReplaced like Put. Offsets are clipped to the line.
+  void Splice(int index, std::size_t at, std::size_t remove, std::string_view insert);
   void PutObject(int index, void* object);
   void SetLineRange(int index, std::int32_t range);
   // Changes no text and fires no hook.

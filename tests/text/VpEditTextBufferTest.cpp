@@ -655,6 +655,54 @@ TEST(EditStringListFiles, ANewBufferSavesLfAndAFailedLoadKeepsNothingHalfDone) {
   EXPECT_EQ(buf.UpdateCount(), 0);
 }
 
+TEST(EditStringList, SpliceChangesALineInPlaceAndKeepsItsCellsRight) {
+  struct Case {
+    const char* name;
+    std::size_t at, remove;
+    std::string insert;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"insert at the end", 5, 0, "!", "hello!"},
+      {"insert at the start", 0, 0, ">", ">hello"},
+      {"replace inside", 1, 3, "ipp", "hippo"},
+      {"delete all", 0, 5, "", ""},
+      {"a tab comes in", 2, 0, "\t", "he\tllo"},
+      {"wide characters", 5, 0, "\xE6\x97\xA5\xE6\x97\xA5", "hello\xE6\x97\xA5\xE6\x97\xA5"},
+      {"offsets past the end are clipped", 9, 9, "x", "hellox"},
+  };
+  TempDir dir;
+  WriteFile(dir.File("in"), "hello\nx\n");
+  for (const bool loaded : {true, false}) {
+    for (const auto& c : cases) {
+      TVpEditStringList buf;
+      if (loaded) {
+        buf.LoadFromFile(dir.File("in"));  // the text lives in a shared chunk
+      } else {
+        buf.Add("hello");
+        buf.Add("x");
+      }
+      EXPECT_EQ(buf.LongestLineLength(), 5);  // cells cached before the change
+      int replaced = -1;
+      buf.OnLineReplaced = [&](int i) { replaced = i; };
+      buf.Splice(0, c.at, c.remove, c.insert);
+      EXPECT_EQ(buf.Get(0), c.result) << c.name;
+      EXPECT_EQ(replaced, 0) << c.name;
+      EXPECT_EQ(buf.FileContent(), c.result + "\nx\n") << c.name;
+      TVpEditStringList fresh;
+      fresh.Add(c.result);
+      fresh.Add("x");
+      EXPECT_EQ(buf.LongestLineLength(), fresh.LongestLineLength()) << c.name;
+    }
+  }
+  // Text taken from the line itself.
+  TVpEditStringList buf;
+  buf.Add("abc");
+  buf.Splice(0, 3, 0, buf.View(0));
+  EXPECT_EQ(buf.Get(0), "abcabc");
+  EXPECT_THROW(buf.Splice(1, 0, 0, "x"), EVpEditStringList);
+}
+
 TEST(EditStringList, SetTextKeepsEachTerminatorAndAssignCopiesThem) {
   TVpEditStringList buf;
   buf.SetText("a\r\nb\rc\nd");

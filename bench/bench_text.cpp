@@ -107,8 +107,10 @@ const std::string& MillionLineFile() {
   return path;
 }
 
-void BM_MemoryPerFileByte(benchmark::State& state) {
-  const std::string& path = MillionLineFile();
+// Growth of the resident set while a file loads, per byte of the file.
+void BM_MemoryPerFileByte(benchmark::State& state, const char* name) {
+  const std::string path = name ? CorpusFile(name) : MillionLineFile();
+  if (name && !Exists(path, state)) return;
   double ratio = 0;
   for (auto _ : state) {
     malloc_trim(0);
@@ -206,7 +208,15 @@ BENCHMARK_CAPTURE(BM_Save, big_cpp, "big.cpp")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)
     ->UseRealTime();
-BENCHMARK(BM_MemoryPerFileByte)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_MemoryPerFileByte, million_lines, nullptr)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_MemoryPerFileByte, big_log, "big.log")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_MemoryPerFileByte, big_cpp, "big.cpp")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_PutAtLine900k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertDeleteLine)->Arg(10)->Arg(900'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongestLineAfterOneChange)->Unit(benchmark::kMicrosecond);

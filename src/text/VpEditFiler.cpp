@@ -15,9 +15,6 @@
 
 namespace vp {
 
-namespace {
-
-// First CR or LF in [p, end), or end.
 const char* FindLineBreak(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n');
@@ -33,6 +30,8 @@ const char* FindLineBreak(const char* p, const char* end) {
     if (*p == '\n' || *p == '\r') return p;
   return end;
 }
+
+namespace {
 
 // Follows a chain of symbolic links to the file that saving must replace; a path that is no
 // link is returned as it is.
@@ -160,6 +159,17 @@ std::string_view TVpEditFileReader::ReadLine() {
     }
     if (keep * 2 > bufferSize_) Resize(bufferSize_ * 2, keep);
     FillBuffer();
+  }
+}
+
+void TVpEditFileReader::ReadBlock(char* dest, std::size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::read(fd_, dest, std::min<std::size_t>(count, std::size_t{1} << 30));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw EVpReadError("Stream read error", n < 0 ? errno : 0);
+    dest += n;
+    count -= static_cast<std::size_t>(n);
+    filePos_ += n;
   }
 }
 

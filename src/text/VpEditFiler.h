@@ -18,6 +18,9 @@
 
 namespace vp {
 
+// First CR or LF in [p, end), or end.
+const char* FindLineBreak(const char* p, const char* end);
+
 class TVpEditFiler {
  public:
   static constexpr std::size_t kDefaultBufferSize = 16384;
@@ -67,6 +70,9 @@ class TVpEditFileReader final : public TVpEditFiler {
   // Reads the rest of the file into the buffer now, so that a failed or short read raises here,
   // before any line is taken; ReadLine then reads nothing more.
   void ReadAll();
+  // Reads the next `count` bytes of the file to dest, past the buffer; a failed or short read
+  // raises EVpReadError.
+  void ReadBlock(char* dest, std::size_t count);
 
   std::int64_t FilePos() const { return filePos_; }
   std::int64_t FileSize() const { return fileSize_; }

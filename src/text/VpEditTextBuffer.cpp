@@ -100,13 +100,21 @@ std::string Expand(std::string_view line, TVpTextEncoding enc, NextStop nextStop
   return out;
 }
 
-constexpr std::uint8_t TerminatorFlags(TVpLineTerminator t) {
-  return static_cast<std::uint8_t>(t << kTerminatorShift);
+constexpr unsigned TerminatorFlags(TVpLineTerminator t) {
+  return static_cast<unsigned>(t) << kTerminatorShift;
 }
 
-constexpr TVpLineTerminator FlagsTerminator(std::uint8_t flags) {
+constexpr TVpLineTerminator FlagsTerminator(unsigned flags) {
   return static_cast<TVpLineTerminator>((flags & sfTerminatorMask) >> kTerminatorShift);
 }
+
+// The cells-minus-bytes field of the flags, sign-extended.
+constexpr int FlagsCells(unsigned flags) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(flags)) >> kCellsShift;
+}
+
+// Columns are ints: no line may hold more bytes.
+constexpr std::size_t kMaxLineBytes = INT_MAX;
 
 // A file with a NUL byte this early is taken for one that is not text.
 constexpr std::int64_t kBinaryProbeBytes = std::int64_t{64} << 10;
@@ -191,8 +199,8 @@ TVpEditStringList::~TVpEditStringList() {
 
 // ----- storage ---------------------------------------------------------------------------------
 
-const char* TVpEditStringList::StoreText(std::string_view text, bool bulk, std::uint8_t& flags) {
-  flags &= static_cast<std::uint8_t>(~sfOwnsText);
+const char* TVpEditStringList::StoreText(std::string_view text, bool bulk, unsigned& flags) {
+  flags &= ~unsigned{sfOwnsText};
   if (text.empty()) return nullptr;
   if (bulk && text.size() <= nextChunkSize_ / 4) {
     if (chunkLeft_ < text.size()) NewChunk();
@@ -209,20 +217,35 @@ const char* TVpEditStringList::StoreText(std::string_view text, bool bulk, std::
   return p;
 }
 
+TVpEditStringRec TVpEditStringList::MakeRec(const char* text, std::size_t length,
+                                            std::int32_t range, unsigned flags) {
+  if ((reinterpret_cast<std::uintptr_t>(text) & ~TVpEditStringRec::kAddressMask) != 0 ||
+      length > kMaxLineBytes) {
+    if (flags & sfOwnsText) std::free(const_cast<char*>(text));
+    throw EVpEditStringList("Line too long or out of reach");
+  }
+  TVpEditStringRec rec{reinterpret_cast<std::uintptr_t>(text), static_cast<std::uint32_t>(length),
+                       range};
+  rec.SetFlags(flags);
+  return rec;
+}
+
 TVpEditStringList::Chunk::Chunk(std::size_t size) : size_(size) {
   if (size < kHugeChunkSize) {
     data_ = static_cast<char*>(std::malloc(size));
     if (data_ == nullptr) throw std::bad_alloc();
     return;
   }
-  // Map twice the size and keep the aligned middle, so the kernel may back it with huge pages.
-  void* raw = ::mmap(nullptr, size * 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // Map a huge page more and keep an aligned part, so the kernel may back it with huge pages.
+  const std::size_t align = kHugeChunkSize;
+  void* raw =
+      ::mmap(nullptr, size + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) throw std::bad_alloc();
   const auto base = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t aligned = (base + size - 1) & ~(std::uintptr_t{size} - 1);
+  const std::uintptr_t aligned = (base + align - 1) & ~(std::uintptr_t{align} - 1);
   if (aligned > base) ::munmap(raw, aligned - base);
-  if (aligned + size < base + size * 2)
-    ::munmap(reinterpret_cast<void*>(aligned + size), base + size * 2 - aligned - size);
+  if (aligned + size < base + size + align)
+    ::munmap(reinterpret_cast<void*>(aligned + size), base + align - aligned);
   data_ = reinterpret_cast<char*>(aligned);
   mapped_ = true;
 #ifdef MADV_HUGEPAGE
@@ -246,15 +269,19 @@ void TVpEditStringList::NewChunk() {
 }
 
 void TVpEditStringList::ReleaseText(TVpEditStringRec& rec) noexcept {
-  if (rec.Flags & sfOwnsText) std::free(const_cast<char*>(rec.Text));
-  rec.Text = nullptr;
+  MakeStale(rec, 0);
+  if (rec.Flags() & sfOwnsText) std::free(const_cast<char*>(rec.Text()));
+  rec.SetText(nullptr);
   rec.Length = 0;
-  rec.Flags &= static_cast<std::uint8_t>(~sfOwnsText);
+  rec.SetFlags(rec.Flags() & ~unsigned{sfOwnsText});
 }
 
 void TVpEditStringList::ReleaseAll() noexcept {
-  for (int i = 0; i < count_; ++i)
-    ReleaseText(Rec(i));
+  for (int i = 0; i < count_; ++i) {
+    TVpEditStringRec& rec = Rec(i);
+    if (rec.Flags() & sfOwnsText) std::free(const_cast<char*>(rec.Text()));
+  }
+  cellsApart_.clear();
   chunks_.clear();
   chunkPos_ = nullptr;
   chunkLeft_ = 0;
@@ -309,7 +336,8 @@ void TVpEditStringList::CheckIndex(int index, int limit) const {
 
 std::uint8_t TVpEditStringList::LineFlags(int index) const {
   if (index < 0 || index >= count_) return 0;
-  return Rec(index).Flags & static_cast<std::uint8_t>(~(sfOwnsText | sfTerminatorMask));
+  return static_cast<std::uint8_t>(Rec(index).Flags() &
+                                   (sfHasTabs | sfHasNoTabs | sfExpandedLengthStale));
 }
 
 // ----- batches ---------------------------------------------------------------------------------
@@ -372,13 +400,43 @@ void TVpEditStringList::ExpandLine(TVpEditStringRec& rec, std::string* expanded)
   if (expanded != nullptr) {
     *expanded = convertTabs_(rec.View(), tabWidth_, encoding_, hasTabs, cells);
   } else {
-    hasTabs = rec.Length > 0 && std::memchr(rec.Text, '\t', rec.Length) != nullptr;
+    hasTabs = rec.Length > 0 && std::memchr(rec.Text(), '\t', rec.Length) != nullptr;
     cells = hasTabs ? text::CellCount(encoding_, rec.View(), tabWidth_)
                     : PlainCells(encoding_, rec.View());
   }
-  rec.ExpandedLength = SaturateLength(cells);
-  rec.Flags &= static_cast<std::uint8_t>(~(sfExpandedLengthStale | sfHasTabs | sfHasNoTabs));
-  rec.Flags |= hasTabs ? sfHasTabs : sfHasNoTabs;
+  MakeStale(rec, 0);
+  rec.SetFlags((rec.Flags() & ~unsigned{sfExpandedLengthStale | sfHasTabs | sfHasNoTabs}) |
+               (hasTabs ? sfHasTabs : sfHasNoTabs));
+  StoreCells(rec, cells);
+}
+
+// Most lines differ from their cells by little or nothing: the flags hold the difference. The few
+// others (long lines of wide or multi-byte characters, many tabs) keep their count apart.
+void TVpEditStringList::StoreCells(TVpEditStringRec& rec, std::int64_t cells) {
+  const std::int64_t delta = cells - std::int64_t{rec.Length};
+  int field = kCellsElsewhere;
+  if (delta > kCellsElsewhere && delta < -kCellsElsewhere) {
+    field = static_cast<int>(delta);
+  } else {
+    cellsApart_[rec.Text()] = cells;
+  }
+  rec.SetFlags((rec.Flags() & ~unsigned{sfCellsMask}) |
+               ((static_cast<unsigned>(field) << kCellsShift) & sfCellsMask));
+}
+
+std::int64_t TVpEditStringList::CachedCells(const TVpEditStringRec& rec) const {
+  const int field = FlagsCells(rec.Flags());
+  if (field != kCellsElsewhere) return std::int64_t{rec.Length} + field;
+  const auto it = cellsApart_.find(rec.Text());
+  return it != cellsApart_.end() ? it->second : text::CellCount(encoding_, rec.View(), tabWidth_);
+}
+
+// Marks the cells stale (clearing the flags in `clear` too) and forgets a count kept apart.
+void TVpEditStringList::MakeStale(TVpEditStringRec& rec, unsigned clear) noexcept {
+  const unsigned flags = rec.Flags();
+  if (!(flags & sfExpandedLengthStale) && FlagsCells(flags) == kCellsElsewhere)
+    cellsApart_.erase(rec.Text());
+  rec.SetFlags((flags & ~(clear | sfCellsMask)) | sfExpandedLengthStale);
 }
 
 int TVpEditStringList::LongestLineLength() {
@@ -387,14 +445,14 @@ int TVpEditStringList::LongestLineLength() {
     std::sort(dirty_.begin(), dirty_.end());
     dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
     for (int i : dirty_)
-      if (Rec(i).Flags & sfExpandedLengthStale) ExpandLine(Rec(i), nullptr);
-    const std::int32_t current = Rec(longestIndex_).ExpandedLength;
+      if (Rec(i).Flags() & sfExpandedLengthStale) ExpandLine(Rec(i), nullptr);
+    const std::int32_t current = LineCells(longestIndex_);
     if (current < longestLength_) {
       ForgetLongest();  // the longest line got shorter: any other line may be the longest now
     } else {
       longestLength_ = current;
       for (int i : dirty_) {
-        const std::int32_t len = Rec(i).ExpandedLength;
+        const std::int32_t len = LineCells(i);
         if (len > longestLength_ || (len == longestLength_ && i < longestIndex_)) {
           longestIndex_ = i;
           longestLength_ = len;
@@ -407,10 +465,9 @@ int TVpEditStringList::LongestLineLength() {
     std::int32_t best = -1;
     int bestIndex = -1;
     for (int i = 0; i < count_; ++i) {
-      TVpEditStringRec& rec = Rec(i);
-      if (rec.Flags & sfExpandedLengthStale) ExpandLine(rec, nullptr);
-      if (rec.ExpandedLength > best) {
-        best = rec.ExpandedLength;
+      const std::int32_t len = LineCells(i);
+      if (len > best) {
+        best = len;
         bestIndex = i;
       }
     }
@@ -423,11 +480,18 @@ int TVpEditStringList::LongestLineLength() {
 
 void TVpEditStringList::InvalidateAllLengths() {
   ForgetLongest();
+  cellsApart_.clear();
   for (int i = 0; i < count_; ++i) {
     TVpEditStringRec& rec = Rec(i);
-    rec.ExpandedLength = -1;
-    rec.Flags = static_cast<std::uint8_t>((rec.Flags & ~sfHasNoTabs) | sfExpandedLengthStale);
+    rec.SetFlags((rec.Flags() & ~unsigned{sfHasNoTabs | sfCellsMask}) | sfExpandedLengthStale);
   }
+}
+
+// A line's display cells, expanded first when stale.
+std::int32_t TVpEditStringList::LineCells(int index) {
+  TVpEditStringRec& rec = Rec(index);
+  if (rec.Flags() & sfExpandedLengthStale) ExpandLine(rec, nullptr);
+  return SaturateLength(CachedCells(rec));
 }
 
 void TVpEditStringList::SetTabWidth(int value) {
@@ -451,7 +515,9 @@ std::string_view TVpEditStringList::View(int index) const {
 }
 
 void* TVpEditStringList::GetObject(int index) const {
-  return index >= 0 && index < count_ ? Rec(index).Data : nullptr;
+  return index >= 0 && index < static_cast<int>(objects_.size())
+             ? objects_[static_cast<std::size_t>(index)]
+             : nullptr;
 }
 
 std::int32_t TVpEditStringList::LineRange(int index) const {
@@ -461,7 +527,7 @@ std::int32_t TVpEditStringList::LineRange(int index) const {
 std::string TVpEditStringList::ExpandedLine(int index) {
   if (index < 0 || index >= count_) return {};
   TVpEditStringRec& rec = Rec(index);
-  if (rec.Flags & sfHasNoTabs) return std::string(rec.View());
+  if (rec.Flags() & sfHasNoTabs) return std::string(rec.View());
   std::string expanded;
   ExpandLine(rec, &expanded);
   return expanded;
@@ -489,21 +555,20 @@ std::string TVpEditStringList::FileContent() const {
   for (int i = 0; i < count_; ++i) {
     out.append(Rec(i).View());
     if (i + 1 < count_ || finalLineBreak_)
-      out.append(TerminatorBytes(FlagsTerminator(Rec(i).Flags)));
+      out.append(TerminatorBytes(FlagsTerminator(Rec(i).Flags())));
   }
   return out;
 }
 
 TVpLineTerminator TVpEditStringList::LineTerminator(int index) const {
-  return index >= 0 && index < count_ ? FlagsTerminator(Rec(index).Flags) : defaultTerminator_;
+  return index >= 0 && index < count_ ? FlagsTerminator(Rec(index).Flags()) : defaultTerminator_;
 }
 
 void TVpEditStringList::SetLineTerminator(int index, TVpLineTerminator terminator) {
   CheckIndex(index, count_);
   if (terminator == ltNone) terminator = defaultTerminator_;
   TVpEditStringRec& rec = Rec(index);
-  rec.Flags =
-      static_cast<std::uint8_t>((rec.Flags & ~sfTerminatorMask) | TerminatorFlags(terminator));
+  rec.SetFlags((rec.Flags() & ~unsigned{sfTerminatorMask}) | TerminatorFlags(terminator));
 }
 
 void TVpEditStringList::SetDefaultTerminator(TVpLineTerminator value) {
@@ -524,20 +589,22 @@ void TVpEditStringList::TakeLineEnds(std::span<const std::int64_t, 4> counts, bo
 
 // Callers hold a batch.
 void TVpEditStringList::InsertItem(int index, std::string_view text, TVpLineTerminator terminator) {
-  std::uint8_t flags = sfExpandedLengthStale | TerminatorFlags(terminator);
+  unsigned flags = sfExpandedLengthStale | TerminatorFlags(terminator);
   // Lines appended at the end come from loading and bulk adds; their text goes to the chunks.
   const char* stored = StoreText(text, index == count_, flags);
+  const TVpEditStringRec rec = MakeRec(stored, text.size(), -1, flags);
   if (count_ == capacity_) {
     try {
       Grow();
     } catch (...) {
-      TVpEditStringRec tmp{stored, text.size(), nullptr, 0, 0, flags};
+      TVpEditStringRec tmp = rec;
       ReleaseText(tmp);
       throw;
     }
   }
+  InsertObjects(index, 1);
   MoveGap(index);
-  lines_[gapStart_++] = TVpEditStringRec{stored, text.size(), nullptr, -1, -1, flags};
+  lines_[gapStart_++] = rec;
   ++count_;
   ShiftIndices(index, 1);
   MarkDirty(index);
@@ -566,10 +633,14 @@ void TVpEditStringList::AppendLines(int n, GetLine getLine) {
     Reallocate(static_cast<int>(std::min<std::int64_t>((need + 15) & ~15, INT_MAX)));
   for (int i = 0; i < n; ++i) {
     auto [text, object, terminator] = getLine(i);
-    std::uint8_t flags = sfExpandedLengthStale | TerminatorFlags(terminator);
+    unsigned flags = sfExpandedLengthStale | TerminatorFlags(terminator);
     const char* stored = StoreText(text, true, flags);
-    lines_[gapStart_++] = TVpEditStringRec{stored, text.size(), object, -1, -1, flags};
+    lines_[gapStart_++] = MakeRec(stored, text.size(), -1, flags);
     ++count_;
+    if (object != nullptr || !objects_.empty()) {
+      objects_.resize(static_cast<std::size_t>(count_));
+      objects_.back() = object;
+    }
     MarkDirty(count_ - 1);
   }
   if (OnLineAdded) OnLineAdded(first);
@@ -578,8 +649,8 @@ void TVpEditStringList::AppendLines(int n, GetLine getLine) {
 void TVpEditStringList::AddStrings(const TVpEditStringList& source) {
   AppendLines(source.count_, [&source](int i) {
     const TVpEditStringRec& rec = source.Rec(i);
-    return std::tuple<std::string_view, void*, TVpLineTerminator>{rec.View(), rec.Data,
-                                                                  FlagsTerminator(rec.Flags)};
+    return std::tuple<std::string_view, void*, TVpLineTerminator>{rec.View(), source.GetObject(i),
+                                                                  FlagsTerminator(rec.Flags())};
   });
 }
 
@@ -614,14 +685,15 @@ void TVpEditStringList::Put(int index, std::string_view text) {
   CheckIndex(index, count_);
   Batch batch(*this);
   TVpEditStringRec& rec = Rec(index);
-  std::uint8_t flags = 0;
+  unsigned flags = 0;
   // Store first: the new text may be a piece of the old one.
   const char* stored = StoreText(text, false, flags);
+  const TVpEditStringRec fresh = MakeRec(stored, text.size(), rec.Range, flags);
   ReleaseText(rec);
-  rec.Text = stored;
-  rec.Length = text.size();
-  rec.Flags = static_cast<std::uint8_t>(
-      ((rec.Flags & ~(sfHasTabs | sfHasNoTabs | sfOwnsText)) | sfExpandedLengthStale | flags));
+  rec.SetText(fresh.Text());
+  rec.Length = fresh.Length;
+  rec.SetFlags((rec.Flags() & ~unsigned{sfHasTabs | sfHasNoTabs | sfOwnsText | sfCellsMask}) |
+               sfExpandedLengthStale | flags);
   MarkDirty(index);
   if (OnLineReplaced) OnLineReplaced(index);
 }
@@ -630,56 +702,58 @@ void TVpEditStringList::Splice(int index, std::size_t at, std::size_t remove,
                                std::string_view insert) {
   CheckIndex(index, count_);
   TVpEditStringRec& rec = Rec(index);
+  const char* old = rec.Text();
   // Text taken from the line itself would move under the change.
-  if (!insert.empty() && rec.Length > 0 && insert.data() < rec.Text + rec.Length &&
-      rec.Text < insert.data() + insert.size()) {
+  if (!insert.empty() && rec.Length > 0 && insert.data() < old + rec.Length &&
+      old < insert.data() + insert.size()) {
     const std::string copy(insert);
     Splice(index, at, remove, copy);
     return;
   }
   Batch batch(*this);
-  at = std::min(at, rec.Length);
-  remove = std::min(remove, rec.Length - at);
-  const std::string_view removed = rec.View().substr(at, remove);
-  // A line known to have no tab keeps its cached cells when no tab comes or goes: cells of
-  // whole characters add up.
-  const bool keepCells = (rec.Flags & (sfHasNoTabs | sfExpandedLengthStale)) == sfHasNoTabs &&
+  const std::size_t size = rec.Length;
+  at = std::min(at, size);
+  remove = std::min(remove, size - at);
+  const std::size_t length = size - remove + insert.size();
+  if (length > kMaxLineBytes) throw EVpEditStringList("Line too long or out of reach");
+  // A line known to have no tab keeps its cells when no tab comes or goes: cells of whole
+  // characters add up.
+  const unsigned flags = rec.Flags();
+  const bool keepCells = (flags & (sfHasNoTabs | sfExpandedLengthStale)) == sfHasNoTabs &&
                          insert.find('\t') == std::string_view::npos;
-  const std::int64_t cells = keepCells ? std::int64_t{rec.ExpandedLength} -
-                                             PlainCells(encoding_, removed) +
+  const std::int64_t cells = keepCells ? CachedCells(rec) -
+                                             PlainCells(encoding_, rec.View().substr(at, remove)) +
                                              PlainCells(encoding_, insert)
                                        : 0;
-  const std::size_t length = rec.Length - remove + insert.size();
-  const std::size_t tail = rec.Length - at - remove;
-  if (length == 0) {
-    ReleaseText(rec);
-    rec.Text = nullptr;
-  } else if ((rec.Flags & sfOwnsText) != 0) {
-    char* p = const_cast<char*>(rec.Text);
-    if (length > rec.Length) {
+  MakeStale(rec, keepCells ? 0 : sfHasTabs | sfHasNoTabs);
+  const std::size_t tail = size - at - remove;
+  char* p = nullptr;
+  if (length > 0 && (flags & sfOwnsText) != 0) {
+    p = const_cast<char*>(old);
+    if (length > size) {
       // realloc grows a big block in place or by remapping it, without copying it.
       p = static_cast<char*>(std::realloc(p, length));
       if (p == nullptr) throw std::bad_alloc();
     }
     std::memmove(p + at + insert.size(), p + at + remove, tail);
     std::memcpy(p + at, insert.data(), insert.size());
-    rec.Text = p;
-  } else {
+  } else if (length > 0) {
     // Text in a shared chunk (or none) gets an allocation of its own, once.
-    auto* p = static_cast<char*>(std::malloc(length));
+    p = static_cast<char*>(std::malloc(length));
     if (p == nullptr) throw std::bad_alloc();
-    if (at > 0) std::memcpy(p, rec.Text, at);
+    if (at > 0) std::memcpy(p, old, at);
     std::memcpy(p + at, insert.data(), insert.size());
-    if (tail > 0) std::memcpy(p + at + insert.size(), rec.Text + at + remove, tail);
-    rec.Text = p;
-    rec.Flags |= sfOwnsText;
+    if (tail > 0) std::memcpy(p + at + insert.size(), old + at + remove, tail);
+  } else if (flags & sfOwnsText) {
+    std::free(const_cast<char*>(old));
   }
-  rec.Length = length;
+  const TVpEditStringRec fresh = MakeRec(p, length, rec.Range, 0);
+  rec.SetText(fresh.Text());
+  rec.Length = fresh.Length;
+  rec.SetFlags(p != nullptr ? rec.Flags() | sfOwnsText : rec.Flags() & ~unsigned{sfOwnsText});
   if (keepCells) {
-    rec.ExpandedLength = SaturateLength(cells);
-  } else {
-    rec.Flags =
-        static_cast<std::uint8_t>((rec.Flags & ~(sfHasTabs | sfHasNoTabs)) | sfExpandedLengthStale);
+    rec.SetFlags(rec.Flags() & ~unsigned{sfExpandedLengthStale});
+    StoreCells(rec, cells);
   }
   MarkDirty(index);
   if (OnLineReplaced) OnLineReplaced(index);
@@ -688,7 +762,20 @@ void TVpEditStringList::Splice(int index, std::size_t at, std::size_t remove,
 void TVpEditStringList::PutObject(int index, void* object) {
   CheckIndex(index, count_);
   Batch batch(*this);
-  Rec(index).Data = object;
+  if (objects_.empty()) {
+    if (object == nullptr) return;
+    objects_.resize(static_cast<std::size_t>(count_));
+  }
+  objects_[static_cast<std::size_t>(index)] = object;
+}
+
+void TVpEditStringList::InsertObjects(int index, int count) {
+  if (!objects_.empty())
+    objects_.insert(objects_.begin() + index, static_cast<std::size_t>(count), nullptr);
+}
+
+void TVpEditStringList::EraseObjects(int index, int count) {
+  if (!objects_.empty()) objects_.erase(objects_.begin() + index, objects_.begin() + index + count);
 }
 
 void TVpEditStringList::SetLineRange(int index, std::int32_t range) {
@@ -704,6 +791,7 @@ void TVpEditStringList::Delete(int index) {
   MoveGap(index);
   ReleaseText(Rec(index));
   --count_;
+  EraseObjects(index, 1);
   ShiftIndices(index, -1);
   if (OnLineDeleted) OnLineDeleted(index);
 }
@@ -717,6 +805,7 @@ void TVpEditStringList::DeleteLines(int index, int count) {
   for (int i = index; i < index + count; ++i)
     ReleaseText(Rec(i));
   count_ -= count;
+  EraseObjects(index, count);
   ShiftIndices(index, -count);
   if (OnLineDeleted) OnLineDeleted(index);
 }
@@ -730,9 +819,9 @@ void TVpEditStringList::InsertLines(int index, int count) {
   Reallocate(count_ + count);
   MoveGap(index);
   for (int i = 0; i < count; ++i)
-    lines_[gapStart_++] =
-        TVpEditStringRec{nullptr, 0, nullptr, 0, 0, TerminatorFlags(defaultTerminator_)};
+    lines_[gapStart_++] = MakeRec(nullptr, 0, 0, TerminatorFlags(defaultTerminator_));
   count_ += count;
+  InsertObjects(index, count);
   ShiftIndices(index, count);
   // The new lines are all empty: the first of them is the only one that can become the longest.
   MarkDirty(index);
@@ -744,6 +833,9 @@ void TVpEditStringList::Exchange(int index1, int index2) {
   CheckIndex(index2, count_);
   Batch batch(*this);
   std::swap(Rec(index1), Rec(index2));
+  if (!objects_.empty())
+    std::swap(objects_[static_cast<std::size_t>(index1)],
+              objects_[static_cast<std::size_t>(index2)]);
   if (longestIndex_ == index1)
     longestIndex_ = index2;
   else if (longestIndex_ == index2)
@@ -756,6 +848,7 @@ void TVpEditStringList::Clear() {
   if (count_ > 0) {
     Batch batch(*this);
     ReleaseAll();
+    objects_.clear();
     count_ = 0;
     gapStart_ = 0;
     Reallocate(0);
@@ -805,31 +898,58 @@ int TVpEditStringList::AddLine(std::string_view text, TVpLineTerminator terminat
 
 void TVpEditStringList::LoadFromFile(const std::string& fileName) {
   TVpEditFileReader reader(fileName);
-  // A read that fails half-way (a file cut short while it is read) must not leave part of it
-  // in place of the lines there were: with lines to lose, the whole file is read first.
-  if (count_ > 0) reader.ReadAll();
+  // The whole file goes into one block that its lines then point into. It is read before a line
+  // of the old text goes, so a read that fails half-way (a file cut short while it is read)
+  // leaves the old text.
+  const auto size = static_cast<std::size_t>(reader.FileSize());
+  std::unique_ptr<Chunk> block;
+  if (size > 0) {
+    block = std::make_unique<Chunk>(size);
+    reader.ReadBlock(block->Data(), size);
+  }
+  if (size > kMaxLineBytes) {
+    // Refused before the old text goes.
+    for (const char *p = block->Data(), *end = p + size; p < end;) {
+      const char* br = FindLineBreak(p, end);
+      if (static_cast<std::size_t>(br - p) > kMaxLineBytes)
+        throw EVpEditStringList("Line too long or out of reach");
+      p = br + 1;
+    }
+  }
   Batch batch(*this);
   Clear();
-  // The text is UTF-8 unless some line is not; lines are expanded lazily, so switching the
-  // encoding while loading costs nothing.
-  encoding_ = teUtf8;
-  looksBinary_ = false;
+  const char* const data = block ? block->Data() : "";
+  if (block) chunks_.push_back(std::move(block));
+  // A sequence cut by a line break is invalid as a whole as in its line: one pass decides.
+  encoding_ = text::IsValidUtf8({data, size}) ? teUtf8 : teCodePage;
+  looksBinary_ = std::memchr(data, 0, std::min<std::size_t>(size, kBinaryProbeBytes)) != nullptr;
+  lineBreakFormat_ = lbfLF;
   std::array<std::int64_t, 4> counts{};
-  std::int64_t offset = 0;  // of the line in the file, while it is within the binary probe
-  while (!reader.EndOfFile()) {
-    const std::string_view line = reader.ReadLine();
-    const TVpLineTerminator t = reader.Terminator();
-    if (encoding_ == teUtf8 && !text::IsValidUtf8(line)) encoding_ = teCodePage;
-    if (offset < kBinaryProbeBytes) {
-      const auto probe = static_cast<std::size_t>(std::min<std::int64_t>(
-          static_cast<std::int64_t>(line.size()), kBinaryProbeBytes - offset));
-      if (std::memchr(line.data(), 0, probe) != nullptr) looksBinary_ = true;
-      offset += static_cast<std::int64_t>(line.size() + TerminatorBytes(t).size());
+  MoveGap(count_);
+  const char* const end = data + size;
+  for (const char* p = data; p < end;) {
+    const char* br = FindLineBreak(p, end);
+    const char* next = br;
+    TVpLineTerminator t = ltNone;
+    if (br < end) {
+      if (*br == '\n') {
+        t = ltLF;
+        next = br + 1;
+      } else {
+        lineBreakFormat_ = lbfCRLF;
+        t = br + 1 < end && br[1] == '\n' ? ltCRLF : ltCR;
+        next = br + (t == ltCRLF ? 2 : 1);
+      }
     }
     ++counts[t];
-    AddLine(line, t);
+    if (count_ == capacity_) Grow();
+    const auto length = static_cast<std::size_t>(br - p);
+    lines_[gapStart_++] = MakeRec(length > 0 ? p : nullptr, length, -1,
+                                  sfExpandedLengthStale | TerminatorFlags(t == ltNone ? ltLF : t));
+    ++count_;
+    if (OnLineAdded) OnLineAdded(count_ - 1);
+    p = next;
   }
-  lineBreakFormat_ = reader.LineBreakFormat();
   TakeLineEnds(counts, counts[ltNone] == 0);
 }
 
@@ -840,7 +960,7 @@ void TVpEditStringList::SaveToFile(const std::string& fileName) {
     const TVpEditStringRec& rec = Rec(i);
     writer.Write(rec.View());
     if (i + 1 < count_ || finalLineBreak_)
-      writer.Write(TerminatorBytes(FlagsTerminator(rec.Flags)));
+      writer.Write(TerminatorBytes(FlagsTerminator(rec.Flags())));
   }
   writer.Commit();
 }

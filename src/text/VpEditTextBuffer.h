@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "VpEditTypes.h"
@@ -17,27 +18,46 @@
 namespace vp {
 
 // Per-line flags.
-enum TVpStringFlag : std::uint8_t {
+enum TVpStringFlag : std::uint16_t {
   sfHasTabs = 1,
   sfHasNoTabs = 2,
   sfExpandedLengthStale = 4,
-  sfOwnsText = 8,  // the text has an allocation of its own (else it lives in the load arena)
+  sfOwnsText = 8,  // the text has an allocation of its own (else it lives in a shared chunk)
   // Bits 4 and 5 hold the line's terminator (a TVpLineTerminator other than ltNone).
   sfTerminatorMask = 0x30,
+  // Bits 6 to 15: the line's display cells minus its bytes, signed, while the cells are not stale;
+  // kCellsElsewhere when that does not fit (the list keeps such counts apart).
+  sfCellsMask = 0xFFC0,
 };
 inline constexpr int kTerminatorShift = 4;
+inline constexpr int kCellsShift = 6;
+inline constexpr int kCellsElsewhere = -512;
 
-// One line. Records are plain data, moved as blocks; the list that holds them owns their text.
+// One line in 16 bytes: the address of its text with the flags above it, its length and its
+// scanner state. Records are plain data, moved as blocks; the list that holds them owns their text.
 struct TVpEditStringRec {
-  const char* Text;             // the line's bytes, without line break; null when empty
-  std::size_t Length;           // number of bytes
-  void* Data;                   // the caller's object; never used by the list
-  std::int32_t Range;           // scanner state at the start of the line; -1 = never scanned
-  std::int32_t ExpandedLength;  // display cells after tab expansion, while not stale
-  std::uint8_t Flags;
+  // Addresses of user memory fit in 48 bits on the 64-bit systems we run on; the list checks
+  // each one it stores.
+  static constexpr std::uint64_t kAddressMask = (std::uint64_t{1} << 48) - 1;
 
-  std::string_view View() const { return {Text ? Text : "", Length}; }
+  std::uint64_t Word;    // bits 0..47: the text (0 when empty); 48..63: the flags
+  std::uint32_t Length;  // number of bytes, without line break
+  std::int32_t Range;    // scanner state at the start of the line; -1 = never scanned
+
+  const char* Text() const { return reinterpret_cast<const char*>(Word & kAddressMask); }
+  std::uint16_t Flags() const { return static_cast<std::uint16_t>(Word >> 48); }
+  void SetText(const char* text) {
+    Word = (Word & ~kAddressMask) | reinterpret_cast<std::uintptr_t>(text);
+  }
+  void SetFlags(unsigned flags) {
+    Word = (Word & kAddressMask) | (std::uint64_t{flags & 0xFFFFu} << 48);
+  }
+  std::string_view View() const {
+    const char* text = Text();
+    return {text ? text : "", Length};
+  }
 };
+static_assert(sizeof(TVpEditStringRec) == 16 && sizeof(void*) == 8);
 
 // A tab-expansion routine: the expanded text, whether there was a tab, and its display cells.
 using TVpConvertTabsProc = std::string (*)(std::string_view line, int tabWidth,
@@ -164,11 +184,21 @@ class TVpEditStringList {
   void Reallocate(int capacity);
   void CheckIndex(int index, int limit) const;
   void NewChunk();
-  const char* StoreText(std::string_view text, bool bulk, std::uint8_t& flags);
+  const char* StoreText(std::string_view text, bool bulk, unsigned& flags);
+  static TVpEditStringRec MakeRec(const char* text, std::size_t length, std::int32_t range,
+                                  unsigned flags);
   void ReleaseText(TVpEditStringRec& rec) noexcept;
   void ReleaseAll() noexcept;
   void ExpandLine(TVpEditStringRec& rec, std::string* expanded);
+  // Display cells of a line whose cells are not stale; stores them (the flags or cellsApart_).
+  std::int64_t CachedCells(const TVpEditStringRec& rec) const;
+  std::int32_t LineCells(int index);
+  void StoreCells(TVpEditStringRec& rec, std::int64_t cells);
+  void MakeStale(TVpEditStringRec& rec, unsigned clear) noexcept;
   void InvalidateAllLengths();
+  // The callers' objects, in line order; empty until one is set.
+  void InsertObjects(int index, int count);
+  void EraseObjects(int index, int count);
   template <typename GetLine>
   void AppendLines(int n, GetLine getLine);
 
@@ -196,6 +226,9 @@ class TVpEditStringList {
   bool finalLineBreak_ = true;
   TVpTextEncoding encoding_ = teUtf8;
   bool looksBinary_ = false;
+  // Cells of lines whose cells and bytes differ too much for their flags, by their text's address.
+  std::unordered_map<const char*, std::int64_t> cellsApart_;
+  std::vector<void*> objects_;
   TVpConvertTabsProc convertTabs_;
   int tabWidth_ = 8;
 

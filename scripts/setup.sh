@@ -24,6 +24,11 @@ packages=(
   imagemagick
   fonts-liberation
   fonts-dejavu-core
+  librsvg2-bin
+  desktop-file-utils
+  appstream
+  dpkg-dev
+  file
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libqscintilla2-qt6-dev)

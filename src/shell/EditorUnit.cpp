@@ -87,6 +87,13 @@ void TfrmEditor::ReloadFile() {
   }
   Editor().SetModified(false);
   known_ = CurrentFileState(fileName_);
+  // The node's hint tells whether the file is binary for as long as it is; the status line
+  // says so once.
+  main_.UpdateFileNode(this);
+  if (Editor().Lines().LooksBinary() && !binaryNoticeGiven_) {
+    binaryNoticeGiven_ = true;
+    main_.ShowStatusNotice(TfrmMain::BinaryFileNotice(fileName_));
+  }
 }
 
 void TfrmEditor::SaveFile() {
@@ -95,7 +102,16 @@ void TfrmEditor::SaveFile() {
   known_ = CurrentFileState(fileName_);
 }
 
+void TfrmEditor::SaveFileAs(std::string name) {
+  Editor().Lines().SaveToFile(name);
+  SetFileName(std::move(name));
+  Editor().SetModified(false);
+  known_ = CurrentFileState(fileName_);
+}
+
 void TfrmEditor::CheckFileChanged() {
+  // Whether the window holds edits of its own, before this check marks it modified below.
+  const bool hadEdits = Editor().Modified();
   const TVpFileState now = CurrentFileState(fileName_);
   if (now.Size < 0) {
     // Never saved, deleted or no longer a file: saving is what brings it back.
@@ -110,7 +126,10 @@ void TfrmEditor::CheckFileChanged() {
   std::string ext = ExtractFileExt(fileName_);
   if (!ext.empty()) ext.erase(0, 1);
   const std::vector<std::string> autoReload = SplitWords(main_.AutoReloadExt());
-  if (!ext.empty() && std::find(autoReload.begin(), autoReload.end(), ext) != autoReload.end()) {
+  const bool follow =
+      !ext.empty() && std::find(autoReload.begin(), autoReload.end(), ext) != autoReload.end();
+  // A followed file (a log) is reloaded without a word, but never over edits made here.
+  if (follow && !hadEdits) {
     ReloadFile();
     Editor().ExecuteCommand(ecEditorBottom, 0, nullptr);
     return;
@@ -120,12 +139,16 @@ void TfrmEditor::CheckFileChanged() {
   Editor().SetModified(true);
   // Recorded before asking: a check that runs while the question is open sees nothing new.
   known_ = now;
-  const QString question =
-      QStringLiteral("File \"") + ToQPath(fileName_) +
-      QStringLiteral("\" was changed by external program. Do you want to reload?");
-  if (ShowMessage(this, TVpMessageKind::Confirmation, question,
-                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-    ReloadFile();
+  QString question = QStringLiteral("File \"") + ToQPath(fileName_) +
+                     QStringLiteral("\" was changed by external program. Do you want to reload?");
+  if (hadEdits) question += QString::fromLatin1(kEditsLostWarning);
+  // With edits at stake, Enter keeps them.
+  const QMessageBox::StandardButton answer =
+      ShowMessage(this, TVpMessageKind::Confirmation, question, QMessageBox::Yes | QMessageBox::No,
+                  hadEdits ? QMessageBox::No : QMessageBox::Yes);
+  if (answer != QMessageBox::Yes) return;
+  ReloadFile();
+  if (follow) Editor().ExecuteCommand(ecEditorBottom, 0, nullptr);
 }
 
 std::string TfrmEditor::SearchPrefill() const {

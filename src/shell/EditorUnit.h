@@ -21,6 +21,11 @@ class TfrmEditor : public QWidget {
   Q_OBJECT
 
  public:
+  // Added to the question about a file changed by another program when reloading would throw
+  // away edits made in the window.
+  static constexpr const char* kEditsLostWarning =
+      " Your unsaved changes in this window will be lost.";
+
   // Builds the window and copies the main window's settings into its editor. The main window
   // puts it into a subwindow of its document area.
   explicit TfrmEditor(TfrmMain& main);
@@ -37,12 +42,16 @@ class TfrmEditor : public QWidget {
   // The document's highlighter (null: no colouring); the main window's box follows.
   void SetDocHighlighter(TVpCustomHighlighter* highlighter);
 
-  // Loads the file into the editor, discarding unsaved changes. On failure the file state
-  // becomes unknown and the error passes on.
+  // Loads the file into the editor, discarding unsaved changes; the caller asks first. On
+  // failure the text stays, the file state becomes unknown and the error passes on.
   void ReloadFile();
   // Writes the text to the file. Errors pass on; the document then stays modified.
   void SaveFile();
-  // The idle check: notices a missing, changed or replaced file (see the definition).
+  // Writes the text to name and, once that worked, renames the document to it and clears the
+  // modified flag. On failure nothing of the document changes and the error passes on.
+  void SaveFileAs(std::string name);
+  // The idle check: notices a missing, changed or replaced file (see the definition). A question
+  // about a change warns when it would throw away unsaved edits.
   void CheckFileChanged();
 
   // Search and replace with the dialogs; the repeat commands redo the last one of this window.
@@ -83,6 +92,7 @@ class TfrmEditor : public QWidget {
   std::string fileName_;
   TVpFileState known_;
   bool continueFromCaret_ = false;
+  bool binaryNoticeGiven_ = false;  // a binary file is pointed out once per window
   TVpSearchFlags lastSearchOptions_;
   std::string lastSearchText_;
   std::string lastReplaceText_;

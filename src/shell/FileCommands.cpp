@@ -32,6 +32,12 @@ QString ErrorText(const std::exception& e) {
   return QString::fromLocal8Bit(e.what());
 }
 
+// Untitled documents have an empty name or one the highlighter box made (".cpp").
+bool HasRealName(const TfrmEditor& doc) {
+  const std::string& name = doc.FileName();
+  return !name.empty() && name.front() != '.';
+}
+
 // A command-line path as a full path, so the recent-files list and the window title name the
 // file wherever the program is started from next.
 std::string LongForm(const std::string& arg) {
@@ -84,9 +90,10 @@ bool TfrmMain::OpenFile(const std::string& name) {
   TfrmEditor* doc = NewDocument();
   try {
     doc->SetFileName(name);
+    // The file's own highlighter before its lines come, so that they are scanned once, by it.
+    doc->SetDocHighlighter(FindHighlighter(doc->FileName()));
     doc->ReloadFile();
     openInitialDir_ = ExtractFilePath(doc->FileName());
-    doc->SetDocHighlighter(FindHighlighter(doc->FileName()));
     AddRecentFile(doc->FileName());
     return true;
   } catch (const std::exception& e) {
@@ -94,14 +101,24 @@ bool TfrmMain::OpenFile(const std::string& name) {
     doc->Editor().SetModified(false);
     if (QMdiSubWindow* sub = WindowOf(doc)) sub->close();
     FlushClosedWindows();
-    ShowMessage(this, TVpMessageKind::Error, QStringLiteral("Error open file: ") + ErrorText(e));
+    ShowMessage(this, TVpMessageKind::Error,
+                QStringLiteral("Error open file: ") + FileErrorText(e, name));
     return false;
   }
 }
 
-void TfrmMain::OpenCommandLineFiles(const std::vector<std::string>& files) {
-  for (const std::string& arg : files)
-    OpenFile(LongForm(arg));
+void TfrmMain::OpenCommandLineFiles(const std::vector<TVpCommandLineFile>& files) {
+  for (const TVpCommandLineFile& file : files) {
+    const std::string path = LongForm(file.Path);
+    OpenFile(path);
+    if (file.Line <= 0) continue;
+    // Also when the file was open already; the editor clamps the place to its text.
+    for (TfrmEditor* doc : documents_) {
+      if (doc->FileName() != path) continue;
+      doc->Editor().SetCaretPos({std::max(1, file.Column), file.Line});
+      doc->Editor().EnsureCaretVisible();
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -137,7 +154,21 @@ void TfrmMain::FileSaveAs() {
 }
 
 void TfrmMain::FileReload() {
-  if (TfrmEditor* doc = ActiveDocument()) doc->ReloadFile();
+  TfrmEditor* doc = ActiveDocument();
+  if (doc == nullptr) return;
+  if (doc->Editor().Modified()) {
+    const QString question = QStringLiteral("\"") + ToQPath(doc->FileName()) +
+                             QStringLiteral("\" has unsaved changes. Reload and discard them?");
+    if (ShowMessage(this, TVpMessageKind::Confirmation, question,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      return;
+  }
+  try {
+    doc->ReloadFile();
+  } catch (const std::exception& e) {
+    // The text on screen stays as it was.
+    ShowMessage(this, TVpMessageKind::Error, FileErrorText(e, doc->FileName()));
+  }
 }
 
 void TfrmMain::FileClose() {
@@ -165,7 +196,7 @@ bool TfrmMain::SaveDocument(TfrmEditor& doc) {
     doc.SaveFile();
     return true;
   } catch (const std::exception& e) {
-    ShowMessage(this, TVpMessageKind::Error, ErrorText(e));
+    ShowMessage(this, TVpMessageKind::Error, FileErrorText(e, name));
     return false;
   }
 }
@@ -192,16 +223,35 @@ bool TfrmMain::SaveDocumentAs(TfrmEditor& doc) {
   const std::string chosen = RunSaveDialog(request);
   if (chosen.empty()) return false;
   openInitialDir_ = ExtractFilePath(chosen);
-  try {
-    doc.SetFileName(chosen);
-    if (ExtractFileExt(doc.FileName()).empty()) doc.SetFileName(doc.FileName() + ext);
-    doc.SaveFile();
-    AddRecentFile(doc.FileName());
-    return true;
-  } catch (const std::exception& e) {
-    ShowMessage(this, TVpMessageKind::Error, ErrorText(e));
+  std::string target = chosen;
+  if (ExtractFileExt(target).empty()) target += ext;
+
+  // Two windows on one file would overwrite each other's saves.
+  for (TfrmEditor* other : documents_) {
+    if (other == &doc || !HasRealName(*other) || !SameFile(target, other->FileName())) continue;
+    ShowMessage(this, TVpMessageKind::Error,
+                QStringLiteral("Cannot save as \"") + ToQPath(target) +
+                    QStringLiteral("\": that file is open in another window (\"") +
+                    ToQPath(other->FileName()) + QStringLiteral("\")."));
     return false;
   }
+  // The dialog does not ask (it cannot for the test hook either): the question is asked here.
+  if (FileExists(target) &&
+      ShowMessage(this, TVpMessageKind::Confirmation,
+                  QStringLiteral("\"") + ToQPath(target) +
+                      QStringLiteral("\" already exists. Do you want to replace it?"),
+                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return false;
+
+  // The document takes the new name only once the file is written.
+  try {
+    doc.SaveFileAs(target);
+  } catch (const std::exception& e) {
+    ShowMessage(this, TVpMessageKind::Error, FileErrorText(e, target));
+    return false;
+  }
+  AddRecentFile(doc.FileName());
+  return true;
 }
 
 std::vector<std::string> TfrmMain::RunOpenDialog(const TVpFileDialogRequest& request) {
@@ -225,7 +275,8 @@ std::string TfrmMain::RunSaveDialog(const TVpFileDialogRequest& request) {
   QFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  // An existing file is replaced without a question, and no extension is added by the dialog.
+  // SaveDocumentAs asks before an existing file is replaced, and no extension is added by the
+  // dialog.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setNameFilters(request.NameFilters);
   if (request.SelectedFilter < request.NameFilters.size())

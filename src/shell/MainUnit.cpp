@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
@@ -657,14 +658,27 @@ void TfrmMain::AddFileNode(TfrmEditor* doc) {
 
 void TfrmMain::UpdateFileNode(TfrmEditor* doc) {
   const QIcon icon = FileTypeIcon(doc->FileName());
+  QString hint = ToQPath(doc->FileName());
+  if (doc->Editor().Lines().LooksBinary())
+    hint += QLatin1Char('\n') + QString::fromLatin1(kBinaryFileHint);
   for (int i = 0; i < tvOpenFiles->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = tvOpenFiles->topLevelItem(i);
     if (NodeDocument(item) != doc) continue;
     item->setText(0, ToQPath(ExtractFileName(doc->FileName())));
-    item->setToolTip(0, ToQPath(doc->FileName()));
+    item->setToolTip(0, hint);
     item->setIcon(0, icon);
   }
   if (QMdiSubWindow* sub = WindowOf(doc)) sub->setWindowIcon(icon);
+}
+
+void TfrmMain::ShowStatusNotice(const QString& text) {
+  constexpr int kNoticeMilliseconds = 8000;
+  statusBar()->showMessage(text, kNoticeMilliseconds);
+}
+
+QString TfrmMain::BinaryFileNotice(const std::string& fileName) {
+  return QStringLiteral("\"") + ToQPath(fileName) +
+         QStringLiteral("\" is a binary file: it will be saved byte for byte.");
 }
 
 void TfrmMain::RemoveFileNode(TfrmEditor* doc) {
@@ -852,7 +866,13 @@ void TfrmMain::IdleWork() {
     if (doc.isNull() ||
         std::find(documents_.begin(), documents_.end(), doc.data()) == documents_.end())
       continue;
-    Guarded(doc.data(), [&] { doc->CheckFileChanged(); });
+    try {
+      doc->CheckFileChanged();
+    } catch (const std::exception& e) {
+      // A reload that failed: the text stays, and the box says which file and why.
+      ShowMessage(doc.data(), TVpMessageKind::Error,
+                  FileErrorText(e, doc.isNull() ? std::string() : doc->FileName()));
+    }
   }
   UpdateCommandStates();
 }
@@ -887,7 +907,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
   commandLineFiles_.clear();
 }
 
-void TfrmMain::SetCommandLineFiles(std::vector<std::string> files) {
+void TfrmMain::SetCommandLineFiles(std::vector<TVpCommandLineFile> files) {
   commandLineFiles_ = std::move(files);
 }
 

@@ -42,6 +42,13 @@ struct TVpShellFiles {
   std::string LockDir;
 };
 
+// A file named on the command line and where its caret goes: 1-based, 0 when not given.
+struct TVpCommandLineFile {
+  std::string Path;
+  int Line = 0;
+  int Column = 0;
+};
+
 // What a file dialog is asked to show.
 struct TVpFileDialogRequest {
   QStringList NameFilters;
@@ -66,8 +73,8 @@ class TfrmMain : public QMainWindow {
   // The placement read from the settings file (ShowCmd 3, maximized, when it had none).
   const TVpWindowPlacement& Placement() const { return placement_; }
   // The files named on the command line, opened in order when the window is first shown.
-  void SetCommandLineFiles(std::vector<std::string> files);
-  void OpenCommandLineFiles(const std::vector<std::string>& files);
+  void SetCommandLineFiles(std::vector<TVpCommandLineFile> files);
+  void OpenCommandLineFiles(const std::vector<TVpCommandLineFile>& files);
 
   // ----- documents
   // Opens a file into a new document window, or brings forward the one that shows it already.
@@ -133,6 +140,13 @@ class TfrmMain : public QMainWindow {
   void RemoveFileNode(TfrmEditor* doc);
   void UpdateFileNode(TfrmEditor* doc);
   void SelectFileNode(TfrmEditor* doc);
+
+  // ----- notices that need no answer: a few seconds in the status line
+  void ShowStatusNotice(const QString& text);
+  // What the status line says about a file opened or reloaded with NUL bytes in it, and the line
+  // its node's hint adds.
+  static QString BinaryFileNotice(const std::string& fileName);
+  static constexpr const char* kBinaryFileHint = "Binary file: it will be saved byte for byte.";
   // Collapses the tree's panel to a strip, or gives it back its width.
   void TogglePanel();
   int PanelWidth() const;
@@ -261,7 +275,7 @@ class TfrmMain : public QMainWindow {
   std::string openFilter_;
   std::string openInitialDir_;
   std::vector<TfrmEditor*> documents_;
-  std::vector<std::string> commandLineFiles_;
+  std::vector<TVpCommandLineFile> commandLineFiles_;
   bool shown_ = false;
   bool destroying_ = false;
   bool inIdle_ = false;

@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <filesystem>
 #include <utility>
+
+#include "VpEditTypes.h"
 
 namespace vp {
 
@@ -33,7 +37,8 @@ TVpMessageBoxHandler& Handler() {
 
 QMessageBox::StandardButton RealMessageBox(QWidget* parent, TVpMessageKind kind,
                                            const QString& text,
-                                           QMessageBox::StandardButtons buttons) {
+                                           QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton) {
   QMessageBox::Icon icon = QMessageBox::Critical;
   QString title = QStringLiteral("Error");
   if (kind == TVpMessageKind::Information) {
@@ -44,7 +49,7 @@ QMessageBox::StandardButton RealMessageBox(QWidget* parent, TVpMessageKind kind,
     title = QStringLiteral("Confirm");
   }
   QMessageBox box(icon, title, text, buttons, parent);
-  if (buttons & QMessageBox::Yes) box.setDefaultButton(QMessageBox::Yes);
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
   // Closing the box is the escape button: Cancel when there is one, else No, else OK.
   if (buttons & QMessageBox::Cancel)
     box.setEscapeButton(QMessageBox::Cancel);
@@ -59,9 +64,12 @@ QMessageBox::StandardButton RealMessageBox(QWidget* parent, TVpMessageKind kind,
 }  // namespace
 
 QMessageBox::StandardButton ShowMessage(QWidget* parent, TVpMessageKind kind, const QString& text,
-                                        QMessageBox::StandardButtons buttons) {
-  if (Handler()) return Handler()(parent, kind, text, buttons);
-  return RealMessageBox(parent, kind, text, buttons);
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) {
+  if (defaultButton == QMessageBox::NoButton && (buttons & QMessageBox::Yes))
+    defaultButton = QMessageBox::Yes;
+  if (Handler()) return Handler()(parent, kind, text, buttons, defaultButton);
+  return RealMessageBox(parent, kind, text, buttons, defaultButton);
 }
 
 TVpMessageBoxHandler SetMessageBoxHandler(TVpMessageBoxHandler handler) {
@@ -246,6 +254,19 @@ std::vector<std::string> SplitWords(std::string_view text) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// file errors
+
+QString FileErrorText(const std::exception& failure, const std::string& fileName) {
+  std::string text = failure.what();
+  if (const auto* stream = dynamic_cast<const EVpStreamError*>(&failure)) {
+    // "Cannot open file NAME" names it already; "Stream read error" does not.
+    if (!fileName.empty() && text.find(fileName) == std::string::npos) text += ": " + fileName;
+    if (stream->ErrorCode != 0) text += std::string(": ") + std::strerror(stream->ErrorCode);
+  }
+  return ToQPath(text);
+}
+
+// ---------------------------------------------------------------------------------------------
 // file state
 
 TVpFileState CurrentFileState(const std::string& name) {
@@ -260,6 +281,19 @@ TVpFileState CurrentFileState(const std::string& name) {
 bool FileExists(const std::string& name) {
   struct stat st {};
   return !name.empty() && ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path pa = fs::absolute(a, error).lexically_normal();
+  const fs::path pb = fs::absolute(b, error).lexically_normal();
+  return pa == pb;
 }
 
 }  // namespace vp

@@ -1,7 +1,7 @@
 // Small pieces the windows and dialogs share: a dialog's OK/Cancel row, message boxes routed
 // through one replaceable function, file-name arithmetic on '/'-separated paths, the
-// "description|masks" filter texts turned into file-dialog name filters, comma text, and a
-// file's size and time.
+// "description|masks" filter texts turned into file-dialog name filters, comma text, the text of
+// a failed file operation, and a file's size, time and identity.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,14 +30,18 @@ QHBoxLayout* AddOkCancelButtons(QDialog* dialog, QPushButton*& ok, QPushButton*&
 enum class TVpMessageKind { Error, Information, Confirmation };
 
 // Shows text and returns the button pressed (closing the box counts as the escape button: Cancel
-// when offered, else No, else OK).
+// when offered, else No, else OK). defaultButton is what Enter presses.
 using TVpMessageBoxHandler = std::function<QMessageBox::StandardButton(
-    QWidget* parent, TVpMessageKind kind, const QString& text,
-    QMessageBox::StandardButtons buttons)>;
+    QWidget* parent, TVpMessageKind kind, const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)>;
 
 // Every message box of the shell goes through here, so a test can answer it instead of a user.
-QMessageBox::StandardButton ShowMessage(QWidget* parent, TVpMessageKind kind, const QString& text,
-                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+// Without a default button of its own, Yes is the default when it is offered. A question whose Yes
+// throws work away passes No.
+QMessageBox::StandardButton ShowMessage(
+    QWidget* parent, TVpMessageKind kind, const QString& text,
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 // Replaces the handler (an empty one restores real message boxes); returns the previous one.
 TVpMessageBoxHandler SetMessageBoxHandler(TVpMessageBoxHandler handler);
 
@@ -82,6 +87,13 @@ std::string JoinCommaText(const std::vector<std::string>& words);
 // The words of text split at blanks, double quotes and commas, empty runs skipped.
 std::vector<std::string> SplitWords(std::string_view text);
 
+// ----- file errors
+
+// The text a message box shows for a failed read or write of fileName: the failure's message,
+// then the file's name when the message does not hold it already, then the system's reason when
+// one is known ("Stream write error: /x/y.txt: No space left on device").
+QString FileErrorText(const std::exception& failure, const std::string& fileName);
+
 // ----- file state
 
 // What a file looked like when last seen: its size and last-write time (nanoseconds since the
@@ -96,5 +108,8 @@ struct TVpFileState {
 TVpFileState CurrentFileState(const std::string& name);
 // True when name is an existing regular file (or a link to one).
 bool FileExists(const std::string& name);
+// True when a and b name one file: the same device and inode when both exist, else the same
+// absolute path once "." and ".." are resolved.
+bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace vp

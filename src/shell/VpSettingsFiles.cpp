@@ -68,7 +68,11 @@ std::string ProgramFile(std::string_view extension) {
   const std::string exe = ExecutablePath();
   const auto slash = exe.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : exe.substr(0, slash);
-  const bool writable = ::access(folder.c_str(), W_OK) == 0;
+  // An installed program (its desktop entry beside it under share/) keeps its settings in the
+  // user's folder even where it could write its own (as root, in /usr/bin).
+  const std::string entry = folder + "/../share/applications/vellumpad.desktop";
+  const bool installed = ::access(entry.c_str(), F_OK) == 0;
+  const bool writable = !installed && ::access(folder.c_str(), W_OK) == 0;
   std::string path = SettingsFilePathFor(exe, extension, writable, ConfigFolder());
   if (!writable) MakeFolders(ConfigFolder());
   return path;

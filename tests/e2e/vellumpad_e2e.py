@@ -146,7 +146,41 @@ def log_reloads(program, folder):
         app.quit()
 
 
-SCENARIOS = {"type-save-quit": type_save_quit, "log-reloads": log_reloads}
+def binary_roundtrip(program, folder):
+    """A copy of a program file, a character typed and taken back, saved: the same bytes."""
+    source = "/usr/bin/ls"
+    if not os.path.isfile(source):
+        for name in sorted(os.listdir("/usr/bin")):
+            candidate = os.path.join("/usr/bin", name)
+            if os.path.isfile(candidate) and read(candidate)[:4] == b"\x7fELF":
+                source = candidate
+                break
+        else:
+            raise Failure("no program file in /usr/bin to copy")
+    path = os.path.join(folder, "program-copy")
+    shutil.copyfile(source, path)
+    original = read(path)
+    # An old time stamp shows below that the program really wrote the file.
+    os.utime(path, (0, 0))
+    with Display() as display:
+        app = App(display, program, folder, [path])
+        # The document window comes after the main window; a key typed before it is lost.
+        time.sleep(1.5)
+        app.type("x")
+        app.key("BackSpace")
+        app.key("ctrl+s")
+        app.quit()
+    if os.stat(path).st_mtime < time.time() - 3600:
+        raise Failure("the file was not saved")
+    compared = subprocess.run(["cmp", source, path], capture_output=True, text=True)
+    if compared.returncode != 0:
+        raise Failure("the saved copy differs from %s (%d bytes, was %d): %s"
+                      % (source, os.path.getsize(path), len(original),
+                         (compared.stdout + compared.stderr).strip()))
+
+
+SCENARIOS = {"type-save-quit": type_save_quit, "log-reloads": log_reloads,
+             "binary-roundtrip": binary_roundtrip}
 
 
 def main():

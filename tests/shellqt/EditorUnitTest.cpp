@@ -209,14 +209,14 @@ void EditorUnitTest::checksDoNotNestInsideAQuestion() {
   // While a question is open its nested event loop runs idle work too.
   int depth = 0, deepest = 0, asked = 0;
   TVpMessageBoxHandler previous;
-  previous = SetMessageBoxHandler(
-      [&](QWidget*, TVpMessageKind, const QString&, QMessageBox::StandardButtons) {
-        ++asked;
-        deepest = std::max(deepest, ++depth);
-        main_->IdleWork();
-        --depth;
-        return QMessageBox::No;
-      });
+  previous = SetMessageBoxHandler([&](QWidget*, TVpMessageKind, const QString&,
+                                      QMessageBox::StandardButtons, QMessageBox::StandardButton) {
+    ++asked;
+    deepest = std::max(deepest, ++depth);
+    main_->IdleWork();
+    --depth;
+    return QMessageBox::No;
+  });
   main_->IdleWork();
   main_->IdleWork();
   SetMessageBoxHandler(previous);
@@ -341,8 +341,9 @@ void EditorUnitTest::closingUntitledWithYesRunsSaveAs() {
   main_->FileClose();
   QCOMPARE(dialogs, 2);
   QVERIFY(main_->Documents().empty());
-  // A new document is coloured as HTML, whose filter is empty: no extension is added.
-  QCOMPARE(ShellTestEnv::Read(env_->Path("draft")), std::string("draft\r\n"));
+  // A new document is coloured as HTML, whose filter is empty: no extension is added. It breaks
+  // lines with LF.
+  QCOMPARE(ShellTestEnv::Read(env_->Path("draft")), std::string("draft\n"));
 }
 
 void EditorUnitTest::helpKeywordIsSelectionOrToken() {

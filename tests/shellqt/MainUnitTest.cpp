@@ -259,8 +259,11 @@ void MainUnitTest::commandLineOpensInOrderAndReportsBadArguments() {
   // A relative name is taken from the current folder and kept as a full path.
   const QString cwd = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(env.Dir()));
-  main->OpenCommandLineFiles({"b.cpp", env.Path("missing.txt"), env.Path("folder"),
-                              env.Path("a.sql"), env.Path("empty.txt")});
+  main->OpenCommandLineFiles({{"b.cpp"},
+                              {env.Path("missing.txt")},
+                              {env.Path("folder")},
+                              {env.Path("a.sql")},
+                              {env.Path("empty.txt")}});
   QDir::setCurrent(cwd);
 
   QCOMPARE(DocumentNames(*main), QStringList({QString::fromStdString(env.Path("b.cpp")),
@@ -308,11 +311,11 @@ void MainUnitTest::unreadableFileLeavesNoWindow() {
 
 void MainUnitTest::binaryFileSurvivesSave() {
   ShellTestEnv env;
-  // Line breaks are normalised on save, so the sample keeps to one kind.
-  const std::string bytes(
+  // NUL bytes, every kind of line break, and a last line without one.
+  const char raw[] =
       "\x7f"
-      "ELF\0\x01\xff\xfe\nline two\0\x80\n",
-      20);
+      "ELF\0\x01\xff\xfe\nline two\0\x80\r\nthree\rfour\n\n\r\x01";
+  const std::string bytes(raw, sizeof raw - 1);
   ShellTestEnv::Write(env.Path("blob.bin"), bytes);
   auto main = env.MakeMain();
   QVERIFY(main->OpenFile(env.Path("blob.bin")));
@@ -351,7 +354,8 @@ void MainUnitTest::closeAllKeepsOnlyTheRefusedDocument() {
     ShellTestEnv::Write(env.Path(name), "x\n");
   auto main = env.MakeMain();
   main->show();
-  main->OpenCommandLineFiles({env.Path("one.txt"), env.Path("two.txt"), env.Path("three.txt")});
+  main->OpenCommandLineFiles(
+      {{env.Path("one.txt")}, {env.Path("two.txt")}, {env.Path("three.txt")}});
   TypeInto(main->Documents()[1], "changed ");
   env.replies = {QMessageBox::Cancel};
   main->FileCloseAll();
@@ -537,19 +541,22 @@ void MainUnitTest::failedSaveKeepsDocumentModified() {
     ::unlink((folder + "/a.txt").c_str());
     QVERIFY(QDir(QString::fromStdString(folder)).removeRecursively());
   }
+  // The box names the file and the system's reason.
+  const QString reason = writable ? QStringLiteral(": No such file or directory")
+                                  : QStringLiteral(": Permission denied");
   main->FileSave();
   QVERIFY(doc->Editor().Modified());
-  QStringList messages = env.TakeMessages();
-  QCOMPARE(messages.size(), 1);
-  QVERIFY2(messages[0].contains(QString::fromStdString(folder)), qPrintable(messages[0]));
+  QCOMPARE(env.TakeMessages(), QStringList({"Cannot create file " +
+                                            QString::fromStdString(folder + "/a.txt") + reason}));
   if (!writable) QCOMPARE(ShellTestEnv::Read(folder + "/a.txt"), std::string("old\n"));
 
-  // Save As into a folder that cannot be written: the new name stays, so does the text.
+  // Save As into a folder that cannot be written: the document keeps its name and its text.
   main->SaveDialogHandler = [&](const TVpFileDialogRequest&) { return folder + "/b.txt"; };
   main->FileSaveAs();
   QVERIFY(doc->Editor().Modified());
-  QCOMPARE(doc->FileName(), folder + "/b.txt");
-  QCOMPARE(env.TakeMessages().size(), 1);
+  QCOMPARE(doc->FileName(), folder + "/a.txt");
+  QCOMPARE(env.TakeMessages(), QStringList({"Cannot create file " +
+                                            QString::fromStdString(folder + "/b.txt") + reason}));
   QCOMPARE(doc->Editor().Text(), std::string("new old\r\n"));
   ::chmod(folder.c_str(), 0755);
 }
@@ -652,13 +659,6 @@ void MainUnitTest::commandStatesFollowTheActiveDocument() {
   QVERIFY(fresh->Editor().Modified());
   QVERIFY(main->aSave->isEnabled());
   QVERIFY(!main->aReload->isEnabled());
-
-  // A reload discards changes without a question.
-  main->ActivateDocument(main->Documents()[0]);
-  TypeInto(main->Documents()[0], "y");
-  main->FileReload();
-  QCOMPARE(main->Documents()[0]->Editor().Text(), std::string("x\r\n"));
-  QVERIFY(env.TakeMessages().isEmpty());
 }
 
 void MainUnitTest::commandKeysWinOverEditorBindings() {

@@ -20,14 +20,16 @@ namespace vp::test {
 struct ShownMessage {
   TVpMessageKind Kind;
   QString Text;
+  QMessageBox::StandardButton Default;  // what Enter would have pressed
 };
 
 class ShellTestEnv {
  public:
   ShellTestEnv() : dir_(BaseFolder() + QStringLiteral("/mainwin-XXXXXX")) {
     previous_ = SetMessageBoxHandler([this](QWidget*, TVpMessageKind kind, const QString& text,
-                                            QMessageBox::StandardButtons buttons) {
-      messages.push_back({kind, text});
+                                            QMessageBox::StandardButtons buttons,
+                                            QMessageBox::StandardButton defaultButton) {
+      messages.push_back({kind, text, defaultButton});
       if (!replies.empty()) {
         const QMessageBox::StandardButton reply = replies.front();
         replies.pop_front();

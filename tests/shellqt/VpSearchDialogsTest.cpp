@@ -289,8 +289,9 @@ void VpSearchDialogsTest::failedSettingsWriteIsShown() {
   const std::string path = dir.File("blocker") + "/vellumpad.ini";
   TVpIniFile ini(path);
   QStringList shown;
-  const TVpMessageBoxHandler previous = SetMessageBoxHandler(
-      [&](QWidget*, TVpMessageKind kind, const QString& text, QMessageBox::StandardButtons) {
+  const TVpMessageBoxHandler previous =
+      SetMessageBoxHandler([&](QWidget*, TVpMessageKind kind, const QString& text,
+                               QMessageBox::StandardButtons, QMessageBox::StandardButton) {
         if (kind == TVpMessageKind::Error) shown << text;
         return QMessageBox::Ok;
       });

@@ -70,6 +70,7 @@ void PrintUsage(std::FILE* to) {
       "                      breaks not counted), lines, tokens, seconds and MB/s of the scan\n"
       "                      alone, without formatting the output\n"
       "  --help              show this text\n"
+      "  --version           show the version of Vellumpad this program belongs to\n"
       "\n"
       "Exit status: 0 on success, 2 for a file that cannot be read or a bad command line\n"
       "(the other files are still written), 1 when the output cannot be written.\n",
@@ -98,6 +99,10 @@ Options Parse(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       PrintUsage(stdout);
       std::exit(0);
+    }
+    if (arg == "--version") {
+      std::puts("Vellumpad " VP_VERSION);
+      std::exit(std::fflush(stdout) == 0 ? 0 : 1);
     }
     if (arg == "--stats") {
       o.stats = true;

@@ -1,0 +1,437 @@
+// Nothing the user has is replaced or thrown away without a question: Save As onto an existing
+// file or onto a file open in another window, Reload and the outside-change question over unsaved
+// edits, saves that fail, reads that fail, and the word about binary files.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QtTest>
+#include <cerrno>
+#include <cstdio>
+
+#include "MainWindowTestSupport.h"
+
+using namespace vp;
+using vp::test::ShellTestEnv;
+using vp::test::ShownMessage;
+
+namespace {
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+QString ReplaceQuestion(const std::string& path) {
+  return "\"" + Q(path) + "\" already exists. Do you want to replace it?";
+}
+
+QString ReloadQuestion(const std::string& path) {
+  return "\"" + Q(path) + "\" has unsaved changes. Reload and discard them?";
+}
+
+QString ChangedQuestion(const std::string& path) {
+  return "File \"" + Q(path) + "\" was changed by external program. Do you want to reload?";
+}
+
+const QString kEditsLost = QStringLiteral(" Your unsaved changes in this window will be lost.");
+
+}  // namespace
+
+class FileSafetyTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<ShellTestEnv> env_;
+  std::unique_ptr<TfrmMain> main_;
+
+  TfrmEditor* Open(const std::string& name, const std::string& bytes) {
+    ShellTestEnv::Write(env_->Path(name), bytes);
+    if (!main_->OpenFile(env_->Path(name))) return nullptr;
+    main_->IdleWork();
+    return main_->ActiveDocument();
+  }
+  static void Type(TfrmEditor* doc, const char* text) {
+    QTest::keyClicks(doc->Memo1, QString::fromLatin1(text));
+  }
+  void SaveAsAnswers(const std::string& path) {
+    main_->SaveDialogHandler = [path](const TVpFileDialogRequest&) { return path; };
+  }
+  // The one message shown since the last look.
+  ShownMessage OnlyMessage() {
+    const std::vector<ShownMessage> shown = env_->messages;
+    env_->messages.clear();
+    if (shown.size() != 1) {
+      QStringList texts;
+      for (const ShownMessage& m : shown)
+        texts << m.Text;
+      qWarning("expected one message, got: %s", qPrintable(texts.join(" | ")));
+      return {TVpMessageKind::Information, QString(), QMessageBox::NoButton};
+    }
+    return shown.front();
+  }
+
+ private slots:
+  void init() {
+    env_ = std::make_unique<ShellTestEnv>();
+    main_ = env_->MakeMain();
+    main_->show();
+  }
+  void cleanup() {
+    for (TfrmEditor* doc : main_->Documents())
+      doc->Editor().SetModified(false);
+    main_.reset();
+    env_.reset();
+  }
+
+  void saveAsOntoAnExistingFileAsks_data();
+  void saveAsOntoAnExistingFileAsks();
+  void saveAsOntoAFileOpenElsewhereIsRefused_data();
+  void saveAsOntoAFileOpenElsewhereIsRefused();
+  void failedSaveAsChangesNothing_data();
+  void failedSaveAsChangesNothing();
+  void reloadAsksBeforeDiscardingEdits_data();
+  void reloadAsksBeforeDiscardingEdits();
+  void outsideChangeWarnsAboutEdits_data();
+  void outsideChangeWarnsAboutEdits();
+  void reloadThatCannotReadKeepsTheText();
+  void fileErrorTextNamesFileAndReason_data();
+  void fileErrorTextNamesFileAndReason();
+  void binaryFileIsPointedOutOnce();
+};
+
+// ---------------------------------------------------------------------------------------------
+// Save As
+
+void FileSafetyTest::saveAsOntoAnExistingFileAsks_data() {
+  QTest::addColumn<QString>("typed");   // what the save dialog returns, in the test's folder
+  QTest::addColumn<QString>("target");  // the file that name means
+  QTest::addColumn<bool>("yes");
+
+  QTest::newRow("Yes replaces") << "b.txt"
+                                << "b.txt" << true;
+  QTest::newRow("No keeps everything") << "b.txt"
+                                       << "b.txt" << false;
+  // The document's extension is added before the question: b.txt is what would be replaced.
+  QTest::newRow("name without extension") << "b"
+                                          << "b.txt" << false;
+  QTest::newRow("own file, Yes") << "a.txt"
+                                 << "a.txt" << true;
+}
+
+void FileSafetyTest::saveAsOntoAnExistingFileAsks() {
+  QFETCH(QString, typed);
+  QFETCH(QString, target);
+  QFETCH(bool, yes);
+
+  TfrmEditor* doc = Open("a.txt", "mine\n");
+  QVERIFY(doc != nullptr);
+  const std::string a = env_->Path("a.txt");
+  const std::string path = env_->Path(target.toStdString());
+  if (path != a) ShellTestEnv::Write(path, "theirs\n");
+  const std::string before = ShellTestEnv::Read(path);
+  Type(doc, "new ");
+
+  SaveAsAnswers(env_->Path(typed.toStdString()));
+  env_->replies = {yes ? QMessageBox::Yes : QMessageBox::No};
+  main_->FileSaveAs();
+
+  const ShownMessage asked = OnlyMessage();
+  QCOMPARE(asked.Kind, TVpMessageKind::Confirmation);
+  QCOMPARE(asked.Text, ReplaceQuestion(path));
+  QCOMPARE(asked.Default, QMessageBox::No);
+  if (yes) {
+    QCOMPARE(ShellTestEnv::Read(path), std::string("new mine\n"));
+    QCOMPARE(doc->FileName(), path);
+    QVERIFY(!doc->Editor().Modified());
+    QCOMPARE(main_->RecentFiles().Items().front().Path, path);
+  } else {
+    QCOMPARE(ShellTestEnv::Read(path), before);
+    QCOMPARE(doc->FileName(), a);
+    QCOMPARE(doc->windowTitle(), Q(a));
+    QCOMPARE(main_->OpenFilesTree()->topLevelItem(0)->text(0), QStringLiteral("a.txt"));
+    QVERIFY(doc->Editor().Modified());
+    QCOMPARE(ShellTestEnv::Read(a), std::string("mine\n"));
+  }
+}
+
+void FileSafetyTest::saveAsOntoAFileOpenElsewhereIsRefused_data() {
+  QTest::addColumn<QString>("typed");  // names b.txt one way or another
+
+  QTest::newRow("same path") << "b.txt";
+  QTest::newRow("path through ..") << "sub/../b.txt";
+  QTest::newRow("symbolic link") << "link.txt";
+  QTest::newRow("without extension") << "b";
+}
+
+void FileSafetyTest::saveAsOntoAFileOpenElsewhereIsRefused() {
+  QFETCH(QString, typed);
+
+  QDir().mkpath(Q(env_->Path("sub")));
+  TfrmEditor* other = Open("b.txt", "theirs\n");
+  QVERIFY(other != nullptr);
+  QCOMPARE(::symlink(env_->Path("b.txt").c_str(), env_->Path("link.txt").c_str()), 0);
+  Type(other, "unsaved ");
+  TfrmEditor* doc = Open("a.txt", "mine\n");
+  QVERIFY(doc != nullptr);
+  Type(doc, "new ");
+
+  SaveAsAnswers(env_->Path(typed.toStdString()));
+  env_->replies = {QMessageBox::Yes};  // were anything asked, it would be allowed
+  main_->FileSaveAs();
+
+  const ShownMessage refused = OnlyMessage();
+  QCOMPARE(refused.Kind, TVpMessageKind::Error);
+  QVERIFY2(refused.Text.contains(QStringLiteral("open in another window")),
+           qPrintable(refused.Text));
+  QVERIFY2(refused.Text.contains(Q(env_->Path("b.txt"))), qPrintable(refused.Text));
+  QCOMPARE(ShellTestEnv::Read(env_->Path("b.txt")), std::string("theirs\n"));
+  QCOMPARE(doc->FileName(), env_->Path("a.txt"));
+  QVERIFY(doc->Editor().Modified());
+  QCOMPARE(other->Editor().Text(), std::string("unsaved theirs\r\n"));
+  QCOMPARE(main_->Documents().size(), std::size_t{2});
+}
+
+void FileSafetyTest::failedSaveAsChangesNothing_data() {
+  // Failures that stop root as well: permissions would not.
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("reason");
+  QTest::addColumn<bool>("edited");
+
+  QTest::newRow("folder is a file") << "plain.txt/b.txt"
+                                    << "Not a directory" << true;
+  QTest::newRow("folder is missing") << "missing/b.txt"
+                                     << "No such file or directory" << true;
+  QTest::newRow("name is a folder") << "folder.txt"
+                                    << "Is a directory" << true;
+  QTest::newRow("unmodified document") << "missing/b.txt"
+                                       << "No such file or directory" << false;
+}
+
+void FileSafetyTest::failedSaveAsChangesNothing() {
+  QFETCH(QString, typed);
+  QFETCH(QString, reason);
+  QFETCH(bool, edited);
+
+  ShellTestEnv::Write(env_->Path("plain.txt"), "a file, not a folder\n");
+  QDir().mkpath(Q(env_->Path("folder.txt")));
+  TfrmEditor* doc = Open("a.cpp", "int a;\n");
+  QVERIFY(doc != nullptr);
+  if (edited) Type(doc, "x");
+  const std::string a = env_->Path("a.cpp");
+  const int recent = main_->RecentFiles().Count();
+
+  const std::string target = env_->Path(typed.toStdString());
+  SaveAsAnswers(target);
+  main_->FileSaveAs();
+
+  const ShownMessage failed = OnlyMessage();
+  QCOMPARE(failed.Kind, TVpMessageKind::Error);
+  QCOMPARE(failed.Text, "Cannot create file " + Q(target) + ": " + reason);
+  QCOMPARE(doc->FileName(), a);
+  QCOMPARE(doc->windowTitle(), Q(a));
+  QCOMPARE(main_->OpenFilesTree()->topLevelItem(0)->text(0), QStringLiteral("a.cpp"));
+  QCOMPARE(doc->Editor().Highlighter(), main_->Highlighters().ByName("CppHighlighter1"));
+  QCOMPARE(doc->Editor().Modified(), edited);
+  QCOMPARE(main_->RecentFiles().Count(), recent);
+  QCOMPARE(main_->RecentFiles().Items().front().Path, a);
+  QCOMPARE(ShellTestEnv::Read(a), std::string("int a;\n"));
+  // Save still goes to the old name.
+  main_->FileSave();
+  QVERIFY(env_->TakeMessages().isEmpty());
+  QCOMPARE(ShellTestEnv::Read(a), std::string(edited ? "xint a;\n" : "int a;\n"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reload and the outside-change question
+
+void FileSafetyTest::reloadAsksBeforeDiscardingEdits_data() {
+  QTest::addColumn<bool>("edited");
+  QTest::addColumn<bool>("yes");  // the answer, when asked
+  QTest::addColumn<bool>("reloaded");
+
+  QTest::newRow("edited, Yes") << true << true << true;
+  QTest::newRow("edited, No") << true << false << false;
+  QTest::newRow("unedited: no question") << false << false << true;
+}
+
+void FileSafetyTest::reloadAsksBeforeDiscardingEdits() {
+  QFETCH(bool, edited);
+  QFETCH(bool, yes);
+  QFETCH(bool, reloaded);
+
+  TfrmEditor* doc = Open("a.txt", "one\n");
+  QVERIFY(doc != nullptr);
+  const std::string path = env_->Path("a.txt");
+  if (edited) Type(doc, "edit ");
+  const std::string shown = doc->Editor().Text();
+  ShellTestEnv::Write(path, "two\n");
+
+  env_->replies = {yes ? QMessageBox::Yes : QMessageBox::No};
+  // The command the File menu, Ctrl+F5 and the pop-up menu share.
+  main_->aReload->trigger();
+
+  if (edited) {
+    const ShownMessage asked = OnlyMessage();
+    QCOMPARE(asked.Kind, TVpMessageKind::Confirmation);
+    QCOMPARE(asked.Text, ReloadQuestion(path));
+    QCOMPARE(asked.Default, QMessageBox::No);
+  } else {
+    QVERIFY(env_->TakeMessages().isEmpty());
+  }
+  QCOMPARE(doc->Editor().Text(), reloaded ? std::string("two\r\n") : shown);
+  QCOMPARE(doc->Editor().Modified(), !reloaded);
+  QCOMPARE(ShellTestEnv::Read(path), std::string("two\n"));
+}
+
+void FileSafetyTest::outsideChangeWarnsAboutEdits_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("edited");
+  QTest::addColumn<bool>("yes");
+  QTest::addColumn<bool>("asked");
+
+  QTest::newRow("unedited, Yes") << "a.txt" << false << true << true;
+  QTest::newRow("edited, Yes") << "a.txt" << true << true << true;
+  QTest::newRow("edited, No") << "a.txt" << true << false << true;
+  // A followed log is reloaded silently, but not over edits.
+  QTest::newRow("log unedited") << "a.log" << false << false << false;
+  QTest::newRow("log edited, Yes") << "a.log" << true << true << true;
+  QTest::newRow("log edited, No") << "a.log" << true << false << true;
+}
+
+void FileSafetyTest::outsideChangeWarnsAboutEdits() {
+  QFETCH(QString, name);
+  QFETCH(bool, edited);
+  QFETCH(bool, yes);
+  QFETCH(bool, asked);
+
+  TfrmEditor* doc = Open(name.toStdString(), "one\n");
+  QVERIFY(doc != nullptr);
+  const std::string path = env_->Path(name.toStdString());
+  if (edited) Type(doc, "edit ");
+  const std::string shown = doc->Editor().Text();
+  ShellTestEnv::Append(path, "two\nthree\n");
+
+  env_->replies = {yes ? QMessageBox::Yes : QMessageBox::No};
+  doc->CheckFileChanged();
+
+  const bool reloaded = !asked || yes;
+  if (asked) {
+    const ShownMessage question = OnlyMessage();
+    QCOMPARE(question.Kind, TVpMessageKind::Confirmation);
+    QCOMPARE(question.Text, ChangedQuestion(path) + (edited ? kEditsLost : QString()));
+    // Enter keeps the edits.
+    QCOMPARE(question.Default, edited ? QMessageBox::No : QMessageBox::Yes);
+  } else {
+    QVERIFY(env_->TakeMessages().isEmpty());
+  }
+  QCOMPARE(doc->Editor().Text(), reloaded ? std::string("one\r\ntwo\r\nthree\r\n") : shown);
+  QCOMPARE(doc->Editor().Modified(), !reloaded);
+  // A followed file shows its end after any reload.
+  if (reloaded && name.endsWith(".log")) QCOMPARE(doc->Editor().CaretLine(), 3);
+  // The change is asked about once.
+  doc->CheckFileChanged();
+  QVERIFY(env_->TakeMessages().isEmpty());
+}
+
+// The buffer reads a whole file before it replaces any line; what the shell adds is that the
+// name stays and the box says why.
+void FileSafetyTest::reloadThatCannotReadKeepsTheText() {
+  TfrmEditor* doc = Open("a.txt", "keep\n");
+  QVERIFY(doc != nullptr);
+  const std::string path = env_->Path("a.txt");
+  // Something even root cannot read as a file: a folder in its place.
+  QCOMPARE(std::remove(path.c_str()), 0);
+  QDir().mkpath(Q(path));
+  main_->FileReload();
+
+  const ShownMessage failed = OnlyMessage();
+  QCOMPARE(failed.Kind, TVpMessageKind::Error);
+  QCOMPARE(failed.Text, "Cannot open file " + Q(path) + ": Is a directory");
+  QCOMPARE(doc->Editor().Text(), std::string("keep\r\n"));
+  QCOMPARE(doc->FileName(), path);
+  QCOMPARE(main_->Documents().size(), std::size_t{1});
+}
+
+// ---------------------------------------------------------------------------------------------
+// error texts and the binary notice
+
+void FileSafetyTest::fileErrorTextNamesFileAndReason_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<int>("code");
+  QTest::addColumn<QString>("expected");
+
+  QTest::newRow("open names the file")
+      << "open"
+      << "Cannot open file /x/y.txt" << EACCES << "Cannot open file /x/y.txt: Permission denied";
+  QTest::newRow("create names the file") << "create"
+                                         << "Cannot create file /x/y.txt" << EROFS
+                                         << "Cannot create file /x/y.txt: Read-only file system";
+  QTest::newRow("write gets the file")
+      << "write"
+      << "Stream write error" << ENOSPC << "Stream write error: /x/y.txt: No space left on device";
+  QTest::newRow("read gets the file")
+      << "read"
+      << "Stream read error" << EIO << "Stream read error: /x/y.txt: Input/output error";
+  QTest::newRow("no system reason") << "read"
+                                    << "Stream read error" << 0 << "Stream read error: /x/y.txt";
+  QTest::newRow("not a file error")
+      << "other"
+      << "Invalid stringlist index 3" << 0 << "Invalid stringlist index 3";
+}
+
+void FileSafetyTest::fileErrorTextNamesFileAndReason() {
+  QFETCH(QString, kind);
+  QFETCH(QString, message);
+  QFETCH(int, code);
+  QFETCH(QString, expected);
+
+  const std::string m = message.toStdString();
+  const std::string file = "/x/y.txt";
+  QString text;
+  if (kind == "open")
+    text = FileErrorText(EVpFOpenError(m, code), file);
+  else if (kind == "create")
+    text = FileErrorText(EVpFCreateError(m, code), file);
+  else if (kind == "write")
+    text = FileErrorText(EVpWriteError(m, code), file);
+  else if (kind == "read")
+    text = FileErrorText(EVpReadError(m, code), file);
+  else
+    text = FileErrorText(EVpEditStringList(m), file);
+  QCOMPARE(text, expected);
+}
+
+void FileSafetyTest::binaryFileIsPointedOutOnce() {
+  const std::string bytes(
+      "\x7f"
+      "ELF\x02\x01\x01\0\0\0\r\n\x90\x90\n",
+      16);
+  TfrmEditor* text = Open("notes.txt", "plain\n");
+  QVERIFY(text != nullptr);
+  QCOMPARE(main_->statusBar()->currentMessage(), QString());
+  QCOMPARE(main_->OpenFilesTree()->topLevelItem(0)->toolTip(0), Q(env_->Path("notes.txt")));
+
+  TfrmEditor* doc = Open("prog", bytes);
+  QVERIFY(doc != nullptr);
+  const std::string path = env_->Path("prog");
+  QCOMPARE(main_->statusBar()->currentMessage(), TfrmMain::BinaryFileNotice(path));
+  QVERIFY(main_->statusBar()->currentMessage().contains(Q(path)));
+  QCOMPARE(main_->OpenFilesTree()->topLevelItem(1)->toolTip(0),
+           Q(path) + "\n" + TfrmMain::kBinaryFileHint);
+  QVERIFY(env_->TakeMessages().isEmpty());  // nothing to answer
+
+  // Reloading the same window does not say it again; the hint stays.
+  main_->statusBar()->clearMessage();
+  main_->ActivateDocument(doc);
+  main_->FileReload();
+  QCOMPARE(main_->statusBar()->currentMessage(), QString());
+  QCOMPARE(main_->OpenFilesTree()->topLevelItem(1)->toolTip(0),
+           Q(path) + "\n" + TfrmMain::kBinaryFileHint);
+  main_->FileSave();
+  QCOMPARE(ShellTestEnv::Read(path), bytes);
+}
+
+QTEST_MAIN(FileSafetyTest)
+#include "FileSafetyTest.moc"

@@ -20,11 +20,27 @@ TCustomVpEdit::TCustomVpEdit(TVpEditPlatform* platform)
       search_(std::make_unique<TVpEditSearch>()) {
   lines_->OnChanging = [this](TVpEditStringList& l) { BufferChanging(l); };
   lines_->OnChange = [this](TVpEditStringList& l) { BufferChanged(l); };
-  lines_->OnLineAdded = [this](int i) { LineAdded(i); };
-  lines_->OnLineDeleted = [this](int i) { LineDeleted(i); };
-  lines_->OnLineInserted = [this](int i) { LineInserted(i); };
-  lines_->OnLineReplaced = [this](int i) { LineReplaced(i); };
-  lines_->OnLinesCleared = [this](TVpEditStringList& l) { LinesCleared(l); };
+  lines_->OnLineAdded = [this](int i) {
+    LineCountChangedForCells(i);
+    LineAdded(i);
+  };
+  lines_->OnLineDeleted = [this](int i) {
+    LineCountChangedForCells(i);
+    LineDeleted(i);
+  };
+  lines_->OnLineInserted = [this](int i) {
+    LineCountChangedForCells(i);
+    LineInserted(i);
+  };
+  lines_->OnLineReplaced = [this](int i) {
+    LineTextChangedForCells(i);
+    LineReplaced(i);
+  };
+  lines_->OnLinesCleared = [this](TVpEditStringList& l) {
+    lineCells_.Clear();
+    cellsKnownCount_ = 0;
+    LinesCleared(l);
+  };
   undoList_->OnAddedUndo = [this](TVpEditUndoList& l) { UndoListAdded(l); };
   redoList_->OnAddedUndo = [this](TVpEditUndoList& l) { UndoListAdded(l); };
   gutter_->OnChange = [this](TVpObject*) { GutterChanged(); };
@@ -255,28 +271,33 @@ void TCustomVpEdit::SetLeftChar(int value) {
 
 // ----- coordinates ---------------------------------------------------------------------------
 
+TVpLineCells& TCustomVpEdit::LineCells() const {
+  lineCells_.Configure(Encoding(), tabWidth_);
+  return lineCells_;
+}
+
+void TCustomVpEdit::LineCountChangedForCells(int index) {
+  const int delta = LineCount() - cellsKnownCount_;
+  cellsKnownCount_ = LineCount();
+  if (delta > 0)
+    lineCells_.LinesInserted(index, delta);
+  else if (delta < 0)
+    lineCells_.LinesDeleted(index, -delta);
+}
+
+void TCustomVpEdit::LineTextChangedForCells(int index) {
+  lineCells_.LineChanged(index, lines_->View(index),
+                         index == splicedLine_ ? splicedAt_ : TVpLineCells::kNone);
+}
+
 int TCustomVpEdit::LogicalToDisplay(int column, int line) const {
   if (line < 1 || line > LineCount()) return column;
   const std::string_view text = lines_->View(line - 1);
-  const TVpTextEncoding enc = Encoding();
-  std::int64_t cells = 0;
-  std::size_t i = 0;
-  const auto end = static_cast<std::size_t>(std::max(0, column - 1));
-  const std::size_t stop = std::min(end, text.size());
-  while (i < stop) {
-    const std::size_t run = text::OneCellRun(enc, text.substr(i, stop - i));
-    cells += static_cast<std::int64_t>(run);
-    i += run;
-    if (i >= stop) break;
-    if (text[i] == '\t') {
-      cells += tabWidth_ - cells % tabWidth_;
-      ++i;
-    } else {
-      cells += text::CharCells(enc, text, i);
-      i += text::CharLength(enc, text, i);
-    }
-  }
-  if (end > text.size()) cells += static_cast<std::int64_t>(end - text.size());
+  const auto size = static_cast<std::int64_t>(text.size());
+  const std::int64_t end = std::max(0, column - 1);
+  // A column inside a character counts the whole character; past the end, one cell a column.
+  std::int64_t cells = LineCells().AtByte(line - 1, text, std::min(end, size)).Cell;
+  if (end > size) cells += end - size;
   return static_cast<int>(std::min<std::int64_t>(cells + 1, INT32_MAX));
 }
 
@@ -287,30 +308,12 @@ TVpEditPosition TCustomVpEdit::PixelsToPosition(int x, int y) const {
       static_cast<double>(x + (leftChar_ - 1) * charWidth_ - gutterWidth_ - 2) / charWidth_;
   const int cells = static_cast<int>(std::round(d));  // halves away from zero
   if (line < 1 || line > LineCount()) return {cells, line};
+  if (cells <= 0) return {1, line};
+  // The first character boundary at or right of the cell; past the end, one column a cell.
   const std::string_view text = lines_->View(line - 1);
-  const TVpTextEncoding enc = Encoding();
-  std::int64_t s = 0;
-  std::size_t i = 0;  // byte index of the character being passed
-  while (s < cells) {
-    if (i >= text.size()) {  // past the end, one column a cell
-      i += static_cast<std::size_t>(cells - s);
-      break;
-    }
-    const std::size_t run = text::OneCellRun(
-        enc, text.substr(
-                 i, static_cast<std::size_t>(std::min<std::int64_t>(text.size() - i, cells - s))));
-    s += static_cast<std::int64_t>(run);
-    i += run;
-    if (s >= cells || i >= text.size()) continue;
-    if (text[i] == '\t') {
-      s += tabWidth_ - s % tabWidth_;
-      ++i;
-    } else {
-      s += text::CharCells(enc, text, i);
-      i += text::CharLength(enc, text, i);
-    }
-  }
-  return {static_cast<int>(i) + 1, line};
+  const TVpLineCells::TPoint p = LineCells().CeilCell(line - 1, text, cells);
+  const std::int64_t column = p.Byte + std::max<std::int64_t>(0, cells - p.Cell) + 1;
+  return {static_cast<int>(std::min<std::int64_t>(column, INT32_MAX)), line};
 }
 
 void TCustomVpEdit::PositionToPixels(int column, int line, int& x, int& y) const {
@@ -668,18 +671,7 @@ void TCustomVpEdit::SetHighlighter(TVpCustomHighlighter* value) {
   if (value) value->HookAttributeChange(handler);
   highlighter_ = value;
   RecalcCharExtent();
-  // Storing the new line states is a batch of the buffer, whose end collapses the selection as a
-  // change of the text does; the text did not change, so the selection stays.
-  const TVpEditPosition caret = CaretXY(), anchor = selAnchor_, head = selHead_;
-  lines_->BeginUpdate();
-  try {
-    RescanAll();
-  } catch (...) {
-    lines_->EndUpdate();
-    throw;
-  }
-  lines_->EndUpdate();
-  SetCaretAndSelection(caret, anchor, head);
+  RescanAll();
   SizeOrFontChanged(true);
 }
 
@@ -702,6 +694,7 @@ bool TCustomVpEdit::TokenAt(TVpEditPosition pos, std::string& token,
   token.clear();
   attri = nullptr;
   if (!highlighter_ || pos.Line < 1 || pos.Line > LineCount()) return false;
+  EnsureStates(pos.Line - 1);
   const std::string_view text = lines_->View(pos.Line - 1);
   if (pos.Column < 1 || pos.Column > static_cast<int>(text.size())) return false;
   highlighter_->SetRangeState(lines_->LineRange(pos.Line - 1));

@@ -16,6 +16,7 @@
 #include "VpEditCanvas.h"
 #include "VpEditHighlighter.h"
 #include "VpEditKeyCmds.h"
+#include "VpEditLineCells.h"
 #include "VpEditMarks.h"
 #include "VpEditMiscClasses.h"
 #include "VpEditPlatform.h"
@@ -326,6 +327,11 @@ class TCustomVpEdit : public TVpObject {
   void CaretShape(int& width, int& height, int& dx, int& dy) const;
   // Paints what lies inside clip (client pixels) onto the canvas.
   void Paint(const TVpRect& clip, TVpEditCanvas& canvas);
+  // A slice (a few milliseconds) of the work left for idle time: the scanner states of the lines
+  // below the window. True when more is left; the platform then calls again.
+  bool IdleWork();
+  // Whether scanner states are still to be brought up to date below some line.
+  bool StatesPending() const { return pendingFirst_ >= 0; }
 
   // ----- events
   std::function<void(TCustomVpEdit&)> OnChange;
@@ -395,8 +401,26 @@ class TCustomVpEdit : public TVpObject {
   void LinesCleared(TVpEditStringList&);
   void NoteChangedLines(int first, int last);
   void ShiftChangedLines(int at, int delta);
-  int ScanLines(int first, int last);
+  // Scanner states: see the definitions in VpEditEditing.cpp.
+  void QueueRescan(int first, int last);
+  void RunRescan(int limit, bool timed);
+  void EnsureStates(int line);
+  int ScanLines(int first, int last, int limit, bool timed, int& resume);
   void RescanAll();
+
+  // Display columns of long lines come from points remembered along them; the buffer's hooks
+  // keep the points right (a line changed in place tells from which byte on).
+  TVpLineCells& LineCells() const;
+  void LineCountChangedForCells(int index);
+  void LineTextChangedForCells(int index);
+  // Changes a line in place (see TVpEditStringList::Splice), and trims it there when trimming
+  // applies, recording what it takes as PutLineTrimmed does.
+  void SpliceLine(int index, std::size_t at, std::size_t remove, std::string_view insert);
+  void TrimLineInPlace(int index);
+  mutable TVpLineCells lineCells_;
+  int cellsKnownCount_ = 0;  // the line count the cells last heard of
+  int splicedLine_ = -1;     // the line SpliceLine is changing, and from which byte on
+  std::size_t splicedAt_ = 0;
 
   // insertion helpers of SetSelTextPrimitive
   int InsertNormal(std::string_view text);
@@ -532,6 +556,12 @@ class TCustomVpEdit : public TVpObject {
   // line count the hooks last saw (a hook for several lines tells only where they start).
   int rescanFirst_ = -1;
   int rescanLast_ = -1;
+  // Rescanning left for later (0-based; -1: none): the line to scan next, whose stored start
+  // state is right, and the last line that must be scanned whatever the stored states say. The
+  // states of lines below pendingFirst_ are not to be trusted until then.
+  int pendingFirst_ = -1;
+  int pendingLast_ = -1;
+  bool storingStates_ = false;  // the buffer batch of a rescan reports nothing
   int knownCount_ = 0;
   // The buffer got its first line during the current update; the next undo entry says so.
   bool filledEmpty_ = false;

@@ -246,8 +246,8 @@ void TCustomVpEdit::DeleteChar() {
     if (old.Column > n + 1) {
       undoList_->Lock();
       redoList_->Lock();
-      lines_->Put(old.Line - 1,
-                  std::string(t) + std::string(static_cast<std::size_t>(old.Column - 1 - n), ' '));
+      SpliceLine(old.Line - 1, t.size(), 0,
+                 std::string(static_cast<std::size_t>(old.Column - 1 - n), ' '));
       undoList_->Unlock();
       redoList_->Unlock();
       undoList_->AddChange(ukInsert, {n + 1, old.Line}, smNormal, "", old);

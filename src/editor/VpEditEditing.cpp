@@ -2,6 +2,8 @@
 // line breaks, Tab, block indentation, the clipboard, and the line-buffer hooks that rescan the
 // highlighter's states after a change.
 #include <algorithm>
+#include <chrono>
+#include <climits>
 
 #include "VpEdit.h"
 #include "VpTextEncoding.h"
@@ -141,6 +143,26 @@ void TCustomVpEdit::PutLineTrimmed(int index, std::string_view text) {
   lines_->Put(index, Trimmed(index, text));
 }
 
+void TCustomVpEdit::SpliceLine(int index, std::size_t at, std::size_t remove,
+                               std::string_view insert) {
+  struct Done {
+    int& line;
+    ~Done() { line = -1; }
+  } done{splicedLine_};
+  splicedLine_ = index;
+  splicedAt_ = at;
+  // Nothing to insert still comes with a valid pointer: the bytes are copied with memcpy.
+  if (insert.data() == nullptr) insert = std::string_view("", 0);
+  lines_->Splice(index, at, remove, insert);
+}
+
+// Trimming looks only at the line's end, so a line changed in place is trimmed in place.
+void TCustomVpEdit::TrimLineInPlace(int index) {
+  const std::string_view text = lines_->View(index);
+  const std::size_t kept = Trimmed(index, text).size();
+  if (kept < text.size()) SpliceLine(index, kept, text.size() - kept, {});
+}
+
 int TCustomVpEdit::LeadingBlankCount(std::string_view text) const {
   if (!options_.Contains(eoAutoIndent)) return 0;
   int n = 0;
@@ -245,6 +267,17 @@ void TCustomVpEdit::DeleteSelection() {
   switch (selectionMode_) {
     case smNormal: {
       if (LineCount() == 0) break;
+      if (b.Line == e.Line && b.Line <= LineCount()) {
+        // Within one line: the bytes go in place, whatever the line's length.
+        const std::size_t size = lines_->View(b.Line - 1).size();
+        const std::size_t from = std::min<std::size_t>(size, b.Column - 1);
+        const std::size_t to = std::max(from, std::min<std::size_t>(size, e.Column - 1));
+        SpliceLine(b.Line - 1, from, to - from, {});
+        if (options_.Contains(eoScrollPastEol)) TrimLineInPlace(b.Line - 1);
+        caretX_ = b.Column;
+        caretY_ = b.Line;
+        break;
+      }
       const std::string_view first = lines_->View(b.Line - 1);
       const std::string_view last = lines_->View(e.Line - 1);
       std::string joined(first.substr(0, std::min<std::size_t>(first.size(), b.Column - 1)));
@@ -294,6 +327,26 @@ void TCustomVpEdit::DeleteSelection() {
 }
 
 int TCustomVpEdit::InsertNormal(std::string_view text) {
+  if (caretY_ >= 1 && caretY_ <= LineCount() &&
+      text.find_first_of("\r\n") == std::string_view::npos) {
+    // Text without a break goes into the caret line in place: the cost is what moves behind it,
+    // not the line. Past the line's end, spaces fill the gap first.
+    const int index = caretY_ - 1;
+    const std::size_t size = lines_->View(index).size();
+    const auto col = static_cast<std::size_t>(caretX_ - 1);
+    const std::size_t right = col < size ? size - col : 0;
+    if (col > size) {
+      std::string filled(col - size, ' ');
+      filled.append(text);
+      SpliceLine(index, size, 0, filled);
+    } else {
+      SpliceLine(index, col, 0, text);
+    }
+    TrimLineInPlace(index);
+    lastInsertEnd_ = {static_cast<int>(col + text.size()) + 1, caretY_};
+    caretX_ = LineLength(caretY_) - static_cast<int>(right) + 1;
+    return 0;
+  }
   const std::string line = CurrentLineText();
   const auto col = static_cast<std::size_t>(caretX_ - 1);
   std::string left = line.substr(0, std::min(col, line.size()));
@@ -799,23 +852,17 @@ void TCustomVpEdit::PasteFromClipboard() {
 // ------------------------------------------------------------
 
 void TCustomVpEdit::BufferChanging(TVpEditStringList&) {
-  inBatch_ = true;
+  if (!storingStates_) inBatch_ = true;
 }
 
 void TCustomVpEdit::BufferChanged(TVpEditStringList&) {
+  if (storingStates_) return;
   inBatch_ = false;
   if (rescanFirst_ >= 0) {
-    // The states are brought up to date once per batch, from the first changed line; storing
-    // them is a batch of its own, whose end comes back here for the rest.
+    // The states are brought up to date once per batch, from the first changed line.
     const int first = rescanFirst_, last = rescanLast_;
     rescanFirst_ = rescanLast_ = -1;
-    if (highlighter_ && LineCount() > 0) {
-      lines_->BeginUpdate();
-      const int scanned = ScanLines(std::min(first, LineCount() - 1), last);
-      InvalidateLines(first + 1, scanned + 1);
-      lines_->EndUpdate();
-      return;
-    }
+    if (highlighter_ && LineCount() > 0) QueueRescan(first, last);
   }
   // Every change of the text collapses the selection onto the caret.
   SetSelAnchor(CaretXY());
@@ -843,7 +890,6 @@ void TCustomVpEdit::NoteChangedLines(int first, int last) {
 
 // Lines from `at` on moved by delta (positive: inserted; negative: -delta lines removed at `at`).
 void TCustomVpEdit::ShiftChangedLines(int at, int delta) {
-  if (rescanFirst_ < 0) return;
   auto shift = [&](int& v) {
     if (delta > 0) {
       if (v >= at) v += delta;
@@ -853,8 +899,12 @@ void TCustomVpEdit::ShiftChangedLines(int at, int delta) {
       v = at;
     }
   };
-  shift(rescanFirst_);
-  shift(rescanLast_);
+  for (auto [first, last] :
+       {std::pair{&rescanFirst_, &rescanLast_}, std::pair{&pendingFirst_, &pendingLast_}}) {
+    if (*first < 0) continue;
+    shift(*first);
+    shift(*last);
+  }
 }
 
 void TCustomVpEdit::LineAdded(int index) {
@@ -894,6 +944,7 @@ void TCustomVpEdit::LinesCleared(TVpEditStringList&) {
   knownCount_ = 0;
   filledEmpty_ = false;
   rescanFirst_ = rescanLast_ = -1;
+  pendingFirst_ = pendingLast_ = -1;
   ClearUndo();
   batchRect_ = {};
   if (WindowExists()) batchRect_ = {0, 0, platform_->ClientWidth(), platform_->ClientHeight()};
@@ -904,10 +955,83 @@ void TCustomVpEdit::LinesCleared(TVpEditStringList&) {
   StatusChanged({stcAll});
 }
 
-// Scans lines first..last whatever their stored states say, then on until a line's stored start
-// state agrees with the one handed on; returns the last line scanned.
-int TCustomVpEdit::ScanLines(int first, int last) {
+// Scanner states. After a change, the lines from the first changed one are scanned again until a
+// line's stored start state agrees with the one handed on (and at least through the last changed
+// line). Only what the window shows is scanned at once; the rest is left pending and done in idle
+// time, a slice at a time, and anything that reads a state below the pending line (painting, the
+// token at a position) first scans up to it. Without idle time from the platform everything is
+// scanned at once.
+
+// Takes lines first..last (changed, or to be scanned whatever their states) into the pending work
+// and does what the window needs of it now.
+void TCustomVpEdit::QueueRescan(int first, int last) {
+  first = std::min(first, LineCount() - 1);
+  if (pendingFirst_ >= 0) {
+    // The pending line itself is scanned too: the states below it are not to be trusted.
+    last = std::max({last, pendingLast_, pendingFirst_});
+    first = std::min(first, pendingFirst_);
+  }
+  pendingFirst_ = std::max(first, 0);
+  pendingLast_ = last;
+  const bool idle = platform_ != nullptr && platform_->RequestIdleWork();
+  RunRescan(idle ? topLine_ - 1 + visibleLines_ : INT_MAX, false);
+}
+
+// Makes the states right through line `line` (0-based) when work is pending there.
+void TCustomVpEdit::EnsureStates(int line) {
+  if (pendingFirst_ >= 0 && pendingFirst_ <= line && highlighter_) RunRescan(line, false);
+}
+
+bool TCustomVpEdit::IdleWork() {
+  if (pendingFirst_ < 0) return false;
+  if (!highlighter_ || LineCount() == 0) {
+    pendingFirst_ = pendingLast_ = -1;
+    return false;
+  }
+  RunRescan(INT_MAX, true);
+  return pendingFirst_ >= 0;
+}
+
+// Scans the pending lines, no further than line `limit` (and, when `timed`, for a few
+// milliseconds), and repaints those it changed.
+void TCustomVpEdit::RunRescan(int limit, bool timed) {
+  if (pendingFirst_ < 0) return;
+  if (!highlighter_ || LineCount() == 0) {
+    pendingFirst_ = pendingLast_ = -1;
+    return;
+  }
+  const int first = std::min(pendingFirst_, LineCount() - 1);
+  if (first > limit) return;
+  int resume = -1;
+  int scanned;
+  {
+    // Storing states is no change of the text: the buffer's batch reports nothing.
+    storingStates_ = true;
+    lines_->BeginUpdate();
+    try {
+      scanned = ScanLines(first, pendingLast_, limit, timed, resume);
+    } catch (...) {
+      lines_->EndUpdate();
+      storingStates_ = false;
+      throw;
+    }
+    lines_->EndUpdate();
+    storingStates_ = false;
+  }
+  pendingFirst_ = resume;
+  if (resume < 0) pendingLast_ = -1;
+  InvalidateLines(first + 1, scanned + 1);
+}
+
+// Scans from line `first`, whose stored start state is right: lines through `last` whatever their
+// stored states say, then on until a line's stored start state agrees with the one handed on. Stops
+// early after line `limit`, or when `timed` and a slice of time is used up; `resume` is then the
+// line to go on with (its start state stored and right), else -1. Returns the last line scanned.
+int TCustomVpEdit::ScanLines(int first, int last, int limit, bool timed, int& resume) {
+  constexpr auto kSlice = std::chrono::milliseconds(4);
+  const auto deadline = std::chrono::steady_clock::now() + kSlice;
   const int count = LineCount();
+  resume = -1;
   if (first == 0) {
     highlighter_->ResetRangeState();
     if (lines_->LineRange(0) != highlighter_->CurrentRange())
@@ -917,10 +1041,15 @@ int TCustomVpEdit::ScanLines(int first, int last) {
   }
   // A language of one attribute and no state: no line needs its tokens for the next one.
   const bool uniform = highlighter_->UniformAttribute() != nullptr;
+  std::size_t bytes = 0;
   int i = first;
   for (;;) {
-    highlighter_->StartLine(lines_->View(i), i);
-    if (!uniform) highlighter_->ScanToLineEnd();
+    const std::string_view text = lines_->View(i);
+    if (!uniform) {
+      highlighter_->StartLine(text, i);
+      highlighter_->ScanToLineEnd();
+    }
+    bytes += text.size() + 1;
     if (++i >= count) return count - 1;
     const std::int32_t range = highlighter_->CurrentRange();
     if (range == lines_->LineRange(i)) {
@@ -928,19 +1057,23 @@ int TCustomVpEdit::ScanLines(int first, int last) {
     } else {
       lines_->SetLineRange(i, range);
     }
+    bool stop = i > limit;
+    if (timed && bytes >= (std::size_t{64} << 10)) {
+      // The clock is read once per 64 KB or so of text.
+      bytes = 0;
+      stop = stop || std::chrono::steady_clock::now() >= deadline;
+    }
+    if (stop) {
+      resume = i;
+      return i - 1;
+    }
   }
 }
 
+// After a change of highlighter: every line is to be scanned again.
 void TCustomVpEdit::RescanAll() {
-  if (!highlighter_) return;
-  highlighter_->ResetRangeState();
-  const bool uniform = highlighter_->UniformAttribute() != nullptr;
-  for (int i = 0; i < LineCount(); ++i) {
-    lines_->SetLineRange(i, highlighter_->CurrentRange());
-    if (uniform) continue;
-    highlighter_->StartLine(lines_->View(i), i);
-    highlighter_->ScanToLineEnd();
-  }
+  pendingFirst_ = pendingLast_ = -1;
+  if (highlighter_ && LineCount() > 0) QueueRescan(0, LineCount() - 1);
 }
 
 }  // namespace vp

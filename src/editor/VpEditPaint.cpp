@@ -8,6 +8,8 @@
 namespace vp {
 
 void TCustomVpEdit::Paint(const TVpRect& clip, TVpEditCanvas& canvas) {
+  // The lines shown are coloured from right states.
+  EnsureStates(topLine_ + visibleLines_);
   TVpEditPainter painter(*this, canvas);
   painter.Paint(clip);
 }
@@ -256,22 +258,59 @@ void TVpEditPainter::LineSelection(int line) {
   fullySelected_ = !complex_ && selEnd_ > 0;
 }
 
+void TVpEditPainter::MakeWindow(int line, std::string_view text) {
+  TVpLineCells& cells = edit_.LineCells();
+  winFrom_ = cells.FloorCell(line - 1, text, firstCol_ - 1);
+  winTo_ = cells.CeilCell(line - 1, text, lastCol_ - 1);
+  if (winTo_.Byte < winFrom_.Byte) winTo_ = winFrom_;
+  winCell_ = winFrom_.Cell;
+  const std::string_view raw = text.substr(static_cast<std::size_t>(winFrom_.Byte),
+                                           static_cast<std::size_t>(winTo_.Byte - winFrom_.Byte));
+  if (raw.find('\t') == std::string_view::npos) {
+    win_ = raw;
+    return;
+  }
+  // Tabs become spaces up to their stops, which count from the line's start.
+  const int tabWidth = std::max(1, edit_.TabWidth());
+  winText_.clear();
+  std::int64_t cell = winCell_;
+  for (std::size_t i = 0; i < raw.size();) {
+    const std::size_t run = text::OneCellRun(encoding_, raw.substr(i));
+    winText_.append(raw.substr(i, run));
+    cell += static_cast<std::int64_t>(run);
+    i += run;
+    if (i >= raw.size()) break;
+    if (raw[i] == '\t') {
+      const std::int64_t w = tabWidth - cell % tabWidth;
+      winText_.append(static_cast<std::size_t>(w), ' ');
+      cell += w;
+      ++i;
+    } else {
+      const std::size_t len = text::CharLength(encoding_, raw, i);
+      winText_.append(raw.substr(i, len));
+      cell += text::CharCells(encoding_, raw, i);
+      i += len;
+    }
+  }
+  win_ = winText_;
+}
+
 void TVpEditPainter::BuildCellMap() {
-  identity_ = encoding_ != teUtf8 || text::FirstNonAscii(text_) == text_.size();
+  identity_ = encoding_ != teUtf8 || text::FirstNonAscii(win_) == win_.size();
   if (identity_) return;
-  const std::size_t n = text_.size();
+  const std::size_t n = win_.size();
   cellOfByte_.resize(n + 1);
   byteOfCell_.clear();
   std::size_t i = 0;
   int cell = 0;
   while (i < n) {
-    for (std::size_t run = i + text::OneCellRun(encoding_, text_.substr(i)); i < run; ++i) {
+    for (std::size_t run = i + text::OneCellRun(encoding_, win_.substr(i)); i < run; ++i) {
       cellOfByte_[i] = cell++;
       byteOfCell_.push_back(static_cast<int>(i));
     }
     if (i >= n) break;
-    const std::size_t len = text::CharLength(encoding_, text_, i);
-    const int cells = text::CharCells(encoding_, text_, i);
+    const std::size_t len = text::CharLength(encoding_, win_, i);
+    const int cells = text::CharCells(encoding_, win_, i);
     for (std::size_t k = 0; k < len && i + k < n; ++k)
       cellOfByte_[i + k] = cell;
     for (int k = 0; k < cells; ++k)
@@ -284,7 +323,8 @@ void TVpEditPainter::BuildCellMap() {
 }
 
 void TVpEditPainter::PaintLine(int line) {
-  text_ = edit_.Lines().ExpandedLine(line - 1);
+  const std::string_view text = edit_.Lines().View(line - 1);
+  MakeWindow(line, text);
   BuildCellMap();
   LineSelection(line);
 
@@ -304,79 +344,107 @@ void TVpEditPainter::PaintLine(int line) {
 
   nextX_ = lineBox_.Left;
   accEmpty_ = true;
-  const int length = static_cast<int>(text_.size());
+  const int shown = static_cast<int>(win_.size());
   TVpCustomHighlighter* hl = edit_.Highlighter();
   if (hl == nullptr) {
-    AddToken(0, length, fontStyle_, clNone, clNone);
+    if (shown > 0) AddToken(0, shown, win_, fontStyle_, clNone, clNone);
   } else if (const TVpHighlighterAttributes* one = hl->UniformAttribute()) {
-    // One look up to a NUL byte, where the scanner would stop: one token, not one per character
-    // (a long line costs no scan to its visible part).
-    const int stop = static_cast<int>(std::min(text_.find('\0'), text_.size()));
-    if (stop > 0) AddToken(0, stop, one->Style(), one->Background(), one->Foreground());
-    if (stop < length) AddToken(stop, length, fontStyle_, clNone, clNone);
-  } else {
-    hl->SetRangeState(edit_.Lines().LineRange(line - 1));
-    hl->StartLine(text_, line - 1);
-    int consumed = 0;  // bytes already in a run
-    bool pastRight = false;
-    while (!hl->AtLineEnd()) {
-      const int from = std::max(hl->TokenStart(), consumed);
-      int to = std::min(hl->TokenStart() + static_cast<int>(hl->TokenText().size()), length);
-      // A token that ends inside a character takes the whole character with it; the next token
-      // then starts after it.
-      if (!identity_ && to < length &&
-          text::IsInsideChar(encoding_, text_, static_cast<std::size_t>(to)))
-        to = static_cast<int>(text::NextCharStart(encoding_, text_, static_cast<std::size_t>(to)));
-      if (from < to) {
-        // Nothing at or right of the last column shows.
-        if (CellAt(from) + 1 >= lastCol_) {
-          pastRight = true;
-          break;
-        }
-        if (CellAt(to) >= firstCol_) {
-          const TVpHighlighterAttributes* attr = hl->TokenAttribute();
-          if (attr != nullptr)
-            AddToken(from, to, attr->Style(), attr->Background(), attr->Foreground());
-          else
-            AddToken(from, to, fontStyle_, clNone, clNone);
-        }
-        consumed = to;
-      }
-      hl->NextToken();
+    // One look up to a NUL byte, where the scanner would stop, and the font's look from there:
+    // no scan at all, and only a NUL left of the window's end matters.
+    TVpLineCells& cells = edit_.LineCells();
+    const std::size_t nul = cells.FindNul(line - 1, text, static_cast<std::size_t>(winTo_.Byte));
+    int stop = shown;
+    if (nul != TVpLineCells::kNone) {
+      const std::int64_t at = cells.AtByte(line - 1, text, static_cast<std::int64_t>(nul)).Expanded;
+      stop = static_cast<int>(std::clamp<std::int64_t>(at - winFrom_.Expanded, 0, shown));
     }
-    // A scanner stops at a NUL byte; what follows is still text and shows in the font's look.
-    if (!pastRight && consumed < length && CellAt(consumed) + 1 < lastCol_ &&
-        CellAt(length) >= firstCol_)
-      AddToken(consumed, length, fontStyle_, clNone, clNone);
+    if (stop > 0) AddToken(0, stop, win_, one->Style(), one->Background(), one->Foreground());
+    // What follows begins with the NUL byte, so it is never blank.
+    if (stop < shown) AddToken(stop, shown, text.substr(nul, 1), fontStyle_, clNone, clNone);
+  } else {
+    ScanTokens(line, text);
   }
   FlushToken(true);
 }
 
-bool TVpEditPainter::TokenIsBlank(int from, int to) const {
-  for (int i = from; i < to; ++i)
-    if (text_[static_cast<std::size_t>(i)] != ' ') return false;
-  return true;
+// The highlighter reads the line from its start (its tokens depend on what comes before), with
+// tabs expanded; only the tokens that reach into the window are added, cut to it.
+void TVpEditPainter::ScanTokens(int line, std::string_view text) {
+  TVpCustomHighlighter* hl = edit_.Highlighter();
+  std::string_view t = text;
+  if (text.find('\t') != std::string_view::npos) {
+    const int tabWidth = std::max(1, edit_.TabWidth());
+    bool hasTabs = false;
+    std::int64_t cells = 0;
+    expanded_ = GetBestConvertTabsProc(tabWidth)(text, tabWidth, encoding_, hasTabs, cells);
+    t = expanded_;
+  }
+  const auto length = static_cast<std::int64_t>(t.size());
+  const std::int64_t shownFrom = winFrom_.Expanded;
+  const std::int64_t shownTo =
+      std::min(winTo_.Expanded, shownFrom + static_cast<std::int64_t>(win_.size()));
+  auto local = [&](std::int64_t b) {
+    return static_cast<int>(std::clamp(b, shownFrom, shownTo) - shownFrom);
+  };
+  auto add = [&](std::int64_t from, std::int64_t to, const TVpHighlighterAttributes* attr) {
+    const std::string_view whole =
+        t.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    if (attr != nullptr)
+      AddToken(local(from), local(to), whole, attr->Style(), attr->Background(),
+               attr->Foreground());
+    else
+      AddToken(local(from), local(to), whole, fontStyle_, clNone, clNone);
+  };
+
+  hl->SetRangeState(edit_.Lines().LineRange(line - 1));
+  hl->StartLine(t, line - 1);
+  std::int64_t consumed = 0;  // bytes already in a run
+  bool pastRight = false;
+  while (!hl->AtLineEnd()) {
+    const std::int64_t start = hl->TokenStart();
+    const std::int64_t from = std::max(start, consumed);
+    std::int64_t to = std::min(start + static_cast<std::int64_t>(hl->TokenText().size()), length);
+    // A token that ends inside a character takes the whole character with it; the next token
+    // then starts after it.
+    if (to < length && text::IsInsideChar(encoding_, t, static_cast<std::size_t>(to)))
+      to = static_cast<std::int64_t>(
+          text::NextCharStart(encoding_, t, static_cast<std::size_t>(to)));
+    if (from < to) {
+      // Nothing at or right of the last column shows.
+      if (from >= shownTo) {
+        pastRight = true;
+        break;
+      }
+      if (to > shownFrom) add(from, to, hl->TokenAttribute());
+      consumed = to;
+    }
+    hl->NextToken();
+  }
+  // A scanner stops at a NUL byte; what follows is still text and shows in the font's look.
+  if (!pastRight && consumed < length && consumed < shownTo && length > shownFrom)
+    add(consumed, length, nullptr);
 }
 
 // A token joins the run when it would look the same in it: same style (or blank, where only a
 // line through or under the text would show the style), and same colours (or blank, where only
 // the background shows). On a special or fully selected line the colours are the line's anyway.
-void TVpEditPainter::AddToken(int from, int to, TFontStyles style, TColor background,
-                              TColor foreground) {
+void TVpEditPainter::AddToken(int from, int to, std::string_view whole, TFontStyles style,
+                              TColor background, TColor foreground) {
   if (background == clNone) background = editorBackground_;
   if (foreground == clNone) foreground = fontColor_;
   if (!accEmpty_ && from == accTo_) {
+    auto isBlank = [whole] { return whole.find_first_not_of(' ') == std::string_view::npos; };
     const TFontStyles lines{fsUnderline, fsStrikeOut};
     bool blank = false;
     bool styleOk = style == accStyle_;
     if (!styleOk && (style & lines).Empty() && (accStyle_ & lines).Empty()) {
-      blank = TokenIsBlank(from, to);
+      blank = isBlank();
       styleOk = blank;
     }
     if (styleOk) {
       bool colourOk = special_ || fullySelected_;
       if (!colourOk && background == accBg_) {
-        colourOk = foreground == accFg_ || blank || TokenIsBlank(from, to);
+        colourOk = foreground == accFg_ || blank || isBlank();
       }
       if (colourOk) {
         accTo_ = to;
@@ -398,8 +466,8 @@ void TVpEditPainter::AddToken(int from, int to, TFontStyles style, TColor backgr
 
 void TVpEditPainter::FlushToken(bool fill) {
   if (!accEmpty_) {
-    const int c1 = std::max(firstCol_, accCellFrom_ + 1);
-    const int c2 = std::min(lastCol_, accCellTo_ + 1);
+    const int c1 = static_cast<int>(std::max<std::int64_t>(firstCol_, accCellFrom_ + 1));
+    const int c2 = static_cast<int>(std::min<std::int64_t>(lastCol_, accCellTo_ + 1));
     if (!special_) {
       normalFg_ = accFg_;
       normalBg_ = accBg_;
@@ -447,19 +515,19 @@ void TVpEditPainter::FillTo(int x, TColor color) {
 // second cell is `from` is drawn whole, starting one cell to the left; one that reaches past `to`
 // is cut by the box.
 void TVpEditPainter::PaintRun(int from, int to, TColor foreground, TColor background) {
-  from = std::max(from, accCellFrom_ + 1);
-  to = std::min(to, accCellTo_ + 1);
+  from = static_cast<int>(std::max<std::int64_t>(from, accCellFrom_ + 1));
+  to = static_cast<int>(std::min<std::int64_t>(to, accCellTo_ + 1));
   if (to <= from || nextX_ >= lineBox_.Right) return;
   const int firstByte = ByteAtCell(from - 1);
   int endByte = ByteAtCell(to - 1);
   if (CellAt(endByte) < to - 1)
     endByte =
-        static_cast<int>(text::NextCharStart(encoding_, text_, static_cast<std::size_t>(endByte)));
-  const int x = ColumnToX(CellAt(firstByte) + 1);
+        static_cast<int>(text::NextCharStart(encoding_, win_, static_cast<std::size_t>(endByte)));
+  const int x = ColumnToX(static_cast<int>(CellAt(firstByte)) + 1);
   const TVpRect box{nextX_, lineBox_.Top, std::min(ColumnToX(to), lineBox_.Right), lineBox_.Bottom};
   if (box.Empty()) return;
-  const std::string_view run(text_.data() + firstByte,
-                             static_cast<std::size_t>(endByte - firstByte));
+  const std::string_view run = win_.substr(static_cast<std::size_t>(firstByte),
+                                           static_cast<std::size_t>(endByte - firstByte));
   canvas_.DrawTextCells(x, lineTop_, box, run, encoding_, foreground, background, accStyle_);
   nextX_ = box.Right;
 }

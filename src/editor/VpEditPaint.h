@@ -3,12 +3,17 @@
 // merged into runs of one look, split only where the selection begins or ends, and drawn on the
 // cell grid in the document's encoding.
 //
-// Columns here are display columns: 1-based cells of the tab-expanded line. The expanded text is
-// bytes, and the highlighter reports byte offsets into it, so every run keeps both its byte slice
-// (what is drawn) and its cells (where it is drawn). A run never starts or ends inside a character.
+// Columns here are display columns: 1-based cells of the tab-expanded line. Of each line only the
+// window that the clip shows is expanded and mapped to cells (the line's cell checkpoints find
+// where it begins), so a paint costs what it shows, not the line's length; only a highlighter with
+// tokens of its own still scans the line from its start. The expanded text is bytes, and the
+// highlighter reports byte offsets into it, so every run keeps both its byte slice (what is
+// drawn) and its cells (where it is drawn). A run never starts or ends inside a character.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "VpEdit.h"
@@ -38,15 +43,28 @@ class TVpEditPainter {
   void ComputeSelectionSpan(int firstLine, int lastLine);
   void PaintLine(int line);
   void LineSelection(int line);
+  // Makes the shown window of the line: its expanded text (a view of the line itself when it
+  // holds no tab) from the character covering cell firstCol_ - 1 up to the first character that
+  // starts at or right of cell lastCol_ - 1.
+  void MakeWindow(int line, std::string_view text);
   void BuildCellMap();
-  // Cell (0-based) where the character at byte b starts; b may be the line's length.
-  int CellAt(int b) const { return identity_ ? b : cellOfByte_[static_cast<std::size_t>(b)]; }
-  // First byte of the character that covers cell c (0-based); the line's length past its end.
-  int ByteAtCell(int c) const { return identity_ ? c : byteOfCell_[static_cast<std::size_t>(c)]; }
+  void ScanTokens(int line, std::string_view text);
+  // Cell (0-based, of the line) where the character at window byte b starts; b may be the
+  // window's length.
+  std::int64_t CellAt(int b) const {
+    return winCell_ + (identity_ ? b : cellOfByte_[static_cast<std::size_t>(b)]);
+  }
+  // Window byte of the character that covers cell c of the line, which lies in the window.
+  int ByteAtCell(std::int64_t c) const {
+    const auto k = static_cast<int>(c - winCell_);
+    return identity_ ? k : byteOfCell_[static_cast<std::size_t>(k)];
+  }
   int ColumnToX(int column) const { return (column - 1) * charWidth_ + textLeft_; }
 
-  bool TokenIsBlank(int from, int to) const;
-  void AddToken(int from, int to, TFontStyles style, TColor background, TColor foreground);
+  // A token of window bytes from..to; `whole` is all of its text (it may reach beyond the
+  // window), which decides whether it is blank.
+  void AddToken(int from, int to, std::string_view whole, TFontStyles style, TColor background,
+                TColor foreground);
   void FlushToken(bool fill);
   void PaintRun(int from, int to, TColor foreground, TColor background);
   void FillTo(int x, TColor color);
@@ -77,9 +95,14 @@ class TVpEditPainter {
   int spanFirstCol_ = 0;
   int spanLastCol_ = 0;
 
-  // the line being painted
-  std::string text_;
-  bool identity_ = true;  // every byte one character of one cell
+  // the shown window of the line being painted
+  std::string_view win_;
+  std::int64_t winCell_ = 0;  // cells of the line before the window
+  TVpLineCells::TPoint winFrom_;
+  TVpLineCells::TPoint winTo_;
+  std::string winText_;   // the window's text when its tabs had to be expanded
+  std::string expanded_;  // a whole line with tabs expanded, for a highlighter to scan
+  bool identity_ = true;  // every byte of the window one character of one cell
   std::vector<int> cellOfByte_;
   std::vector<int> byteOfCell_;
   int lineTop_ = 0;
@@ -95,12 +118,12 @@ class TVpEditPainter {
   TColor selectedFg_ = clHighlightText;
   TColor selectedBg_ = clHighlight;
 
-  // the run of tokens collected so far: bytes [accFrom_, accTo_) of text_
+  // the run of tokens collected so far: bytes [accFrom_, accTo_) of win_
   bool accEmpty_ = true;
   int accFrom_ = 0;
   int accTo_ = 0;
-  int accCellFrom_ = 0;  // cells before the run
-  int accCellTo_ = 0;
+  std::int64_t accCellFrom_ = 0;  // cells before the run
+  std::int64_t accCellTo_ = 0;
   TColor accFg_ = clWindowText;
   TColor accBg_ = clWindow;
   TFontStyles accStyle_;

@@ -94,6 +94,9 @@ class TVpEditPlatform {
   virtual void StopTimer() = 0;
   virtual TVpFontMetrics MeasureFont(const TVpFont& font, TFontStyles style) = 0;
   virtual void Beep() = 0;
+  // Asks for the editor's IdleWork() to be called once the window's pending events are handled.
+  // False when the platform has no idle time to give: the editor then does the work at once.
+  virtual bool RequestIdleWork() { return false; }
 
   // --- the pointer and the focus. The defaults suit a window without them (and the fakes).
   virtual void SetFocus() {}

@@ -710,6 +710,7 @@ void TVpEditStringList::Splice(int index, std::size_t at, std::size_t remove,
     Splice(index, at, remove, copy);
     return;
   }
+  if (insert.data() == nullptr) insert = std::string_view("", 0);
   Batch batch(*this);
   const std::size_t size = rec.Length;
   at = std::min(at, size);

@@ -104,9 +104,12 @@ class TVpEdit::Platform : public TVpEditPlatform {
   int ClientWidth() const override { return w_.viewport()->width(); }
   int ClientHeight() const override { return w_.viewport()->height(); }
   void InvalidateRect(const TVpRect& rect) override {
-    if (!rect.Empty()) w_.viewport()->update(ToQRect(rect));
+    if (rect.Empty()) return;
+    w_.caretUnder_ = QImage();
+    w_.viewport()->update(ToQRect(rect));
   }
   void ScrollWindow(int dx, int dy) override {
+    w_.caretUnder_ = QImage();
     w_.viewport()->scroll(dx, dy);
     // The caret's pixels moved with the contents; the core moves it back next, and that repaints
     // where they went.
@@ -131,6 +134,7 @@ class TVpEdit::Platform : public TVpEditPlatform {
 
   void CreateCaret(int width, int height) override {
     if (w_.caretCreated_ && w_.caretVisible_) w_.viewport()->update(w_.caretRect_);
+    w_.caretUnder_ = QImage();
     w_.caretCreated_ = true;
     w_.caretVisible_ = false;
     w_.caretSize_ = QSize(width, height);
@@ -199,6 +203,11 @@ class TVpEdit::Platform : public TVpEditPlatform {
 
   void StartTimer(int milliseconds) override { w_.autoScrollTimer_.start(milliseconds, &w_); }
   void StopTimer() override { w_.autoScrollTimer_.stop(); }
+  bool RequestIdleWork() override {
+    // A zero timer fires once the events waiting are handled, and again until the work is done.
+    if (!w_.idleTimer_.isActive()) w_.idleTimer_.start(0, &w_);
+    return true;
+  }
   TVpFontMetrics MeasureFont(const TVpFont& font, TFontStyles style) override {
     TheFontStock stock;
     stock.SetBaseFont(&font);
@@ -350,13 +359,24 @@ void TVpEdit::paintEvent(QPaintEvent* e) {
   drawer_.SetCharExtra(0);
   drawer_.SetCharExtra(editor_->CharWidth() - drawer_.CharWidth());
   QPainter p(viewport());
-  Canvas canvas(p, drawer_);
-  drawer_.BeginDrawing(&p);
-  painting_ = true;
-  for (const QRect& r : e->region())
-    editor_->Paint({r.left(), r.top(), r.right() + 1, r.bottom() + 1}, canvas);
-  painting_ = false;
-  drawer_.EndDrawing();
+  if (CaretShown() && e->region() == QRegion(caretRect_)) {
+    // The caret blinks: what lies under it is painted once, and each blink shows it again, so a
+    // blinking caret costs no painting of text, however long its line.
+    if (caretUnder_.isNull()) {
+      const qreal ratio = viewport()->devicePixelRatioF();
+      QImage under(caretRect_.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+      under.setDevicePixelRatio(ratio);
+      QPainter ip(&under);
+      ip.translate(-caretRect_.topLeft());
+      PaintEditor(ip, QRegion(caretRect_));
+      ip.end();
+      caretUnder_ = std::move(under);
+    }
+    p.drawImage(caretRect_.topLeft(), caretUnder_);
+  } else {
+    caretUnder_ = QImage();
+    PaintEditor(p, e->region());
+  }
   if (CaretShown() && blinkOn_ && e->region().intersects(caretRect_)) {
     // Inverting shows the caret on any background.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -364,7 +384,18 @@ void TVpEdit::paintEvent(QPaintEvent* e) {
   }
 }
 
+void TVpEdit::PaintEditor(QPainter& p, const QRegion& region) {
+  Canvas canvas(p, drawer_);
+  drawer_.BeginDrawing(&p);
+  painting_ = true;
+  for (const QRect& r : region)
+    editor_->Paint({r.left(), r.top(), r.right() + 1, r.bottom() + 1}, canvas);
+  painting_ = false;
+  drawer_.EndDrawing();
+}
+
 void TVpEdit::resizeEvent(QResizeEvent* e) {
+  caretUnder_ = QImage();
   QAbstractScrollArea::resizeEvent(e);
   editor_->SizeOrFontChanged(false);
 }
@@ -425,6 +456,7 @@ void TVpEdit::ShowScrollHint(bool show) {
 
 void TVpEdit::SetCaretRect(const QRect& r) {
   if (r == caretRect_) return;
+  caretUnder_ = QImage();
   if (CaretShown() && !painting_) {
     viewport()->update(caretRect_);
     viewport()->update(r);
@@ -548,6 +580,8 @@ void TVpEdit::timerEvent(QTimerEvent* e) {
   } else if (e->timerId() == blinkTimer_.timerId()) {
     blinkOn_ = !blinkOn_;
     viewport()->update(caretRect_);
+  } else if (e->timerId() == idleTimer_.timerId()) {
+    if (!editor_->IdleWork()) idleTimer_.stop();
   } else {
     QAbstractScrollArea::timerEvent(e);
   }

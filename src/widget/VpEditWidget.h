@@ -10,6 +10,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QImage>
 #include <QRect>
 #include <memory>
 
@@ -77,6 +78,8 @@ class TVpEdit : public QAbstractScrollArea {
   void ScrollBarAction(TVpScrollBar bar, int action);
   void ShowScrollHint(bool show);
   void SetCaretRect(const QRect& r);
+  // Paints the editor's text, gutter and all, inside region onto p.
+  void PaintEditor(QPainter& p, const QRegion& region);
   void StartDrag();
 
   TheTextDrawer drawer_;
@@ -85,12 +88,17 @@ class TVpEdit : public QAbstractScrollArea {
 
   QBasicTimer autoScrollTimer_;
   QBasicTimer blinkTimer_;
+  // Runs the editor's idle work (scanner states below the window) in slices while events let it.
+  QBasicTimer idleTimer_;
   bool caretCreated_ = false;
   bool caretVisible_ = false;
   bool blinkOn_ = true;
   bool painting_ = false;  // inside paintEvent
   QSize caretSize_;
   QRect caretRect_;
+  // What lies under the caret, painted once for its blinking; null when it must be painted again
+  // (any change of the text or the window, and any paint of more than the caret).
+  QImage caretUnder_;
 };
 
 }  // namespace vp

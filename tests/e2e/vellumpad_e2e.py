@@ -179,8 +179,40 @@ def binary_roundtrip(program, folder):
                          (compared.stdout + compared.stderr).strip()))
 
 
+def cpu_seconds(pid):
+    """User and system CPU time the process has used so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def long_line_idle(program, folder):
+    """Typing at the end of a 4 MB line with non-ASCII text all along it; afterwards the program,
+    its caret blinking there, goes idle, and the file gets exactly the typed bytes."""
+    piece = "{\"name\":\"caf\u00e9 na\u00efve\",\"city\":\"\u6771\u4eac\",\"n\":12345},".encode()
+    text = piece * (4_000_000 // len(piece))
+    path = os.path.join(folder, "long.txt")
+    with open(path, "wb") as f:
+        f.write(text)
+    with Display() as display:
+        app = App(display, program, folder, [path])
+        app.key("ctrl+End")
+        app.type("abc")
+        time.sleep(2.0)  # whatever the keys left for later is done by now
+        before = cpu_seconds(app.process.pid)
+        time.sleep(4.0)
+        used = cpu_seconds(app.process.pid) - before
+        # A blinking caret repaints one cell twice a second; a paint that cost the line would
+        # keep a core busy. The bound leaves room for a slow sanitizer build on a loaded machine.
+        if used > 0.8:
+            raise Failure("%.2f s of CPU in 4 s after typing at the end of the line" % used)
+        app.key("ctrl+s")
+        expect(read(path), text + b"abc", "the saved file")
+        app.quit()
+
+
 SCENARIOS = {"type-save-quit": type_save_quit, "log-reloads": log_reloads,
-             "binary-roundtrip": binary_roundtrip}
+             "binary-roundtrip": binary_roundtrip, "long-line-idle": long_line_idle}
 
 
 def main():

@@ -22,6 +22,8 @@ class FakePlatform : public TVpEditPlatform {
   std::optional<std::string> clipText, clipBlock;
   bool refuseClipboard = false;
   int beeps = 0;
+  bool idle = false;  // whether the editor may leave work for IdleWork()
+  int idleRequests = 0;
 
   bool WindowExists() const override { return windowExists; }
   bool Focused() const override { return focused; }
@@ -54,6 +56,10 @@ class FakePlatform : public TVpEditPlatform {
     return {8, 8, 8, 16};
   }
   void Beep() override { ++beeps; }
+  bool RequestIdleWork() override {
+    ++idleRequests;
+    return idle;
+  }
 };
 
 }  // namespace vp::test

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "FakePlatform.h"
+#include "RecordingCanvas.h"
 #include "VpEdit.h"
 #include "VpTextEncoding.h"
 
@@ -268,6 +270,84 @@ TEST_F(EditModel, RescanStopsWhereTheStoredStateAgreesAgain) {
   hl.scannedLines = 0;
   edit.Lines().Put(30, "plain");
   EXPECT_EQ(hl.scannedLines, 1);
+  edit.SetHighlighter(nullptr);
+}
+
+// The start state of every line as a scan of the whole text from its top gives it.
+std::vector<std::int32_t> FullScanStates(const TVpEditStringList& lines, CommentHighlighter& hl) {
+  std::vector<std::int32_t> states;
+  hl.ResetRangeState();
+  for (int i = 0; i < lines.Count(); ++i) {
+    states.push_back(hl.CurrentRange());
+    hl.StartLine(lines.View(i), i);
+    hl.ScanToLineEnd();
+  }
+  return states;
+}
+
+// With idle time to give, a change scans what the window shows and leaves the rest for idle
+// time; whatever reads states first brings them up to date, and the idle work ends with exactly
+// the states a full scan gives.
+TEST_F(EditModel, RescanBelowTheWindowWaitsForIdleTimeAndEndsAsAFullScan) {
+  platform.idle = true;
+  std::mt19937 rng(5);
+  const char* pieces[] = {"code", "x /* open", "close */ y", "/* one line */", ""};
+  std::string text;
+  for (int i = 0; i < 3000; ++i)
+    text += std::string(pieces[rng() % 3 == 0 ? 1 + rng() % 3 : 0]) + "\n";
+  edit.SetText(text);
+  CommentHighlighter hl;
+  CommentHighlighter reference;
+  const int shown = edit.VisibleLines() + 1;
+  auto expectRight = [&](int through, const char* what) {
+    const std::vector<std::int32_t> want = FullScanStates(edit.Lines(), reference);
+    for (int i = 0; i <= through && i < edit.LineCount(); ++i)
+      ASSERT_EQ(edit.Lines().LineRange(i), want[static_cast<std::size_t>(i)]) << what << " " << i;
+  };
+  edit.SetHighlighter(&hl);
+  EXPECT_LE(hl.scannedLines, shown + 1);  // not 3000
+  EXPECT_TRUE(edit.StatesPending());
+  expectRight(shown, "after the highlighter was set, line");
+
+  for (int step = 0; step < 300; ++step) {
+    // Half of the edits in the window, whose rescan may run on below it.
+    const int line =
+        static_cast<int>(rng() % static_cast<unsigned>(rng() % 2 ? 40 : edit.LineCount()));
+    const char* piece = pieces[rng() % std::size(pieces)];
+    switch (rng() % 4) {
+      case 0:
+      case 1:
+        edit.Lines().Put(line, piece);
+        break;
+      case 2:
+        edit.Lines().Insert(line, piece);
+        break;
+      case 3:
+        if (edit.LineCount() > 100) edit.Lines().Delete(line);
+        break;
+    }
+    expectRight(edit.TopLine() - 1 + shown - 1, "after an edit, line");
+    if (step % 50 == 10) {
+      // Scrolled far down and painted: the lines shown were scanned first.
+      edit.SetTopLine(2000 + step);
+      test::RecordingCanvas canvas;
+      edit.Paint({0, 0, platform.width, platform.height}, canvas);
+      expectRight(edit.TopLine() - 1 + shown - 1, "painted after a scroll, line");
+      edit.SetTopLine(1);
+    }
+    if (step % 50 == 30) {
+      std::string token;
+      TVpHighlighterAttributes* attri = nullptr;
+      edit.TokenAt({1, 2500}, token, attri);
+      expectRight(2499, "the token at a far position, line");
+    }
+    if (step % 50 == 49) {
+      while (edit.IdleWork()) {
+      }
+      EXPECT_FALSE(edit.StatesPending());
+      expectRight(edit.LineCount(), "after idle time, line");
+    }
+  }
   edit.SetHighlighter(nullptr);
 }
 

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "FakePlatform.h"
+#include "NaiveCells.h"
 #include "PlainText.h"
 #include "RecordingCanvas.h"
 #include "VpEdit.h"
@@ -703,6 +706,168 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"InsideCells", 11, 3, 21, 5, 3, 5, 3, 5, 11, 21},
                       ClipCase{"OneCell", 40, 20, 41, 21, 0, 0, 20, 20, 40, 40}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ----- long lines --------------------------------------------------------------------------------
+
+struct FarCase {
+  const char* name;
+  int highlighter;  // 0: none, 1: plain text (one look), 2: the class highlighter
+  bool utf8;
+  bool nul;  // a NUL byte early in the line, where scanners stop
+};
+
+class FarColumns : public EditPaint, public ::testing::WithParamInterface<FarCase> {
+ protected:
+  // What the text calls put over each visible cell of line 1, read back from their bytes and
+  // positions: the character's bytes and which of its cells ("\xE6\x97\xA5#1": the second).
+  std::map<int, std::string> DrawnCells() const {
+    std::map<int, std::string> out;
+    for (const auto& t : TextsOn(1)) {
+      int x = t.X;
+      for (std::size_t i = 0; i < t.Bytes.size();) {
+        const std::size_t len = text::CharLength(t.Encoding, t.Bytes, i);
+        const int cells = text::CharCells(t.Encoding, t.Bytes, i);
+        for (int part = 0; part < cells; ++part, x += 8)
+          if (x >= t.Box.Left && x < t.Box.Right)
+            out[(x - edit.GutterWidth() - 2) / 8 + edit.LeftChar()] =
+                t.Bytes.substr(i, len) + "#" + std::to_string(part);
+        i += len;
+      }
+    }
+    return out;
+  }
+};
+
+// A line of 20,000 cells painted with its far columns in the window (left edges on the second cell
+// of a wide character, inside a tab, near the end and past it, and a clip of one cell as the
+// caret's blinking asks for): every cell shows the character the line has there, in its colour
+// and selection.
+TEST_P(FarColumns, ShowTheCharactersOfTheirCells) {
+  const FarCase& c = GetParam();
+  std::mt19937 rng(99u);
+  static const char* const kUtf8[] = {"\xC3\xA9", "\xE6\x97\xA5", "\t", "\xF0\x9F\x98\x80"};
+  static const char* const kCodePage[] = {"\xE9", "\x80", "\t", "\xFC"};
+  std::string line;
+  while (line.size() < 20'000) {
+    for (int k = 0; k < 40 + static_cast<int>(rng() % 80); ++k)
+      line += static_cast<char>(k % 6 == 5 ? ' ' : 'a' + static_cast<int>(rng() % 26));
+    const auto pick = rng() % 4;
+    line += (c.utf8 ? kUtf8 : kCodePage)[pick];
+  }
+  const std::size_t nulAt = c.nul ? 300 : std::string::npos;
+  if (c.nul) line[nulAt] = '\0';
+  edit.SetText(line + "\n");
+  ASSERT_EQ(edit.Encoding(), c.utf8 ? teUtf8 : teCodePage);
+  edit.SetTabWidth(4);
+  TTextHighlighter plain;
+  plain.TextAttri()->SetForeground(clRed);
+  struct Detach {
+    TCustomVpEdit& edit;
+    ~Detach() { edit.SetHighlighter(nullptr); }
+  } detach{edit};
+  if (c.highlighter == 1) edit.SetHighlighter(&plain);
+  if (c.highlighter == 2) edit.SetHighlighter(&hl);
+  TVpEditorOptions o = edit.Options();
+  edit.SetOptions(o.Include(eoScrollPastEol));
+  edit.SetMaxLeftChar(32767);
+
+  const auto chars = test::NaiveChars(line, edit.Encoding(), 4);
+  const std::int64_t total = chars.back().Cell + chars.back().Cells;
+  ASSERT_LT(total, 32000);
+  auto charAt = [&](std::int64_t cell) -> const test::NaiveChar* {
+    auto it =
+        std::upper_bound(chars.begin(), chars.end(), cell,
+                         [](std::int64_t v, const test::NaiveChar& ch) { return v < ch.Cell; });
+    if (it == chars.begin() || cell >= total) return nullptr;
+    return &*(it - 1);
+  };
+  auto expectedFg = [&](const test::NaiveChar& ch) -> TColor {
+    const auto b = static_cast<unsigned char>(line[ch.Byte]);
+    if (c.highlighter == 0 || (c.nul && ch.Byte >= nulAt)) return edit.Font().Color;
+    if (c.highlighter == 1) return clRed;
+    if (b >= 0xC0) return clGreen;
+    if (b >= 0x80) return clBlue;
+    return clNavy;
+  };
+
+  std::vector<int> lefts;
+  for (const test::NaiveChar& ch : chars) {
+    if (ch.Cell > 12'000 && ch.Cells == 2 && line[ch.Byte] != '\t') {
+      lefts.push_back(static_cast<int>(ch.Cell) + 2);  // on its second cell
+      break;
+    }
+  }
+  for (const test::NaiveChar& ch : chars) {
+    if (ch.Cell > 15'000 && line[ch.Byte] == '\t' && ch.Cells >= 3) {
+      lefts.push_back(static_cast<int>(ch.Cell) + 2);  // inside the tab
+      break;
+    }
+  }
+  lefts.push_back(9'001);
+  lefts.push_back(static_cast<int>(total) - 40);
+  lefts.push_back(static_cast<int>(total) + 10);
+  ASSERT_EQ(lefts.size(), c.utf8 ? 5u : 4u);  // the line has the places the cases need
+
+  for (const int left : lefts) {
+    SCOPED_TRACE(left);
+    // A selection from a character near the window's left side to one in its middle.
+    const test::NaiveChar* s = charAt(left - 1 + 10);
+    const test::NaiveChar* e = charAt(left - 1 + 50);
+    if (s != nullptr && e != nullptr) {
+      const int sc = static_cast<int>(s->Byte) + 1, ec = static_cast<int>(e->Byte) + 1;
+      edit.SetCaretAndSelection({ec, 1}, {sc, 1}, {ec, 1});
+    } else {
+      edit.SetCaretAndSelection({1, 1}, {1, 1}, {1, 1});
+    }
+    edit.SetLeftChar(left);
+    ASSERT_EQ(edit.LeftChar(), left);
+    PaintAll();
+    const std::map<int, std::string> drawn = DrawnCells();
+    for (int col = left; col < left + edit.VisibleColumns(); ++col) {
+      SCOPED_TRACE(col);
+      const test::NaiveChar* ch = charAt(col - 1);
+      if (ch == nullptr) {
+        EXPECT_EQ(drawn.count(col), 0u);
+        EXPECT_FALSE(Selected(col, 1));
+        continue;
+      }
+      const bool tab = line[ch->Byte] == '\t';
+      const std::string want =
+          tab ? std::string(" #0")
+              : line.substr(ch->Byte, ch->Length) + "#" + std::to_string(col - 1 - ch->Cell);
+      const auto it = drawn.find(col);
+      ASSERT_NE(it, drawn.end());
+      EXPECT_EQ(it->second, want);
+      const bool selected =
+          s != nullptr && e != nullptr && ch->Cell >= s->Cell && ch->Cell < e->Cell;
+      EXPECT_EQ(Selected(col, 1), selected);
+      if (!selected && !tab && line[ch->Byte] != ' ') {
+        EXPECT_EQ(Cell(col, 1).Fg, expectedFg(*ch));
+      }
+    }
+    // Only the cells under a narrow clip, as the caret's blinking repaints.
+    const int mid = left + 30;
+    PaintClip({X(mid) - 1, 0, X(mid) + 1, 16});
+    const std::map<int, std::string> few = DrawnCells();
+    for (const auto& [col, glyph] : few) {
+      EXPECT_TRUE(col == mid || col == mid - 1) << col;
+      EXPECT_EQ(glyph, drawn.at(col));
+    }
+    if (charAt(mid - 1) != nullptr) {
+      EXPECT_EQ(few.count(mid), 1u);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paint, FarColumns,
+                         ::testing::Values(FarCase{"Utf8None", 0, true, false},
+                                           FarCase{"Utf8Plain", 1, true, false},
+                                           FarCase{"Utf8PlainNul", 1, true, true},
+                                           FarCase{"Utf8Tokens", 2, true, false},
+                                           FarCase{"Utf8TokensNul", 2, true, true},
+                                           FarCase{"CodePageTokens", 2, false, false},
+                                           FarCase{"CodePagePlain", 1, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditPaint, OnPaintComesLastWithTheSameCanvas) {
   SetLines({"abc"});

@@ -371,6 +371,48 @@ class VpEditWidgetTest : public QObject {
     QVERIFY(under != window);
   }
 
+  void blinkingShowsTheCaretCellWithoutPaintingTheTextAgain() {
+    std::string line;
+    for (int i = 0; i < 30'000; ++i)
+      line += i % 100 == 99 ? "\xC3\xA9" : "w";
+    setText((line + "\n").c_str());
+    const TVpEditPosition at{28'001, 1};
+    core().SetCaretPos(at);
+    QCoreApplication::processEvents();
+    int corePaints = 0;
+    core().OnPaint = [&](TCustomVpEdit&, TVpEditCanvas&) { ++corePaints; };
+    QWidget* vp = edit_->viewport();
+    const QRect caret = edit_->CaretRect();
+    QVERIFY(edit_->CaretShown());
+    QVERIFY(vp->rect().contains(caret));
+    // A blink repaints the caret's rectangle only; it must show what a full paint shows there.
+    auto blinkPaint = [&] {
+      QImage img(caret.size(), QImage::Format_RGB32);
+      img.fill(Qt::magenta);
+      vp->render(&img, QPoint(), QRegion(caret));
+      return img;
+    };
+    auto fullPaint = [&] {
+      return vp->grab().toImage().copy(caret).convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage full = fullPaint();
+    const int afterFull = corePaints;
+    for (int k = 0; k < 3; ++k)
+      QCOMPARE(blinkPaint(), full);
+    // The first blink paints what lies under the caret; the others show it again.
+    QCOMPARE(corePaints, afterFull + 1);
+
+    // The text under the caret changes (selected up to it, the caret stays): blinks follow.
+    core().SetCaretAndSelection(at, {at.Column - 3, 1}, at);
+    QCoreApplication::processEvents();
+    QCOMPARE(edit_->CaretRect(), caret);
+    const QImage selected = fullPaint();
+    QVERIFY(selected != full);
+    QCOMPARE(blinkPaint(), selected);
+    QCOMPARE(blinkPaint(), selected);
+    core().OnPaint = nullptr;
+  }
+
   void scrollRepaintsOnlyTheUncoveredStrip() {
     std::string text;
     for (int i = 1; i <= 100; ++i)

@@ -4,6 +4,7 @@
 //   VP_CORPUS=/tmp/perfcorpus build/bench/bench/vp_bench_editor
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -60,6 +61,54 @@ void BM_KeystrokesAtLine(benchmark::State& state) {
   edit.ClearUndo();
 }
 BENCHMARK(BM_KeystrokesAtLine)->Arg(10)->Arg(900'000)->Unit(benchmark::kMicrosecond);
+
+// Typing "/*" at the top of a million lines, where nothing closes it, and taking it away again:
+// every line below changes its state twice. Arg 0: the states of all lines are made at once (no
+// idle time to leave them for); arg 1: only the window's, the rest left for idle time, which the
+// second counter shows done afterwards, a slice at a time.
+// A million lines of code without a comment, so that nothing closes the one typed at the top.
+struct CodeEditor {
+  vp::test::MemoryPlatform platform{832, 640};
+  vp::TCppHighlighter highlighter;
+  vp::TCustomVpEdit edit{&platform};
+  CodeEditor() {
+    std::string text;
+    for (int i = 0; i < 1'000'000; ++i)
+      text += "  total += values[" + std::to_string(i % 977) + "] * 3;\n";
+    edit.SetText(text);
+    edit.WindowCreated();
+    edit.SetHighlighter(&highlighter);
+  }
+};
+
+void BM_UnclosedCommentAtTop(benchmark::State& state) {
+  static CodeEditor b;
+  vp::TCustomVpEdit& edit = b.edit;
+  b.platform.idle = state.range(0) != 0;
+  for (auto _ : state) {
+    edit.SetCaretAndSelection({1, 1}, {1, 1}, {1, 1});
+    edit.SetSelectedText("/*");
+    edit.SetCaretAndSelection({3, 1}, {1, 1}, {3, 1});
+    edit.SetSelectedText("");
+  }
+  // Once more, "/*" alone: the idle work it leaves is the rest of the file, in slices.
+  edit.SetCaretAndSelection({1, 1}, {1, 1}, {1, 1});
+  edit.SetSelectedText("/*");
+  int slices = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (edit.IdleWork())
+    ++slices;
+  state.counters["idle_slices_after"] = slices;
+  state.counters["idle_ms_after"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  edit.SetCaretAndSelection({3, 1}, {1, 1}, {3, 1});
+  edit.SetSelectedText("");
+  while (edit.IdleWork()) {
+  }
+  b.platform.idle = false;
+  edit.ClearUndo();
+}
+BENCHMARK(BM_UnclosedCommentAtTop)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The corpus's 10 MB file on one line, caret half-way along it: typing a character and taking it
 // back with Backspace, as the keys do (caret kept in view, undo recorded).

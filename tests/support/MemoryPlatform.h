@@ -40,6 +40,9 @@ class MemoryPlatform : public TVpEditPlatform {
   void StopTimer() override {}
   TVpFontMetrics MeasureFont(const TVpFont&, TFontStyles) override { return {8, 8, 8, 16}; }
   void Beep() override {}
+  // Whether the editor may leave work for idle time (a window does; the default does it at once).
+  bool idle = false;
+  bool RequestIdleWork() override { return idle; }
 
   std::string text, block;
 

@@ -173,12 +173,6 @@ void TVpEditFileReader::ReadBlock(char* dest, std::size_t count) {
   }
 }
 
-void TVpEditFileReader::ReadAll() {
-  const auto rest = static_cast<std::size_t>(fileSize_ - filePos_);
-  SetBufferSize(std::max(bufferSize_, bufferEnd_ - bufferPos_ + rest + 1));
-  FillBuffer();
-}
-
 void TVpEditFileReader::SetBufferSize(std::size_t size) {
   if (size == bufferSize_) return;
   const std::size_t keep = bufferEnd_ - bufferPos_;

@@ -67,9 +67,6 @@ class TVpEditFileReader final : public TVpEditFiler {
   TVpLineTerminator Terminator() const { return terminator_; }
 
   void SetBufferSize(std::size_t size) override;
-  // Reads the rest of the file into the buffer now, so that a failed or short read raises here,
-  // before any line is taken; ReadLine then reads nothing more.
-  void ReadAll();
   // Reads the next `count` bytes of the file to dest, past the buffer; a failed or short read
   // raises EVpReadError.
   void ReadBlock(char* dest, std::size_t count);

@@ -130,7 +130,15 @@ void TfrmEditor::CheckFileChanged() {
       !ext.empty() && std::find(autoReload.begin(), autoReload.end(), ext) != autoReload.end();
   // A followed file (a log) is reloaded without a word, but never over edits made here.
   if (follow && !hadEdits) {
-    ReloadFile();
+    // A log that only grew: its new bytes are read alone, whatever the size of the old ones.
+    if (known_.Size > 0 && now.Size > known_.Size &&
+        Editor().Lines().AppendFromFile(fileName_, known_.Size)) {
+      Editor().ClearUndo();
+      Editor().SetModified(false);
+      known_ = CurrentFileState(fileName_);
+    } else {
+      ReloadFile();
+    }
     Editor().ExecuteCommand(ecEditorBottom, 0, nullptr);
     return;
   }

@@ -173,6 +173,13 @@ void TVpEditFileReader::ReadBlock(char* dest, std::size_t count) {
   }
 }
 
+void TVpEditFileReader::Seek(std::int64_t offset) {
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+    throw EVpReadError("Stream read error", errno);
+  filePos_ = offset;
+  bufferPos_ = bufferEnd_ = 0;
+}
+
 void TVpEditFileReader::SetBufferSize(std::size_t size) {
   if (size == bufferSize_) return;
   const std::size_t keep = bufferEnd_ - bufferPos_;

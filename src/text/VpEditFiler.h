@@ -70,6 +70,8 @@ class TVpEditFileReader final : public TVpEditFiler {
   // Reads the next `count` bytes of the file to dest, past the buffer; a failed or short read
   // raises EVpReadError.
   void ReadBlock(char* dest, std::size_t count);
+  // Goes on reading at byte `offset` of the file; what the buffer held is dropped.
+  void Seek(std::int64_t offset);
 
   std::int64_t FilePos() const { return filePos_; }
   std::int64_t FileSize() const { return fileSize_; }

@@ -954,6 +954,75 @@ void TVpEditStringList::LoadFromFile(const std::string& fileName) {
   TakeLineEnds(counts, counts[ltNone] == 0);
 }
 
+bool TVpEditStringList::AppendFromFile(const std::string& fileName, std::int64_t knownSize) {
+  // How far back the buffer's end is compared with the file.
+  constexpr std::size_t kCompared = 4096;
+  if (count_ == 0 || knownSize <= 0) return false;
+  std::string tail;  // the buffer's last bytes, as a save would write them
+  std::size_t total = 0;
+  for (int i = count_ - 1; i >= 0 && tail.size() < kCompared; --i) {
+    std::string piece(
+        Rec(i).View().substr(Rec(i).Length > kCompared ? Rec(i).Length - kCompared : 0));
+    if (i + 1 < count_ || finalLineBreak_)
+      piece += TerminatorBytes(FlagsTerminator(Rec(i).Flags()));
+    total += piece.size();
+    tail.insert(0, piece);
+  }
+  if (tail.size() > kCompared) tail.erase(0, tail.size() - kCompared);
+  // A buffer shorter than what is compared must be the whole of the known file.
+  if (static_cast<std::int64_t>(tail.size()) > knownSize ||
+      (total < kCompared && static_cast<std::int64_t>(total) != knownSize))
+    return false;
+
+  TVpEditFileReader reader(fileName);
+  const std::int64_t size = reader.FileSize();
+  if (size <= knownSize) return false;
+  const auto from = knownSize - static_cast<std::int64_t>(tail.size());
+  std::string bytes(static_cast<std::size_t>(size - from), '\0');
+  reader.Seek(from);
+  reader.ReadBlock(bytes.data(), bytes.size());
+  if (std::string_view(bytes).substr(0, tail.size()) != tail) return false;
+  const std::string_view added = std::string_view(bytes).substr(tail.size());
+  // New bytes that are no UTF-8 make a UTF-8 text one of a code page: a reload decides that.
+  if (encoding_ == teUtf8 && !text::IsValidUtf8(added)) return false;
+
+  Batch batch(*this);
+  const char* p = added.data();
+  const char* const end = p + added.size();
+  // A CR that ended the old text and an LF that begins the new are one break.
+  if (finalLineBreak_ && LineTerminator(count_ - 1) == ltCR && p < end && *p == '\n') {
+    SetLineTerminator(count_ - 1, ltCRLF);
+    ++p;
+  }
+  bool continueLast = !finalLineBreak_;
+  while (p < end) {
+    const char* br = FindLineBreak(p, end);
+    const char* next = br;
+    TVpLineTerminator t = ltNone;
+    if (br < end) {
+      if (*br == '\n') {
+        t = ltLF;
+        next = br + 1;
+      } else {
+        lineBreakFormat_ = lbfCRLF;
+        t = br + 1 < end && br[1] == '\n' ? ltCRLF : ltCR;
+        next = br + (t == ltCRLF ? 2 : 1);
+      }
+    }
+    const std::string_view text(p, static_cast<std::size_t>(br - p));
+    if (continueLast) {
+      Splice(count_ - 1, Rec(count_ - 1).Length, 0, text);
+      if (t != ltNone) SetLineTerminator(count_ - 1, t);
+      continueLast = false;
+    } else {
+      AddLine(text, t);
+    }
+    finalLineBreak_ = t != ltNone;
+    p = next;
+  }
+  return true;
+}
+
 void TVpEditStringList::SaveToFile(const std::string& fileName) {
   TVpEditFileWriter writer(fileName);
   writer.SetLineBreakFormat(lineBreakFormat_);

@@ -137,6 +137,11 @@ class TVpEditStringList {
 
   // --- files; errors of the file layer pass through
   void LoadFromFile(const std::string& fileName);
+  // Takes in what was appended to the file since it was read (or saved) at `knownSize` bytes:
+  // when the file is longer and its bytes just before knownSize are this buffer's last bytes, only
+  // the bytes behind are read, continuing the last line when it had no break. False, with
+  // nothing changed, when the file is not such a continuation (the caller then reloads it).
+  bool AppendFromFile(const std::string& fileName, std::int64_t knownSize);
   void SaveToFile(const std::string& fileName);
 
   // --- settings

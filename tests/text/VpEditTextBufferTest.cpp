@@ -703,6 +703,46 @@ TEST(EditStringList, SpliceChangesALineInPlaceAndKeepsItsCellsRight) {
   EXPECT_THROW(buf.Splice(1, 0, 0, "x"), EVpEditStringList);
 }
 
+TEST(EditStringListFiles, AppendedBytesAreReadAloneWhenTheOldEndIsUnchanged) {
+  struct Case {
+    const char* name;
+    std::string before, after;  // the file when loaded, and when appended to
+    bool appended;              // taken in without a reload
+  };
+  const std::string longLine(10000, 'x');  // longer than what is compared of the end
+  const Case cases[] = {
+      {"lines added", "one\ntwo\n", "one\ntwo\nthree\nfour\n", true},
+      {"a last line without a break goes on", "one\ntw", "one\ntwo\nthree", true},
+      {"a CR and the LF that follows it are one break", "one\r", "one\r\ntwo\r\n", true},
+      {"CR lines", "a\rb\r", "a\rb\rc\r", true},
+      {"a long last line", "a\n" + longLine, "a\n" + longLine + "yz\nend\n", true},
+      {"an earlier byte changed", "one\ntwo\n", "one\ntwX\nthree\n", false},
+      {"shorter", "one\ntwo\n", "one\n", false},
+      {"not UTF-8 any more", "caf\xC3\xA9\n", "caf\xC3\xA9\n\xFF\n", false},
+  };
+  TempDir dir;
+  const std::string path = dir.File("follow.log");
+  for (const auto& c : cases) {
+    WriteFile(path, c.before);
+    TVpEditStringList buf;
+    buf.LoadFromFile(path);
+    WriteFile(path, c.after);
+    const std::string old = buf.FileContent();
+    EXPECT_EQ(buf.AppendFromFile(path, static_cast<std::int64_t>(c.before.size())), c.appended)
+        << c.name;
+    EXPECT_EQ(buf.FileContent(), c.appended ? c.after : old) << c.name;
+    if (c.appended) {
+      // What a load of the whole file gives.
+      TVpEditStringList whole;
+      whole.LoadFromFile(path);
+      ASSERT_EQ(buf.Count(), whole.Count()) << c.name;
+      for (int i = 0; i < whole.Count(); ++i)
+        EXPECT_EQ(buf.LineTerminator(i), whole.LineTerminator(i)) << c.name << " line " << i;
+      EXPECT_EQ(buf.FinalLineBreak(), whole.FinalLineBreak()) << c.name;
+    }
+  }
+}
+
 TEST(EditStringList, SetTextKeepsEachTerminatorAndAssignCopiesThem) {
   TVpEditStringList buf;
   buf.SetText("a\r\nb\rc\nd");

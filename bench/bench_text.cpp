@@ -77,6 +77,28 @@ void BM_Save(benchmark::State& state, const char* name) {
   std::filesystem::remove(out);
 }
 
+// A followed log grows by one line at a time: only the new bytes are read (compare BM_Reload).
+void BM_FollowAppend(benchmark::State& state, const char* name) {
+  const std::string path = CorpusFile(name);
+  if (!Exists(path, state)) return;
+  const std::string copy = ScratchFile("vp-bench-follow.log");
+  std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+  vp::TVpEditStringList buf;
+  buf.LoadFromFile(copy);
+  auto known = static_cast<std::int64_t>(std::filesystem::file_size(copy));
+  const std::string line = "2026-12-15 12:00:00 INFO one more line of the followed log\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::FILE* f = std::fopen(copy.c_str(), "ab");
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fclose(f);
+    state.ResumeTiming();
+    if (!buf.AppendFromFile(copy, known)) state.SkipWithError("not taken as an append");
+    known += static_cast<std::int64_t>(line.size());
+  }
+  std::filesystem::remove(copy);
+}
+
 // Resident memory of the process in bytes.
 std::size_t ResidentBytes() {
   long pages = 0, resident = 0;
@@ -192,6 +214,7 @@ BENCHMARK_CAPTURE(BM_Save, big_log, "big.log")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)
     ->UseRealTime();
+BENCHMARK_CAPTURE(BM_FollowAppend, big_log, "big.log")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Cat, big_cpp, "big.cpp")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)

@@ -119,6 +119,21 @@ constexpr std::size_t kMaxLineBytes = INT_MAX;
 // A file with a NUL byte this early is taken for one that is not text.
 constexpr std::int64_t kBinaryProbeBytes = std::int64_t{64} << 10;
 
+// The line that starts at p, up to end: where its text ends, the break after it (ltNone at the
+// end), and where the next line starts.
+struct TLineCut {
+  const char* End;
+  const char* Next;
+  TVpLineTerminator Break;
+};
+TLineCut CutLine(const char* p, const char* end) {
+  const char* br = FindLineBreak(p, end);
+  if (br == end) return {br, br, ltNone};
+  if (*br == '\n') return {br, br + 1, ltLF};
+  if (br + 1 < end && br[1] == '\n') return {br, br + 2, ltCRLF};
+  return {br, br + 1, ltCR};
+}
+
 bool IsPowerOfTwoWidth(int w) {
   return w >= 2 && w <= 65536 && (w & (w - 1)) == 0;
 }
@@ -864,25 +879,13 @@ void TVpEditStringList::SetText(std::string_view text) {
   Clear();
   SetEncoding(text::DetectEncoding(text));
   std::array<std::int64_t, 4> counts{};
-  std::size_t start = 0;
   TVpLineTerminator t = ltNone;
-  while (start < text.size()) {
-    std::size_t p = start;
-    while (p < text.size() && text[p] != '\r' && text[p] != '\n')
-      ++p;
-    const std::size_t end = p;
-    t = ltNone;
-    if (p < text.size() && text[p] == '\r') {
-      ++p;
-      t = ltCR;
-    }
-    if (p < text.size() && text[p] == '\n') {
-      ++p;
-      t = t == ltCR ? ltCRLF : ltLF;
-    }
+  for (const char *p = text.data(), *end = p + text.size(); p < end;) {
+    const TLineCut cut = CutLine(p, end);
+    t = cut.Break;
     ++counts[t];
-    AddLine(text.substr(start, end - start), t);
-    start = p;
+    AddLine({p, static_cast<std::size_t>(cut.End - p)}, t);
+    p = cut.Next;
   }
   TakeLineEnds(counts, t != ltNone || text.empty());
 }
@@ -929,19 +932,10 @@ void TVpEditStringList::LoadFromFile(const std::string& fileName) {
   MoveGap(count_);
   const char* const end = data + size;
   for (const char* p = data; p < end;) {
-    const char* br = FindLineBreak(p, end);
-    const char* next = br;
-    TVpLineTerminator t = ltNone;
-    if (br < end) {
-      if (*br == '\n') {
-        t = ltLF;
-        next = br + 1;
-      } else {
-        lineBreakFormat_ = lbfCRLF;
-        t = br + 1 < end && br[1] == '\n' ? ltCRLF : ltCR;
-        next = br + (t == ltCRLF ? 2 : 1);
-      }
-    }
+    const TLineCut cut = CutLine(p, end);
+    const char* const br = cut.End;
+    const TVpLineTerminator t = cut.Break;
+    if (t == ltCR || t == ltCRLF) lineBreakFormat_ = lbfCRLF;
     ++counts[t];
     if (count_ == capacity_) Grow();
     const auto length = static_cast<std::size_t>(br - p);
@@ -949,7 +943,7 @@ void TVpEditStringList::LoadFromFile(const std::string& fileName) {
                                   sfExpandedLengthStale | TerminatorFlags(t == ltNone ? ltLF : t));
     ++count_;
     if (OnLineAdded) OnLineAdded(count_ - 1);
-    p = next;
+    p = cut.Next;
   }
   TakeLineEnds(counts, counts[ltNone] == 0);
 }
@@ -996,19 +990,10 @@ bool TVpEditStringList::AppendFromFile(const std::string& fileName, std::int64_t
   }
   bool continueLast = !finalLineBreak_;
   while (p < end) {
-    const char* br = FindLineBreak(p, end);
-    const char* next = br;
-    TVpLineTerminator t = ltNone;
-    if (br < end) {
-      if (*br == '\n') {
-        t = ltLF;
-        next = br + 1;
-      } else {
-        lineBreakFormat_ = lbfCRLF;
-        t = br + 1 < end && br[1] == '\n' ? ltCRLF : ltCR;
-        next = br + (t == ltCRLF ? 2 : 1);
-      }
-    }
+    const TLineCut cut = CutLine(p, end);
+    const char* const br = cut.End;
+    const TVpLineTerminator t = cut.Break;
+    if (t == ltCR || t == ltCRLF) lineBreakFormat_ = lbfCRLF;
     const std::string_view text(p, static_cast<std::size_t>(br - p));
     if (continueLast) {
       Splice(count_ - 1, Rec(count_ - 1).Length, 0, text);
@@ -1018,7 +1003,7 @@ bool TVpEditStringList::AppendFromFile(const std::string& fileName, std::int64_t
       AddLine(text, t);
     }
     finalLineBreak_ = t != ltNone;
-    p = next;
+    p = cut.Next;
   }
   return true;
 }

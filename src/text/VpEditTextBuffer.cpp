@@ -522,6 +522,11 @@ void TVpEditStringList::SetEncoding(TVpTextEncoding value) {
   InvalidateAllLengths();
 }
 
+void TVpEditStringList::SetFileEncoding(const TVpFileEncoding& value) {
+  fileEncoding_ = value;
+  SetEncoding(value.TextEncoding());
+}
+
 // ----- reading ---------------------------------------------------------------------------------
 
 std::string_view TVpEditStringList::View(int index) const {
@@ -878,6 +883,8 @@ void TVpEditStringList::SetText(std::string_view text) {
   Batch batch(*this);
   Clear();
   SetEncoding(text::DetectEncoding(text));
+  fileEncoding_ = encoding_ == teUtf8 ? TVpFileEncoding::Utf8()
+                                      : TVpFileEncoding::CodePageNamed(fallbackCodePage_);
   std::array<std::int64_t, 4> counts{};
   TVpLineTerminator t = ltNone;
   for (const char *p = text.data(), *end = p + text.size(); p < end;) {
@@ -900,20 +907,52 @@ int TVpEditStringList::AddLine(std::string_view text, TVpLineTerminator terminat
 
 // ----- files -----------------------------------------------------------------------------------
 
-void TVpEditStringList::LoadFromFile(const std::string& fileName) {
+void TVpEditStringList::LoadFromFile(const std::string& fileName,
+                                     const std::optional<TVpFileEncoding>& as) {
   TVpEditFileReader reader(fileName);
   // The whole file goes into one block that its lines then point into. It is read before a line
   // of the old text goes, so a read that fails half-way (a file cut short while it is read)
   // leaves the old text.
-  const auto size = static_cast<std::size_t>(reader.FileSize());
+  const auto fileSize = static_cast<std::size_t>(reader.FileSize());
   std::unique_ptr<Chunk> block;
-  if (size > 0) {
-    block = std::make_unique<Chunk>(size);
-    reader.ReadBlock(block->Data(), size);
+  if (fileSize > 0) {
+    block = std::make_unique<Chunk>(fileSize);
+    reader.ReadBlock(block->Data(), fileSize);
+  }
+  const std::string_view bytes(block ? block->Data() : "", fileSize);
+  // A sequence cut by a line break is invalid as a whole as in its line: one pass over the
+  // file decides between UTF-8 and 8-bit.
+  TVpFileEncoding encoding;
+  if (as) {
+    encoding = *as;
+    encoding.Bom = encoding.Kind != fekCodePage &&
+                   bytes.starts_with(TVpFileEncoding{encoding.Kind, true, {}}.BomBytes());
+  } else {
+    encoding = text::DetectFileEncoding(bytes, fallbackCodePage_);
+  }
+  bool fellBack = false;
+  const char* data = bytes.data() + encoding.BomBytes().size();
+  std::size_t size = fileSize - encoding.BomBytes().size();
+  if (encoding.IsUtf16()) {
+    auto converted = std::make_unique<Chunk>(std::max<std::size_t>(text::Utf8Capacity(size), 1));
+    if (const auto n =
+            text::Utf16ToUtf8({data, size}, encoding.Kind == fekUtf16BE, converted->Data())) {
+      block = std::move(converted);
+      data = block->Data();
+      size = *n;
+    } else {
+      // Unpaired surrogates or an odd length could not be written back as they were: the
+      // bytes are kept as they are, in the 8-bit code page.
+      if (as) throw EVpEditStringList("The file is not valid UTF-16");
+      encoding = TVpFileEncoding::CodePageNamed(fallbackCodePage_);
+      fellBack = true;
+      data = bytes.data();
+      size = fileSize;
+    }
   }
   if (size > kMaxLineBytes) {
     // Refused before the old text goes.
-    for (const char *p = block->Data(), *end = p + size; p < end;) {
+    for (const char *p = data, *end = p + size; p < end;) {
       const char* br = FindLineBreak(p, end);
       if (static_cast<std::size_t>(br - p) > kMaxLineBytes)
         throw EVpEditStringList("Line too long or out of reach");
@@ -922,10 +961,10 @@ void TVpEditStringList::LoadFromFile(const std::string& fileName) {
   }
   Batch batch(*this);
   Clear();
-  const char* const data = block ? block->Data() : "";
   if (block) chunks_.push_back(std::move(block));
-  // A sequence cut by a line break is invalid as a whole as in its line: one pass decides.
-  encoding_ = text::IsValidUtf8({data, size}) ? teUtf8 : teCodePage;
+  fileEncoding_ = encoding;
+  encoding_ = encoding.TextEncoding();
+  encodingFellBack_ = fellBack;
   looksBinary_ = std::memchr(data, 0, std::min<std::size_t>(size, kBinaryProbeBytes)) != nullptr;
   lineBreakFormat_ = lbfLF;
   std::array<std::int64_t, 4> counts{};
@@ -951,9 +990,10 @@ void TVpEditStringList::LoadFromFile(const std::string& fileName) {
 bool TVpEditStringList::AppendFromFile(const std::string& fileName, std::int64_t knownSize) {
   // How far back the buffer's end is compared with the file.
   constexpr std::size_t kCompared = 4096;
-  if (count_ == 0 || knownSize <= 0) return false;
+  // A UTF-16 file's bytes are not the buffer's: such a file is read again.
+  if (count_ == 0 || knownSize <= 0 || fileEncoding_.IsUtf16()) return false;
   std::string tail;  // the buffer's last bytes, as a save would write them
-  std::size_t total = 0;
+  std::size_t total = fileEncoding_.BomBytes().size();
   for (int i = count_ - 1; i >= 0 && tail.size() < kCompared; --i) {
     std::string piece(
         Rec(i).View().substr(Rec(i).Length > kCompared ? Rec(i).Length - kCompared : 0));
@@ -1009,15 +1049,55 @@ bool TVpEditStringList::AppendFromFile(const std::string& fileName, std::int64_t
 }
 
 void TVpEditStringList::SaveToFile(const std::string& fileName) {
+  const bool utf16 = fileEncoding_.IsUtf16();
+  if (utf16) {
+    if (const auto bad = FirstInvalidUtf8())
+      throw EVpEditStringList(VpFormat("The character at line %d, column %zu cannot be saved as %s",
+                                       bad->first + 1, bad->second + 1,
+                                       fileEncoding_.Name().c_str()));
+  }
   TVpEditFileWriter writer(fileName);
   writer.SetLineBreakFormat(lineBreakFormat_);
+  writer.Write(fileEncoding_.BomBytes());
+  const bool bigEndian = fileEncoding_.Kind == fekUtf16BE;
+  std::string converted;
+  // UTF-16 goes out in pieces cut at character starts, so a long line needs no copy of itself.
+  auto write = [&](std::string_view piece) {
+    if (!utf16) return writer.Write(piece);
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    while (!piece.empty()) {
+      std::size_t n = std::min(piece.size(), kPiece);
+      while (n < piece.size() && (static_cast<unsigned char>(piece[n]) & 0xC0) == 0x80)
+        --n;
+      converted.clear();
+      text::AppendUtf16(converted, piece.substr(0, n), bigEndian);
+      writer.Write(converted);
+      piece.remove_prefix(n);
+    }
+  };
   for (int i = 0; i < count_; ++i) {
     const TVpEditStringRec& rec = Rec(i);
-    writer.Write(rec.View());
-    if (i + 1 < count_ || finalLineBreak_)
-      writer.Write(TerminatorBytes(FlagsTerminator(rec.Flags())));
+    write(rec.View());
+    if (i + 1 < count_ || finalLineBreak_) write(TerminatorBytes(FlagsTerminator(rec.Flags())));
   }
   writer.Commit();
+}
+
+std::optional<std::pair<int, std::size_t>> TVpEditStringList::FirstInvalidUtf8() const {
+  for (int i = 0; i < count_; ++i) {
+    const std::string_view line = Rec(i).View();
+    if (text::IsValidUtf8(line)) continue;
+    for (std::size_t k = 0; k < line.size();) {
+      if (static_cast<unsigned char>(line[k]) < 0x80) {
+        ++k;
+        continue;
+      }
+      const int n = text::Utf8SequenceLength(line, k);
+      if (n == 0) return std::pair{i, k};
+      k += static_cast<std::size_t>(n);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace vp

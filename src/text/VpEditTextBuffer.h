@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "VpEditTypes.h"
+#include "VpFileEncoding.h"
 #include "VpTextEncoding.h"
 
 namespace vp {
@@ -136,13 +139,22 @@ class TVpEditStringList {
   int UpdateCount() const { return updateCount_; }
 
   // --- files; errors of the file layer pass through
-  void LoadFromFile(const std::string& fileName);
+  // Reads the file in the encoding its bytes show (a byte-order mark, else valid UTF-8, else
+  // FallbackCodePage), or in `as` when given; a mark of the chosen kind is taken off and written
+  // back on save. A file whose UTF-16 mark is followed by bytes that are not UTF-16 is read as
+  // 8-bit (EncodingFellBack tells); a file read `as` UTF-16 that is not raises EVpEditStringList
+  // "The file is not valid UTF-16" before the old text goes.
+  void LoadFromFile(const std::string& fileName, const std::optional<TVpFileEncoding>& as = {});
   // Takes in what was appended to the file since it was read (or saved) at `knownSize` bytes:
   // when the file is longer and its bytes just before knownSize are this buffer's last bytes, only
   // the bytes behind are read, continuing the last line when it had no break. False, with
   // nothing changed, when the file is not such a continuation (the caller then reloads it).
   bool AppendFromFile(const std::string& fileName, std::int64_t knownSize);
+  // Writes the text in FileEncoding. A UTF-16 file cannot hold bytes that are not UTF-8: such a
+  // text raises EVpEditStringList (see FirstInvalidUtf8) and nothing is written.
   void SaveToFile(const std::string& fileName);
+  // The first byte (line index, byte offset) that is not part of a well-formed UTF-8 sequence.
+  std::optional<std::pair<int, std::size_t>> FirstInvalidUtf8() const;
 
   // --- settings
   int TabWidth() const { return tabWidth_; }
@@ -162,6 +174,15 @@ class TVpEditStringList {
   // How the bytes are read as characters; LoadFromFile sets it from the file's content.
   TVpTextEncoding Encoding() const { return encoding_; }
   void SetEncoding(TVpTextEncoding value);
+  // How the file is encoded on disk; setting it sets Encoding too (the text is not converted).
+  const TVpFileEncoding& FileEncoding() const { return fileEncoding_; }
+  void SetFileEncoding(const TVpFileEncoding& value);
+  // The code page of files (and texts) that are neither marked nor valid UTF-8.
+  const std::string& FallbackCodePage() const { return fallbackCodePage_; }
+  void SetFallbackCodePage(std::string_view value) { fallbackCodePage_ = value; }
+  // Whether the file read last had a UTF-16 mark but was read as 8-bit, since the bytes behind
+  // the mark were not UTF-16.
+  bool EncodingFellBack() const { return encodingFellBack_; }
   // Whether the file read last holds a NUL byte in its first 64 KB, the usual sign of a file that
   // is not text.
   bool LooksBinary() const { return looksBinary_; }
@@ -230,6 +251,9 @@ class TVpEditStringList {
   TVpLineTerminator defaultTerminator_ = ltLF;
   bool finalLineBreak_ = true;
   TVpTextEncoding encoding_ = teUtf8;
+  TVpFileEncoding fileEncoding_;
+  std::string fallbackCodePage_{kDefaultFallbackCodePage};
+  bool encodingFellBack_ = false;
   bool looksBinary_ = false;
   // Cells of lines whose cells and bytes differ too much for their flags, by their text's address.
   std::unordered_map<const char*, std::int64_t> cellsApart_;

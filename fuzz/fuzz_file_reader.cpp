@@ -1,11 +1,13 @@
 // Reads random bytes as a file, with a buffer size taken from the input, and checks the lines and
-// their breaks against the plain definition; then loads and saves them through the line buffer and
-// checks the file written is the file read, byte for byte.
+// their breaks against the plain definition; then loads them through the line buffer, in the
+// encoding they show or in one the input chooses, saves them unedited and checks the file written
+// is the file read, byte for byte.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,11 +96,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(reader.LineBreakFormat() == (sawCr ? vp::lbfCRLF : vp::lbfLF));
   }
 
+  std::optional<vp::TVpFileEncoding> as;
+  switch (data[0] / 40) {
+    case 1:
+      as = vp::TVpFileEncoding::Utf8();
+      break;
+    case 2:
+      as = vp::TVpFileEncoding::Utf16(false);
+      break;
+    case 3:
+      as = vp::TVpFileEncoding::Utf16(true);
+      break;
+    case 4:
+      as = vp::TVpFileEncoding::CodePageNamed("windows-1251");
+      break;
+    default:
+      break;  // as the bytes show
+  }
   vp::TVpEditStringList buf;
-  buf.LoadFromFile(in);
-  Check(buf.Count() == static_cast<int>(expected.size()));
-  Check(buf.LooksBinary() == (bytes.find('\0') != std::string::npos));
-  Check(buf.FileContent() == bytes);
+  try {
+    buf.LoadFromFile(in, as);
+  } catch (const vp::EVpEditStringList&) {
+    Check(as && as->IsUtf16());  // only a chosen UTF-16 may refuse the bytes
+    unlink(in.c_str());
+    return 0;
+  }
+  if (!buf.FileEncoding().IsUtf16() && !buf.FileEncoding().Bom) {
+    // The buffer holds the file's own bytes.
+    Check(buf.Count() == static_cast<int>(expected.size()));
+    Check(buf.LooksBinary() == (bytes.find('\0') != std::string::npos));
+    Check(buf.FileContent() == bytes);
+  }
   buf.SaveToFile(out);
   Check(ReadBytes(out) == bytes);
   for (int i = 0; i < buf.Count(); ++i) {

@@ -5,44 +5,25 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+
+#include "VpFileEncoding.h"
 
 namespace vp {
 
-const char* TVpCodePage::NameForCharset(int charset) {
-  switch (charset) {
-    case 204:
-      return "windows-1251";
-    case 238:
-      return "windows-1250";
-    case 161:
-      return "windows-1253";
-    case 162:
-      return "windows-1254";
-    case 186:
-      return "windows-1257";
-    case 177:
-      return "windows-1255";
-    case 178:
-      return "windows-1256";
-    case 222:
-      return "windows-874";
-    default:
-      return "windows-1252";
-  }
-}
-
-const TVpCodePage& TVpCodePage::ForCharset(int charset) {
+const TVpCodePage& TVpCodePage::ForName(std::string_view name) {
   static std::mutex mutex;
-  static std::map<std::string_view, std::unique_ptr<TVpCodePage>> pages;
-  const char* name = NameForCharset(charset);
+  static std::map<std::string, std::unique_ptr<TVpCodePage>, std::less<>> pages;
+  if (name.empty()) name = kDefaultFallbackCodePage;
   std::lock_guard lock(mutex);
-  auto& page = pages[name];
-  if (!page) page = std::make_unique<TVpCodePage>(name);
-  return *page;
+  auto it = pages.find(name);
+  if (it == pages.end())
+    it = pages.emplace(std::string(name), std::make_unique<TVpCodePage>(std::string(name))).first;
+  return *it->second;
 }
 
-TVpCodePage::TVpCodePage(const char* name) : name_(name) {
-  QStringDecoder decoder(name);
+TVpCodePage::TVpCodePage(std::string name) : name_(std::move(name)) {
+  QStringDecoder decoder(name_.c_str());
   for (int b = 0; b < 256; ++b) {
     char32_t ch = static_cast<char32_t>(b);  // without a converter: Latin-1
     if (decoder.isValid()) {
@@ -86,14 +67,15 @@ std::string TVpCodePage::Encode(const QString& text) const {
   return out;
 }
 
-QString VpDecodeDocumentText(std::string_view bytes, bool utf8, int charset) {
-  if (utf8) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  return TVpCodePage::ForCharset(charset).Decode(bytes);
+QString VpDecodeDocumentText(std::string_view bytes, std::string_view codePage) {
+  if (codePage.empty())
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return TVpCodePage::ForName(codePage).Decode(bytes);
 }
 
-std::string VpEncodeDocumentText(const QString& text, bool utf8, int charset) {
-  if (utf8) return text.toUtf8().toStdString();
-  return TVpCodePage::ForCharset(charset).Encode(text);
+std::string VpEncodeDocumentText(const QString& text, std::string_view codePage) {
+  if (codePage.empty()) return text.toUtf8().toStdString();
+  return TVpCodePage::ForName(codePage).Encode(text);
 }
 
 }  // namespace vp

@@ -170,13 +170,13 @@ std::string TfrmEditor::SearchPrefill() const {
 std::string TfrmEditor::ToDocument(const std::string& utf8) const {
   const TCustomVpEdit& ed = Editor();
   if (ed.Encoding() == teUtf8) return utf8;
-  return VpEncodeDocumentText(QString::fromStdString(utf8), false, ed.Font().Charset);
+  return VpEncodeDocumentText(QString::fromStdString(utf8), Memo1->CodePage());
 }
 
 std::string TfrmEditor::ToUtf8(const std::string& bytes) const {
   const TCustomVpEdit& ed = Editor();
   if (ed.Encoding() == teUtf8) return bytes;
-  return VpDecodeDocumentText(bytes, false, ed.Font().Charset).toStdString();
+  return VpDecodeDocumentText(bytes, Memo1->CodePage()).toStdString();
 }
 
 void TfrmEditor::ShowSearchDialog(bool replace) {

@@ -171,6 +171,10 @@ void TheTextDrawer::SetStyle(TFontStyles style) {
   if (painter_ != nullptr) painter_->setFont(stock_.CurrentFont());
 }
 
+void TheTextDrawer::SetCodePage(std::string_view name) {
+  codePage_ = &TVpCodePage::ForName(name);
+}
+
 void TheTextDrawer::BeginDrawing(QPainter* painter) {
   if (painter != painter_) {
     painter_ = painter;
@@ -211,8 +215,8 @@ void TheTextDrawer::DrawTextCells(int x, int y, const QRect& box, std::string_vi
   // glyphs are drawn one by one, each clipped to its own cells.
   const bool perCell = v.CellWidth > cw;
   const qreal baseline = y + v.Ascent;
-  const TVpCodePage* page =
-      encoding == teCodePage ? &TVpCodePage::ForCharset(stock_.BaseFont().Charset) : nullptr;
+  const TVpCodePage* page = nullptr;
+  if (encoding == teCodePage) page = codePage_ ? codePage_ : &TVpCodePage::ForName({});
   glyphs_.clear();
   positions_.clear();
 

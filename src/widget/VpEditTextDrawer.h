@@ -22,6 +22,8 @@ class QRect;
 
 namespace vp {
 
+class TVpCodePage;
+
 class EheTextDrawerException : public EVpError {
   using EVpError::EVpError;
 };
@@ -100,6 +102,8 @@ class TheTextDrawer {
   void SetForeColor(QColor c) { fore_ = c; }
   void SetBackColor(QColor c) { back_ = c; }
   TheFontStock& FontStock() { return stock_; }
+  // The code page bytes of 8-bit text are shown in (an empty name: the default one).
+  void SetCodePage(std::string_view name);
 
   void BeginDrawing(QPainter* painter);
   void EndDrawing();
@@ -119,6 +123,7 @@ class TheTextDrawer {
   QColor fore_ = Qt::black;
   QColor back_ = Qt::white;
   QPainter* painter_ = nullptr;
+  const TVpCodePage* codePage_ = nullptr;
   int nesting_ = 0;
   std::vector<quint32> glyphs_;
   std::vector<QPointF> positions_;

@@ -325,11 +325,17 @@ QLabel* TVpEdit::ScrollHint() {
 }
 
 std::string TVpEdit::ToDocument(const QString& text) const {
-  return VpEncodeDocumentText(text, editor_->Encoding() == teUtf8, editor_->Font().Charset);
+  return VpEncodeDocumentText(text, CodePage());
 }
 
 QString TVpEdit::FromDocument(std::string_view bytes) const {
-  return VpDecodeDocumentText(bytes, editor_->Encoding() == teUtf8, editor_->Font().Charset);
+  return VpDecodeDocumentText(bytes, CodePage());
+}
+
+std::string_view TVpEdit::CodePage() const {
+  if (editor_->Encoding() == teUtf8) return {};
+  const std::string& page = editor_->Lines().FileEncoding().CodePage;
+  return page.empty() ? kDefaultFallbackCodePage : std::string_view(page);
 }
 
 bool TVpEdit::event(QEvent* e) {
@@ -386,6 +392,7 @@ void TVpEdit::paintEvent(QPaintEvent* e) {
 
 void TVpEdit::PaintEditor(QPainter& p, const QRegion& region) {
   Canvas canvas(p, drawer_);
+  drawer_.SetCodePage(CodePage());
   drawer_.BeginDrawing(&p);
   painting_ = true;
   for (const QRect& r : region)
@@ -484,7 +491,57 @@ void TVpEdit::keyPressEvent(QKeyEvent* e) {
   e->accept();
 }
 
+bool TVpEdit::Fits(const QString& text) const {
+  if (editor_->Encoding() == teUtf8) return true;
+  const TVpCodePage& page = TVpCodePage::ForName(CodePage());
+  for (char32_t ch : text.toUcs4())
+    if (!page.Encode(ch)) return false;
+  return true;
+}
+
+bool TVpEdit::MakeRoomFor(const QString& text) {
+  if (Fits(text) || (OnUnencodable && OnUnencodable() && editor_->Encoding() == teUtf8))
+    return true;
+  platform_->Beep();
+  return false;
+}
+
+void TVpEdit::ConvertToUtf8() {
+  if (editor_->Encoding() == teUtf8) return;
+  const TVpCodePage& page = TVpCodePage::ForName(CodePage());
+  TVpEditStringList& lines = editor_->Lines();
+  auto toUtf8 = [&page](std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (unsigned char b : bytes) text::AppendUtf8(out, page.Decode(b));
+    return out;
+  };
+  TVpEditPosition caret = editor_->CaretXY();
+  {
+    const std::string_view line = lines.View(caret.Line - 1);
+    const auto before = static_cast<std::size_t>(caret.Column - 1);
+    if (before <= line.size())
+      caret.Column = static_cast<int>(toUtf8(line.substr(0, before)).size()) + 1;
+    else
+      caret.Column += static_cast<int>(toUtf8(line).size() - line.size());
+  }
+  editor_->IncUpdateLock();
+  lines.BeginUpdate();
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::string_view line = lines.View(i);
+    if (text::FirstNonAscii(line) < line.size()) lines.Put(i, toUtf8(line));
+  }
+  lines.SetFileEncoding(TVpFileEncoding::Utf8());
+  lines.EndUpdate();
+  editor_->ClearUndo();
+  editor_->SetCaretAndSelection(caret, caret, caret);
+  editor_->SetModified(true);
+  editor_->DecUpdateLock();
+  viewport()->update();
+}
+
 void TVpEdit::TypeText(const QString& text) {
+  if (!MakeRoomFor(text)) return;
   const bool utf8 = editor_->Encoding() == teUtf8;
   for (char32_t ch : text.toUcs4()) {
     if (ch < 0x20 || ch == 0x7F) continue;
@@ -496,13 +553,17 @@ void TVpEdit::TypeText(const QString& text) {
         text::AppendUtf8(seq, ch);
         editor_->KeyPress(seq[0], seq.c_str());
       }
-    } else if (const auto byte = TVpCodePage::ForCharset(editor_->Font().Charset).Encode(ch)) {
+    } else if (const auto byte = TVpCodePage::ForName(CodePage()).Encode(ch)) {
       editor_->KeyPress(*byte);
     }
   }
 }
 
 void TVpEdit::inputMethodEvent(QInputMethodEvent* e) {
+  if (!MakeRoomFor(e->commitString())) {
+    e->accept();
+    return;
+  }
   const std::string s = ToDocument(e->commitString());
   if (!s.empty()) editor_->CommandProcessor(ecImeStr, '\0', s.c_str());
   e->accept();

@@ -12,6 +12,7 @@
 #include <QBasicTimer>
 #include <QImage>
 #include <QRect>
+#include <functional>
 #include <memory>
 
 #include "VpEdit.h"
@@ -35,6 +36,22 @@ class TVpEdit : public QAbstractScrollArea {
   TCustomVpEdit& Editor() { return *editor_; }
   const TCustomVpEdit& Editor() const { return *editor_; }
   TheTextDrawer& TextDrawer() { return drawer_; }
+
+  // ----- the document's encoding
+  // The code page of an 8-bit document; empty for UTF-8.
+  std::string_view CodePage() const;
+  // Whether every character of text has a byte in the document's code page (always in UTF-8).
+  bool Fits(const QString& text) const;
+  // Text about to be typed or pasted: true when it can go in whole, the document perhaps turned
+  // to UTF-8 by OnUnencodable on the way; else beeps and the caller leaves the text out.
+  bool MakeRoomFor(const QString& text);
+  // Reads an 8-bit document's bytes in its code page and holds them as UTF-8 from now on (also
+  // when saved). The undo lists go, since they hold bytes of the old encoding; the caret stays on
+  // its character, and the document counts as modified.
+  void ConvertToUtf8();
+  // Asked when typed or pasted text holds a character the code page lacks; true when it made the
+  // document UTF-8 (say, by ConvertToUtf8 after asking the user).
+  std::function<bool()> OnUnencodable;
 
   // The caret as it stands: its rectangle in viewport pixels, and whether it is shown at all
   // (blinking aside).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VpCodePage.h"
+#include "VpFileEncoding.h"
 
 namespace vp {
 namespace {
@@ -83,27 +84,25 @@ TEST(VpQtKeys, KeyTextPutsModifiersInBindingOrder) {
   EXPECT_EQ(VpKeyText(250, 0), "250");
 }
 
-TEST(VpCodePage, CharsetPicksTheCodePage) {
-  EXPECT_STREQ(TVpCodePage::NameForCharset(204), "windows-1251");
-  EXPECT_STREQ(TVpCodePage::NameForCharset(238), "windows-1250");
-  EXPECT_STREQ(TVpCodePage::NameForCharset(222), "windows-874");
-  EXPECT_STREQ(TVpCodePage::NameForCharset(1), "windows-1252");
-  EXPECT_STREQ(TVpCodePage::NameForCharset(0), "windows-1252");
+TEST(VpCodePage, TablesAreSharedByName) {
+  EXPECT_EQ(&TVpCodePage::ForName("windows-1251"), &TVpCodePage::ForName("windows-1251"));
+  EXPECT_EQ(TVpCodePage::ForName("windows-1251").Name(), "windows-1251");
+  EXPECT_EQ(TVpCodePage::ForName({}).Name(), "windows-1252");
 }
 
 TEST(VpCodePage, DecodesAndEncodesThroughTheTable) {
-  const TVpCodePage& cyr = TVpCodePage::ForCharset(204);
+  const TVpCodePage& cyr = TVpCodePage::ForName("windows-1251");
   EXPECT_EQ(cyr.Decode(0xC0), U'\u0410');  // А
   EXPECT_EQ(cyr.Decode(0x88), U'\u20AC');  // €
   EXPECT_EQ(cyr.Encode(U'\u0436'), std::optional<char>('\xE6'));
   EXPECT_EQ(cyr.Encode(U'\u4E2D'), std::nullopt);  // no CJK in the Cyrillic page
-  const TVpCodePage& west = TVpCodePage::ForCharset(0);
+  const TVpCodePage& west = TVpCodePage::ForName("windows-1252");
   EXPECT_EQ(west.Decode(0x80), U'\u20AC');
   EXPECT_EQ(west.Encode(U'\u00E9'), std::optional<char>('\xE9'));
   // A whole text: characters the page lacks are left out, the rest keep their order.
-  EXPECT_EQ(VpEncodeDocumentText(QString::fromUtf8("Жx中я"), false, 204), "\xC6x\xFF");
-  EXPECT_EQ(VpDecodeDocumentText("\xC6x\xFF", false, 204), QString::fromUtf8("Жxя"));
-  EXPECT_EQ(VpEncodeDocumentText(QString::fromUtf8("中"), true, 204), "\xE4\xB8\xAD");
+  EXPECT_EQ(VpEncodeDocumentText(QString::fromUtf8("Жx中я"), "windows-1251"), "\xC6x\xFF");
+  EXPECT_EQ(VpDecodeDocumentText("\xC6x\xFF", "windows-1251"), QString::fromUtf8("Жxя"));
+  EXPECT_EQ(VpEncodeDocumentText(QString::fromUtf8("中"), {}), "\xE4\xB8\xAD");
 }
 
 TEST(VpCodePage, EveryByteSurvivesTheTripThroughQt) {
@@ -111,9 +110,8 @@ TEST(VpCodePage, EveryByteSurvivesTheTripThroughQt) {
   std::string all;
   for (int b = 0; b < 256; ++b)
     all += static_cast<char>(b);
-  for (int charset : {0, 204, 238, 161, 162, 186, 177, 178, 222})
-    EXPECT_EQ(VpEncodeDocumentText(VpDecodeDocumentText(all, false, charset), false, charset), all)
-        << "charset " << charset;
+  for (const char* page : KnownCodePages())
+    EXPECT_EQ(VpEncodeDocumentText(VpDecodeDocumentText(all, page), page), all) << page;
 }
 
 }  // namespace

@@ -155,13 +155,53 @@ class VpEditWidgetTest : public QObject {
                                         "x\r\n"));
     QCOMPARE(core().CaretColumn(), 7);  // after 2 + 3 + 1 bytes
 
+    // The document's code page decides, not the font's script.
     core().SetText("");
-    core().Lines().SetEncoding(teCodePage);
+    core().Lines().SetFileEncoding(TVpFileEncoding::CodePageNamed("windows-1251"));
     TVpFont font = core().Font();
-    font.Charset = 204;
+    font.Charset = 238;
     core().SetFont(font);
     typeChars(QString::fromUtf8("Жя中"));  // the code page has no 中
     QCOMPARE(core().Text(), std::string("\xC6\xFF\r\n"));
+  }
+
+  // A character the 8-bit code page lacks is never dropped silently: the document either turns
+  // UTF-8 (and the character goes in) or stays as it was.
+  void unencodableCharacterAsksAndConverts() {
+    core().SetText("caf\xE9\tx");
+    core().Lines().SetFileEncoding(TVpFileEncoding::CodePageNamed("windows-1252"));
+    core().SetCaretPos({5, 1});  // after the é
+    core().ClearUndo();
+    core().SetModified(false);
+    int asked = 0;
+    edit_->OnUnencodable = [&] {
+      ++asked;
+      return false;
+    };
+    typeChars(QString::fromUtf8("Ж"));
+    QCOMPARE(asked, 1);
+    QCOMPARE(core().Lines().View(0), std::string_view("caf\xE9\tx"));
+    QVERIFY(!core().Modified());
+
+    typeChars(QString::fromUtf8("€"));  // windows-1252 has it: nothing to ask
+    QCOMPARE(asked, 1);
+    QCOMPARE(core().Lines().View(0), std::string_view("caf\xE9\x80\tx"));
+
+    edit_->OnUnencodable = [&] {
+      ++asked;
+      edit_->ConvertToUtf8();
+      return true;
+    };
+    typeChars(QString::fromUtf8("Ж"));
+    QCOMPARE(asked, 2);
+    QCOMPARE(core().Lines().View(0), std::string_view("caf\xC3\xA9\xE2\x82\xAC\xD0\x96\tx"));
+    QCOMPARE(core().Lines().FileEncoding(), TVpFileEncoding::Utf8());
+    QCOMPARE(core().CaretColumn(), 11);  // after the character typed last
+    QVERIFY(core().Modified());
+    // Undo would put bytes of the old encoding back: it has nothing left but the last letter.
+    core().Undo();
+    QCOMPARE(core().Lines().View(0), std::string_view("caf\xC3\xA9\xE2\x82\xAC\tx"));
+    QVERIFY(!core().CanUndo());
   }
 
   void inputMethodCommitIsOneString() {

@@ -115,5 +115,29 @@ TEST_F(HighlightToolTest, HtmlIsOnePageForAllFiles) {
   EXPECT_NE(r.Out.find("</html>\n"), std::string::npos);
 }
 
+TEST_F(HighlightToolTest, ReadsFilesInTheirEncodingOrTheOneGiven) {
+  const std::string utf8 = Write("u8.cpp", "int x; // \xC3\xA9\n");
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("int x; // ")) utf16 += std::string{c, '\0'};
+  utf16 += std::string("\xE9\0\n\0", 4);
+  const std::string le = Write("u16.cpp", utf16);
+  const TRun expected = Run({utf8});
+  ASSERT_EQ(expected.Status, 0);
+  EXPECT_EQ(Run({le}).Out, expected.Out);  // the mark says UTF-16
+  // Without the mark only --encoding tells.
+  const std::string bare = Write("bare.cpp", utf16.substr(2));
+  EXPECT_EQ(Run({"--encoding", "UTF-16 LE", bare}).Out, expected.Out);
+  EXPECT_NE(Run({bare}).Out, expected.Out);
+  // A mark read as a code page is text, and the text ends up different.
+  EXPECT_NE(Run({"--encoding=windows-1251", le}).Out, expected.Out);
+
+  const TRun bad = Run({"--encoding", "ebcdic", utf8});
+  EXPECT_EQ(bad.Status, 2);
+  EXPECT_NE(bad.Err.find("unknown encoding 'ebcdic'"), std::string::npos) << bad.Err;
+  const TRun odd = Run({"--encoding", "UTF-16 BE", Write("odd.cpp", "abc")});
+  EXPECT_EQ(odd.Status, 2);
+  EXPECT_NE(odd.Err.find("not valid UTF-16"), std::string::npos) << odd.Err;
+}
+
 }  // namespace
 }  // namespace vp

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ struct Options {
   std::string language;
   std::string sqlDialect;
   bool hasSqlDialect = false;
+  std::optional<vp::TVpFileEncoding> encoding;  // none: as the file's bytes show
   Format format = Format::Tokens;
   bool stats = false;
   std::vector<std::string> files;
@@ -44,11 +46,20 @@ std::string ShortNames() {
   return names;
 }
 
+std::string CodePageNames() {
+  std::string names;
+  for (const char* page : vp::KnownCodePages()) {
+    if (!names.empty()) names += ' ';
+    names += page;
+  }
+  return names;
+}
+
 void PrintUsage(std::FILE* to) {
   std::fprintf(
       to,
-      "Usage: %s [--language NAME] [--sql-dialect NAME] [--format tokens|ansi|html] [--stats] "
-      "FILE...\n"
+      "Usage: %s [--language NAME] [--sql-dialect NAME] [--encoding NAME]\n"
+      "       [--format tokens|ansi|html] [--stats] FILE...\n"
       "\n"
       "Scans each FILE line by line as the editor does and writes the result to standard output,\n"
       "the files one after another.\n"
@@ -59,6 +70,11 @@ void PrintUsage(std::FILE* to) {
       "                      the file; a file that no highlighter claims is read as plain text.\n"
       "  --sql-dialect NAME  the dialect of the SQL highlighter (ignored when --language names\n"
       "                      another language)\n"
+      "  --encoding NAME     read the files in this encoding: UTF-8, \"UTF-8 with BOM\",\n"
+      "                      \"UTF-16 LE\", \"UTF-16 BE\" or an 8-bit code page (%s).\n"
+      "                      Without it a byte-order mark decides, then valid UTF-8, else\n"
+      "                      windows-1252, as when the editor opens the file. UTF-16 is\n"
+      "                      scanned and written as UTF-8; 8-bit text as its bytes.\n"
       "  --format tokens     (default) one line per token:\n"
       "                      LINE<tab>START<tab>KIND<tab>ATTRIBUTE<tab>TEXT, then after each line\n"
       "                      LINE<tab>$<tab>RANGE. In TEXT a backslash is \\\\, a tab \\t and\n"
@@ -74,7 +90,7 @@ void PrintUsage(std::FILE* to) {
       "\n"
       "Exit status: 0 on success, 2 for a file that cannot be read or a bad command line\n"
       "(the other files are still written), 1 when the output cannot be written.\n",
-      kProgram, ShortNames().c_str());
+      kProgram, ShortNames().c_str(), CodePageNames().c_str());
 }
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -111,7 +127,8 @@ Options Parse(int argc, char** argv) {
     // Options with a value, as "--name VALUE" or "--name=VALUE".
     const std::size_t eq = arg.find('=');
     const std::string_view name = arg.substr(0, eq);
-    if (name != "--language" && name != "--sql-dialect" && name != "--format")
+    if (name != "--language" && name != "--sql-dialect" && name != "--format" &&
+        name != "--encoding")
       Fail("unknown option '" + std::string(arg) + "'");
     std::string value;
     if (eq != std::string_view::npos) {
@@ -126,6 +143,12 @@ Options Parse(int argc, char** argv) {
     } else if (name == "--sql-dialect") {
       o.sqlDialect = value;
       o.hasSqlDialect = true;
+    } else if (name == "--encoding") {
+      o.encoding = vp::TVpFileEncoding::FromName(value);
+      if (!o.encoding)
+        Fail("unknown encoding '" + value +
+             "' (known: UTF-8, \"UTF-8 with BOM\", \"UTF-16 LE\", \"UTF-16 BE\", " +
+             CodePageNames() + ")");
     } else if (value == "tokens") {
       o.format = Format::Tokens;
     } else if (value == "ansi") {
@@ -178,7 +201,7 @@ int main(int argc, char** argv) {
   for (const std::string& file : o.files) {
     vp::TVpEditStringList lines;
     try {
-      lines.LoadFromFile(file);
+      lines.LoadFromFile(file, o.encoding);
     } catch (const std::exception& e) {
       std::fflush(stdout);
       std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(), ReadFailure(e).c_str());

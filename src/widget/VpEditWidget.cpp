@@ -506,38 +506,92 @@ bool TVpEdit::MakeRoomFor(const QString& text) {
   return false;
 }
 
-void TVpEdit::ConvertToUtf8() {
-  if (editor_->Encoding() == teUtf8) return;
-  const TVpCodePage& page = TVpCodePage::ForName(CodePage());
+std::optional<TVpEditPosition> TVpEdit::Recode(const TVpFileEncoding& to) {
   TVpEditStringList& lines = editor_->Lines();
-  auto toUtf8 = [&page](std::string_view bytes) {
+  const TVpFileEncoding from = lines.FileEncoding();
+  const TVpCodePage* fromPage =
+      from.Kind == fekCodePage ? &TVpCodePage::ForName(CodePage()) : nullptr;
+  const TVpCodePage* toPage = to.Kind == fekCodePage ? &TVpCodePage::ForName(to.CodePage) : nullptr;
+  const bool sameBytes = fromPage == toPage;  // the same code page, or UTF-8 inside both times
+  // One line in the new encoding; `bad` receives the byte offset of the first character the new
+  // encoding cannot hold. ASCII is the same in every one of them.
+  auto convert = [&](std::string_view line, std::string* out, std::size_t* bad) {
+    for (std::size_t i = 0; i < line.size();) {
+      char32_t ch;
+      std::size_t n = 1;
+      if (fromPage) {
+        ch = fromPage->Decode(static_cast<unsigned char>(line[i]));
+      } else if (static_cast<unsigned char>(line[i]) < 0x80) {
+        ch = static_cast<unsigned char>(line[i]);
+      } else if (const int len = text::Utf8SequenceLength(line, i); len > 0) {
+        ch = text::DecodeUtf8(line, i);
+        n = static_cast<std::size_t>(len);
+      } else {
+        if (bad) *bad = i;  // no character at all
+        return false;
+      }
+      if (toPage) {
+        const std::optional<char> b = toPage->Encode(ch);
+        if (!b) {
+          if (bad) *bad = i;
+          return false;
+        }
+        if (out) *out += *b;
+      } else if (out) {
+        text::AppendUtf8(*out, ch);
+      }
+      i += n;
+    }
+    return true;
+  };
+  // UTF-16 cannot hold bytes that are no UTF-8 even where the bytes inside stay.
+  for (int i = 0; (!sameBytes || to.IsUtf16()) && i < lines.Count(); ++i) {
+    const std::string_view line = lines.View(i);
+    std::size_t bad = 0;
+    if (text::FirstNonAscii(line) < line.size() && !convert(line, nullptr, &bad)) {
+      const TVpTextEncoding enc = lines.Encoding();
+      int column = 1;
+      for (std::size_t k = 0; k < bad; k = text::NextCharStart(enc, line, k))
+        ++column;
+      return TVpEditPosition{column, i + 1};
+    }
+  }
+  if (sameBytes) {
+    lines.SetFileEncoding(to);
+    editor_->SetModified(true);
+    return std::nullopt;
+  }
+  auto converted = [&](std::string_view line) {
     std::string out;
-    out.reserve(bytes.size());
-    for (unsigned char b : bytes) text::AppendUtf8(out, page.Decode(b));
+    out.reserve(line.size());
+    convert(line, &out, nullptr);
     return out;
   };
   TVpEditPosition caret = editor_->CaretXY();
   {
     const std::string_view line = lines.View(caret.Line - 1);
     const auto before = static_cast<std::size_t>(caret.Column - 1);
+    const std::size_t start =
+        text::CharStart(lines.Encoding(), line, std::min(before, line.size()));
     if (before <= line.size())
-      caret.Column = static_cast<int>(toUtf8(line.substr(0, before)).size()) + 1;
+      caret.Column = static_cast<int>(converted(line.substr(0, start)).size()) + 1;
     else
-      caret.Column += static_cast<int>(toUtf8(line).size() - line.size());
+      caret.Column += static_cast<int>(converted(line).size()) - static_cast<int>(line.size());
   }
   editor_->IncUpdateLock();
   lines.BeginUpdate();
   for (int i = 0; i < lines.Count(); ++i) {
     const std::string_view line = lines.View(i);
-    if (text::FirstNonAscii(line) < line.size()) lines.Put(i, toUtf8(line));
+    if (text::FirstNonAscii(line) < line.size()) lines.Put(i, converted(line));
   }
-  lines.SetFileEncoding(TVpFileEncoding::Utf8());
+  lines.SetFileEncoding(to);
   lines.EndUpdate();
   editor_->ClearUndo();
   editor_->SetCaretAndSelection(caret, caret, caret);
   editor_->SetModified(true);
   editor_->DecUpdateLock();
   viewport()->update();
+  return std::nullopt;
 }
 
 void TVpEdit::TypeText(const QString& text) {

@@ -14,6 +14,7 @@
 #include <QRect>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "VpEdit.h"
 #include "VpEditTextDrawer.h"
@@ -45,12 +46,14 @@ class TVpEdit : public QAbstractScrollArea {
   // Text about to be typed or pasted: true when it can go in whole, the document perhaps turned
   // to UTF-8 by OnUnencodable on the way; else beeps and the caller leaves the text out.
   bool MakeRoomFor(const QString& text);
-  // Reads an 8-bit document's bytes in its code page and holds them as UTF-8 from now on (also
-  // when saved). The undo lists go, since they hold bytes of the old encoding; the caret stays on
-  // its character, and the document counts as modified.
-  void ConvertToUtf8();
+  // Holds the document's characters in encoding `to` from now on (and saves them so). Where the
+  // bytes change, the undo lists go, since they hold bytes of the old encoding; the caret stays
+  // on its character, and the document counts as modified. When `to` cannot hold a character (or
+  // UTF-16 a byte that is no UTF-8), nothing changes and the result is where it stands: its line
+  // and its character's number in the line, both from 1.
+  std::optional<TVpEditPosition> Recode(const TVpFileEncoding& to);
   // Asked when typed or pasted text holds a character the code page lacks; true when it made the
-  // document UTF-8 (say, by ConvertToUtf8 after asking the user).
+  // document UTF-8 (say, by Recode after asking the user).
   std::function<bool()> OnUnencodable;
 
   // The caret as it stands: its rectangle in viewport pixels, and whether it is shown at all

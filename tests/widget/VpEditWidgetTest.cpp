@@ -189,8 +189,7 @@ class VpEditWidgetTest : public QObject {
 
     edit_->OnUnencodable = [&] {
       ++asked;
-      edit_->ConvertToUtf8();
-      return true;
+      return !edit_->Recode(TVpFileEncoding::Utf8());
     };
     typeChars(QString::fromUtf8("Ж"));
     QCOMPARE(asked, 2);
@@ -202,6 +201,42 @@ class VpEditWidgetTest : public QObject {
     core().Undo();
     QCOMPARE(core().Lines().View(0), std::string_view("caf\xC3\xA9\xE2\x82\xAC\tx"));
     QVERIFY(!core().CanUndo());
+  }
+
+  void recodeKeepsTheCharactersOrChangesNothing() {
+    const TVpFileEncoding utf8 = TVpFileEncoding::Utf8(), utf16 = TVpFileEncoding::Utf16(false),
+                          west = TVpFileEncoding::CodePageNamed("windows-1252"),
+                          cyrillic = TVpFileEncoding::CodePageNamed("windows-1251");
+    struct Case {
+      std::string text;
+      TVpFileEncoding from, to;
+      std::string expected;                  // the line afterwards
+      std::optional<TVpEditPosition> unfit;  // where the target failed
+    };
+    const Case cases[] = {
+        {"a\xC3\xA9\xE2\x82\xAC", utf8, cyrillic, "a\xC3\xA9\xE2\x82\xAC", TVpEditPosition{2, 1}},
+        {"a\xC3\xA9\xE2\x82\xAC", utf8, west, "a\xE9\x80", std::nullopt},
+        {"a\xE9\x81", west, utf16, "a\xC3\xA9\xC2\x81", std::nullopt},  // 0x81 is undefined
+        {"\xC6\xFF", cyrillic, west, "\xC6\xFF", TVpEditPosition{1, 1}},
+        {"\xE9t\xE9", west, TVpFileEncoding::CodePageNamed("windows-1250"), "\xE9t\xE9",
+         std::nullopt},  // é is at the same byte
+        {"x\xFFy", utf8, utf16, "x\xFFy", TVpEditPosition{2, 1}},
+        {"x\xFFy", utf8, TVpFileEncoding::Utf8(true), "x\xFFy", std::nullopt},
+    };
+    for (const Case& c : cases) {
+      core().SetText(c.text);
+      core().Lines().SetFileEncoding(c.from);
+      core().SetModified(false);
+      const std::optional<TVpEditPosition> unfit = edit_->Recode(c.to);
+      QCOMPARE(core().Lines().View(0), std::string_view(c.expected));
+      QCOMPARE(unfit.has_value(), c.unfit.has_value());
+      if (unfit) {
+        QCOMPARE(unfit->Line, c.unfit->Line);
+        QCOMPARE(unfit->Column, c.unfit->Column);
+      }
+      QCOMPARE(core().Lines().FileEncoding(), unfit ? c.from : c.to);
+      QCOMPARE(core().Modified(), !unfit);
+    }
   }
 
   void inputMethodCommitIsOneString() {

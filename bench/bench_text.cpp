@@ -41,8 +41,30 @@ void BM_Cat(benchmark::State& state, const char* name) {
   SetBytes(state, path);
 }
 
+// Names starting with "*" stand for a UTF-16 copy of the corpus file.
+// An 80 MB UTF-16 LE file with a byte-order mark: the first 40 MB of a corpus file, converted
+// (made once, beside the other scratch files).
+std::string Utf16Copy(const char* name) {
+  const std::string path = ScratchFile("vp-bench-utf16le.txt");
+  if (std::filesystem::exists(path)) return path;
+  const std::string source = CorpusFile(name);
+  if (!std::filesystem::exists(source)) return source;
+  std::FILE* in = std::fopen(source.c_str(), "rb");
+  std::string utf8(std::size_t{40} << 20, '\0');
+  utf8.resize(std::fread(utf8.data(), 1, utf8.size(), in));
+  std::fclose(in);
+  // Cut at a line start, so no character is split.
+  utf8.resize(utf8.rfind('\n') + 1);
+  std::string utf16 = "\xFF\xFE";
+  vp::text::AppendUtf16(utf16, utf8, false);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  std::fwrite(utf16.data(), 1, utf16.size(), out);
+  std::fclose(out);
+  return path;
+}
+
 void BM_Load(benchmark::State& state, const char* name) {
-  const std::string path = CorpusFile(name);
+  const std::string path = name[0] == '*' ? Utf16Copy(name + 1) : CorpusFile(name);
   if (!Exists(path, state)) return;
   for (auto _ : state) {
     vp::TVpEditStringList buf;
@@ -66,7 +88,7 @@ void BM_Reload(benchmark::State& state, const char* name) {
 }
 
 void BM_Save(benchmark::State& state, const char* name) {
-  const std::string path = CorpusFile(name);
+  const std::string path = name[0] == '*' ? Utf16Copy(name + 1) : CorpusFile(name);
   if (!Exists(path, state)) return;
   vp::TVpEditStringList buf;
   buf.LoadFromFile(path);
@@ -206,11 +228,19 @@ BENCHMARK_CAPTURE(BM_Load, big_log, "big.log")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)
     ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Load, utf16_80mb, "*big.log")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Reload, big_log, "big.log")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Save, big_log, "big.log")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, utf16_80mb, "*big.log")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)
     ->UseRealTime();

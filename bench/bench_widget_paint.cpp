@@ -1,6 +1,7 @@
 // Painting one full screen (60 lines of 200 columns) of highlighted C++ with the Qt editor
 // control into an image on the offscreen platform: the core's runs plus the text output of the
-// painter, glyph by glyph on the cell grid. The target is well under 4 ms a screen.
+// painter, glyph by glyph on the cell grid. The target is well under 4 ms a screen. Also the time
+// from opening a corpus file to its first screen (VP_CORPUS, see BenchCorpus.h).
 //
 //   build/bench/bench/vp_bench_widget_paint
 #include <benchmark/benchmark.h>
@@ -8,7 +9,10 @@
 #include <QApplication>
 #include <QImage>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
 
+#include "BenchCorpus.h"
 #include "BenchCppScreen.h"
 #include "VpEditWidget.h"
 #include "VpHighlighterCpp.h"
@@ -56,6 +60,42 @@ void BM_WidgetPaintFullScreenCppLineNumbers(benchmark::State& state) {
   PaintScreen(state, true);
 }
 BENCHMARK(BM_WidgetPaintFullScreenCppLineNumbers)->Unit(benchmark::kMillisecond);
+
+// From a file on disk to its first screen painted, as opening a document does it: the file's
+// own highlighter is set, the file is loaded, and the window paints. What the editor leaves for
+// idle time (the scanner states below the window) is not waited for.
+void BM_OpenToFirstPaint(benchmark::State& state, const char* name) {
+  const std::string path = vp::bench::CorpusFile(name);
+  if (!vp::bench::Exists(path, state)) return;
+  vp::TCppHighlighter highlighter;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      auto widget = std::make_unique<vp::TVpEdit>();
+      vp::TCustomVpEdit& edit = widget->Editor();
+      widget->resize(1000, 800);
+      widget->show();
+      QApplication::processEvents();
+      QImage image(widget->viewport()->size(), QImage::Format_RGB32);
+      state.ResumeTiming();
+      if (std::string_view(name).ends_with(".cpp")) edit.SetHighlighter(&highlighter);
+      edit.Lines().LoadFromFile(path);
+      widget->viewport()->render(&image);
+      benchmark::DoNotOptimize(image.constBits());
+      state.PauseTiming();
+      edit.SetHighlighter(nullptr);
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_CAPTURE(BM_OpenToFirstPaint, big_cpp, "big.cpp")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_OpenToFirstPaint, big_log, "big.log")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 }  // namespace
 

@@ -12,6 +12,9 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   libpcre2-dev
+  libacl1-dev
+  acl
+  attr
   pkg-config
   clang
   libclang-rt-14-dev

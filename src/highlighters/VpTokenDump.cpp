@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "VpTextEncoding.h"
+
 namespace vp {
 
 namespace {
@@ -146,20 +148,75 @@ void AppendCaret(std::string& out, unsigned char c) {
   out += c == 0x7F ? '?' : static_cast<char>(c + 0x40);
 }
 
-void AppendAnsiText(std::string& out, std::string_view text) {
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (IsControl(c) && c != '\t')
-      AppendCaret(out, c);
-    else
-      out += ch;
-  }
+// Characters that steer a terminal or reorder the text around them: the C1 controls and the
+// bidirectional formatting characters.
+bool IsInvisibleControl(char32_t cp) {
+  return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
-void AppendHtmlText(std::string& out, std::string_view text) {
+// Appends text with every control shown as visible characters: C0 controls other than tab and
+// DEL as ^X, a byte 0x80-0x9F that is no part of a well-formed UTF-8 sequence as <HH> (an 8-bit
+// terminal takes it for a control), and C1 and bidirectional controls written in UTF-8 as
+// <U+HHHH>. copy(out, bytes) appends the rest, and the escapes too, in the output's own form.
+// A run cut inside a UTF-8 sequence is safe: the output puts a sequence of its own (a colour, a
+// tag) between the two parts, which no reader joins into one character.
+template <typename Copy>
+void AppendVisible(std::string& out, std::string_view text, Copy&& copy) {
+  std::size_t plain = 0;
+  std::size_t i = 0;
+  std::string shown;
+  const auto show = [&](std::size_t length) {
+    copy(out, text.substr(plain, i - plain));
+    copy(out, shown);
+    shown.clear();
+    i += length;
+    plain = i;
+  };
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (IsControl(c) && c != '\t') {
+        AppendCaret(shown, c);
+        show(1);
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    const int length = text::Utf8SequenceLength(text, i);
+    if (length == 0) {
+      if (c <= 0x9F) {
+        shown += '<';
+        AppendHex2(shown, c);
+        shown += '>';
+        show(1);
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    const char32_t cp = text::DecodeUtf8(text, i);
+    if (IsInvisibleControl(cp)) {
+      shown += "<U+";
+      AppendHex2(shown, static_cast<unsigned>(cp >> 8));
+      AppendHex2(shown, static_cast<unsigned>(cp & 0xFF));
+      shown += '>';
+      show(static_cast<std::size_t>(length));
+    } else {
+      i += static_cast<std::size_t>(length);
+    }
+  }
+  copy(out, text.substr(plain));
+}
+
+void AppendAnsiText(std::string& out, std::string_view text) {
+  AppendVisible(out, text, [](std::string& o, std::string_view bytes) { o += bytes; });
+}
+
+void AppendHtmlEscaped(std::string& out, std::string_view text) {
   for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
+    switch (ch) {
       case '&':
         out += "&amp;";
         break;
@@ -173,12 +230,13 @@ void AppendHtmlText(std::string& out, std::string_view text) {
         out += "&quot;";
         break;
       default:
-        if (IsControl(c) && c != '\t')
-          AppendCaret(out, c);
-        else
-          out += ch;
+        out += ch;
     }
   }
+}
+
+void AppendHtmlText(std::string& out, std::string_view text) {
+  AppendVisible(out, text, AppendHtmlEscaped);
 }
 
 void AppendRgb(std::string& out, std::int32_t rgb, char sep) {

@@ -36,8 +36,10 @@ std::string TokenDump(TVpCustomHighlighter& hl, const TVpEditStringList& lines);
 
 // The text with 24-bit colour and style escape sequences, one reset at the end of each styled
 // line. Colours the editor takes from the window (clNone, clWindow, clWindowText) stay the
-// terminal's own. Control bytes other than tab are shown as ^X so that a file cannot drive the
-// terminal.
+// terminal's own. So that a file cannot drive the terminal or reorder what it shows, control
+// bytes other than tab are shown as ^X, bytes 0x80-0x9F outside UTF-8 sequences as <HH>, and the
+// C1 and bidirectional control characters (U+0080-U+009F, U+061C, U+200E, U+200F,
+// U+202A-U+202E, U+2066-U+2069) as <U+HHHH>. The HTML output shows them the same way.
 void WriteAnsi(TVpCustomHighlighter& hl, const TVpEditStringList& lines, const TVpWriteProc& write);
 
 // A standalone page: HtmlPageStart, then WriteHtml for each document (one <pre> each, headed by

@@ -8,10 +8,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "VpFileProtection.h"
 
 namespace vp {
 
@@ -34,9 +37,10 @@ const char* FindLineBreak(const char* p, const char* end) {
 namespace {
 
 // Follows a chain of symbolic links to the file that saving must replace; a path that is no
-// link is returned as it is.
-std::string ResolveLinks(const std::string& path) {
+// link is returned as it is. A chain that does not end sets err to ELOOP.
+std::string ResolveLinks(const std::string& path, int& err) {
   namespace fs = std::filesystem;
+  err = 0;
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
@@ -49,6 +53,7 @@ std::string ResolveLinks(const std::string& path) {
     if (next.is_relative()) next = fs::path(current).parent_path() / next;
     current = next.string();
   }
+  err = ELOOP;
   return current;
 }
 
@@ -57,6 +62,53 @@ mode_t CurrentUmask() {
   ::umask(mask);
   return mask;
 }
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? std::string(".") : folder;
+}
+
+[[noreturn]] void ThrowCreateError(const std::string& fileName, int err) {
+  throw EVpFCreateError(VpFormat("Cannot create file %s", fileName.c_str()), err);
+}
+
+// Creates folder and the missing ones above it, private to the user; returns 0 or errno.
+int MakeFolders(const std::string& folder) {
+  for (std::size_t at = 1; at <= folder.size(); ++at) {
+    if (at < folder.size() && folder[at] != '/') continue;
+    const std::string part = folder.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  }
+  return 0;
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Closes a descriptor when it goes out of scope.
+class TFdCloser {
+ public:
+  explicit TFdCloser(int fd) : fd_(fd) {}
+  ~TFdCloser() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TFdCloser(const TFdCloser&) = delete;
+  TFdCloser& operator=(const TFdCloser&) = delete;
+  int Get() const { return fd_; }
+  // Closes now; returns 0 or errno.
+  int Close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -193,36 +245,146 @@ void TVpEditFileReader::SetBufferSize(std::size_t size) {
 
 // ---------------------------------------------------------------------------------------------
 
-TVpEditFileWriter::TVpEditFileWriter(const std::string& fileName)
-    : TVpEditFiler(fileName), targetPath_(ResolveLinks(fileName)) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::path(targetPath_).parent_path();
-  if (dir.empty()) dir = ".";
-  std::string pattern = (dir / ".vellumpad-XXXXXX").string();
-  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+TVpEditFileWriter::TVpEditFileWriter(const std::string& fileName, const TVpWriteSeams& seams)
+    : TVpEditFiler(fileName) {
+  int err = 0;
+  targetPath_ = ResolveLinks(fileName, err);
+  // A loop of links is no place for a new file.
+  if (err != 0) ThrowCreateError(fileName, err);
+  struct stat old {};
+  const bool exists = ::stat(targetPath_.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode))
+    ThrowCreateError(fileName, S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+  const std::string folder = FolderOf(targetPath_);
+  VpRemoveStaleTempFiles(folder);
+
+  // A new file under this name would leave the file's other names with the old text.
+  if (exists && old.st_nlink > 1) {
+    OpenInPlace(old);
+    return;
+  }
+  std::string pattern = VpTempFilePattern(folder);
+  fd_ = seams.CreateTemp ? seams.CreateTemp(pattern) : ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) {
-    throw EVpFCreateError(VpFormat("Cannot create file %s", fileName.c_str()), errno);
+    err = errno;
+    fd_ = -1;
+    // A folder that takes no new file may still hold a file that can be written.
+    if (exists && (err == EACCES || err == EPERM)) {
+      OpenInPlace(old);
+      return;
+    }
+    ThrowCreateError(fileName, err);
   }
   tempPath_ = pattern;
-
-  // The new file takes the place of the old one: give it the old one's permissions and, where
-  // allowed, its owner; a new file gets the usual permissions for the user's umask.
-  struct stat st;
-  if (::stat(targetPath_.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-      Discard();
-      throw EVpFCreateError(VpFormat("Cannot create file %s", fileName.c_str()), err);
-    }
-    [[maybe_unused]] int ignored = ::fchown(fd_, st.st_uid, st.st_gid);
-    ::fchmod(fd_, st.st_mode & 07777);
-  } else {
+  if (!exists) {
     ::fchmod(fd_, 0666 & ~CurrentUmask());
+    return;
+  }
+
+  if (::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+    // Written in place, a file keeps its owner. One this user may not write (Save asked before)
+    // becomes theirs, keeping its group where they belong to it.
+    if (::faccessat(AT_FDCWD, targetPath_.c_str(), W_OK, AT_EACCESS) == 0) {
+      Discard();
+      OpenInPlace(old);
+      return;
+    }
+    [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+  }
+  // The mode before the access control list: setting the list turns the group bits into its mask.
+  err = ::fchmod(fd_, old.st_mode & 07777) == 0 ? 0 : errno;
+  if (err == 0) {
+    TFdCloser oldFd(::open(targetPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    err = VpCopyFileProtections(oldFd.Get(), targetPath_, fd_);
+  }
+  if (err != 0) {
+    Discard();
+    ThrowCreateError(fileName, err);
   }
 }
 
+void TVpEditFileWriter::OpenInPlace(const struct stat& old) {
+  const int flags = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
+  fd_ = ::open(targetPath_.c_str(), flags);
+  int err = fd_ < 0 ? errno : 0;
+  if (fd_ < 0 && err == EACCES && old.st_uid == ::geteuid() &&
+      ::chmod(targetPath_.c_str(), (old.st_mode & 07777) | S_IWUSR) == 0) {
+    // The owner agreed to replace a read-only file: it is writable just while it is opened.
+    fd_ = ::open(targetPath_.c_str(), flags);
+    err = fd_ < 0 ? errno : 0;
+    ::chmod(targetPath_.c_str(), old.st_mode & 07777);
+  }
+  if (fd_ < 0) {
+    fd_ = -1;
+    ThrowCreateError(fileName_, err);
+  }
+  MakeBackup();
+  if (::ftruncate(fd_, 0) != 0) {
+    err = errno;
+    ::unlink(backupPath_.c_str());
+    ThrowCreateError(fileName_, err);
+  }
+  inPlace_ = true;
+}
+
+void TVpEditFileWriter::MakeBackup() {
+  namespace fs = std::filesystem;
+  const std::string folder = VpBackupFolder();
+  const auto fail = [&](int err) {
+    throw EVpFCreateError(
+        VpFormat("Cannot create file %s (no backup in %s)", fileName_.c_str(), folder.c_str()),
+        err);
+  };
+  if (const int err = MakeFolders(folder)) fail(err);
+  std::string pattern = folder + "/" + fs::path(targetPath_).filename().string() + "-XXXXXX";
+  TFdCloser backup(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (backup.Get() < 0) fail(errno);
+
+  TFdCloser old(::open(targetPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  int err = old.Get() < 0 ? errno : 0;
+  if (old.Get() < 0) {
+    ::unlink(pattern.c_str());
+    throw EVpFOpenError(VpFormat("Cannot open file %s", fileName_.c_str()), err);
+  }
+  err = VpCopyFileContent(old.Get(), backup.Get());
+  // The backup must be on the disk before the file is truncated.
+  if (err == 0 && ::fsync(backup.Get()) != 0) err = errno;
+  if (err == 0) err = backup.Close();
+  if (err != 0) {
+    ::unlink(pattern.c_str());
+    fail(err);
+  }
+  SyncFolder(folder);
+  backupPath_ = pattern;
+}
+
+bool TVpEditFileWriter::RestoreBackup() noexcept {
+  TFdCloser backup(::open(backupPath_.c_str(), O_RDONLY | O_CLOEXEC));
+  TFdCloser reopened(fd_ < 0 ? ::open(targetPath_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK) : -1);
+  const int target = fd_ >= 0 ? fd_ : reopened.Get();
+  return backup.Get() >= 0 && target >= 0 && ::ftruncate(target, 0) == 0 &&
+         ::lseek(target, 0, SEEK_SET) == 0 && VpCopyFileContent(backup.Get(), target) == 0 &&
+         ::fsync(target) == 0 && reopened.Close() == 0;
+}
+
+void TVpEditFileWriter::FailInPlace(int err) {
+  // The old content goes back where it can; the backup stays either way, for the message.
+  failed_ = true;
+  bufferPos_ = 0;
+  RestoreBackup();
+  CloseFile();
+  throw EVpWriteError(
+      VpFormat("Stream write error (the old content is kept in %s)", backupPath_.c_str()), err);
+}
+
 TVpEditFileWriter::~TVpEditFileWriter() {
-  if (!committed_) Discard();
+  if (committed_) return;
+  if (inPlace_) {
+    // Given up before Commit: the old content goes back, and its backup once it is back.
+    if (!failed_ && RestoreBackup()) ::unlink(backupPath_.c_str());
+    return;
+  }
+  Discard();
 }
 
 void TVpEditFileWriter::Discard() noexcept {
@@ -263,7 +425,11 @@ void TVpEditFileWriter::Flush() {
   while (left > 0) {
     const ssize_t n = ::write(fd_, p, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw EVpWriteError("Stream write error", n < 0 ? errno : ENOSPC);
+    if (n <= 0) {
+      const int err = n < 0 ? errno : ENOSPC;
+      if (inPlace_) FailInPlace(err);
+      throw EVpWriteError("Stream write error", err);
+    }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
@@ -278,6 +444,14 @@ void TVpEditFileWriter::SetBufferSize(std::size_t size) {
 void TVpEditFileWriter::Commit() {
   if (committed_) return;
   Flush();
+  if (inPlace_) {
+    if (::fsync(fd_) != 0) FailInPlace(errno);
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) FailInPlace(errno);
+    committed_ = true;
+    ::unlink(backupPath_.c_str());
+    return;
+  }
   const bool synced = ::fdatasync(fd_) == 0;
   int err = errno;
   const bool closed = ::close(fd_) == 0;

@@ -4,12 +4,22 @@
 // writer writes lines followed by the break of the chosen format. Bytes pass through unchanged:
 // any byte, NUL included, is data.
 //
-// The writer never truncates the target: it writes a temporary file beside it and replaces the
+// The writer normally never truncates the target: it writes a temporary file beside it, with the
+// old file's owner, permissions, access control list and extended attributes, and replaces the
 // target only when everything was written and synced (Commit). A writer destroyed without a
 // successful Commit removes its temporary file and leaves the target as it was.
+//
+// A file with more than one name (hard links), a file whose owner this process cannot give to a
+// new file while it may write the file itself, and a file in a folder that takes no new file are
+// written in place instead: the old content is first copied to a backup in the user's cache
+// folder, then the file is truncated, written and synced, and the backup removed. A failure puts
+// the old content back where it can and names the backup in its message.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,12 +95,22 @@ class TVpEditFileReader final : public TVpEditFiler {
   std::int64_t fileSize_ = 0;
 };
 
+// Points where tests stand in for conditions they cannot set up, such as a folder that takes no
+// new file for a user whom permissions do not stop.
+struct TVpWriteSeams {
+  // Makes the temporary file from a mkostemp pattern; returns its descriptor, or -1 with errno.
+  std::function<int(std::string& pattern)> CreateTemp;
+};
+
 class TVpEditFileWriter final : public TVpEditFiler {
  public:
-  // Prepares the file for writing; raises EVpFCreateError "Cannot create file %s" when no file
-  // can be created beside the target.
-  explicit TVpEditFileWriter(const std::string& fileName);
-  // Without a successful Commit the target stays untouched.
+  // Prepares the file for writing; raises EVpFCreateError "Cannot create file %s" when the file
+  // can be neither created beside the target nor written in place (a chain of symbolic links that
+  // never ends is such a case), and EVpFOpenError when the old content cannot be read for the
+  // backup of a write in place. Temporary files left beside the target by saves of processes that
+  // are gone are removed first.
+  explicit TVpEditFileWriter(const std::string& fileName, const TVpWriteSeams& seams = {});
+  // Without a successful Commit the target stays untouched (written in place: is put back).
   ~TVpEditFileWriter() override;
 
   // The text and the break of the writer's format.
@@ -100,16 +120,27 @@ class TVpEditFileWriter final : public TVpEditFiler {
   void Flush() override;
   void SetBufferSize(std::size_t size) override;
 
-  // Writes out what is waiting, syncs, and replaces the target with the new content, keeping its
-  // permission bits. A failure raises EVpWriteError "Stream write error" and leaves the target
-  // as it was.
+  // Writes out what is waiting, syncs, and replaces the target with the new content. A failure
+  // raises EVpWriteError "Stream write error" and leaves the target as it was; written in place,
+  // the message goes on to name the backup, which is kept.
   void Commit();
+
+  // True when the file is written in place; BackupPath is then the copy of its old content.
+  bool InPlace() const { return inPlace_; }
+  const std::string& BackupPath() const { return backupPath_; }
 
  private:
   void Discard() noexcept;
+  void OpenInPlace(const struct stat& old);
+  void MakeBackup();
+  bool RestoreBackup() noexcept;
+  [[noreturn]] void FailInPlace(int err);
 
   std::string targetPath_;  // the file really written (the end of a chain of symbolic links)
   std::string tempPath_;
+  std::string backupPath_;
+  bool inPlace_ = false;
+  bool failed_ = false;  // a failure in place was reported; its backup stays
   bool committed_ = false;
 };
 

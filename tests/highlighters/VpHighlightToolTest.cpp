@@ -115,6 +115,34 @@ TEST_F(HighlightToolTest, HtmlIsOnePageForAllFiles) {
   EXPECT_NE(r.Out.find("</html>\n"), std::string::npos);
 }
 
+// A file cannot drive the terminal that shows it, whether its controls are raw 8-bit bytes or
+// UTF-8, nor turn the page's text around.
+TEST_F(HighlightToolTest, ColouredOutputsShowControlsInsteadOfPassingThem) {
+  const std::string raw = Write("raw.txt",
+                                "a\x9b"
+                                "2J\x9d"
+                                "0;t\x07\n");
+  const std::string utf8 = Write("utf8.txt",
+                                 "\xc2\x9b"
+                                 "2J \xe2\x80\xae"
+                                 "cba\n");
+  struct Case {
+    std::string format, rawShown, utf8Shown;
+  };
+  const Case cases[] = {
+      {"ansi", "a<9B>2J<9D>0;t^G", "<U+009B>2J <U+202E>cba"},
+      {"html", "a&lt;9B&gt;2J&lt;9D&gt;0;t^G", "&lt;U+009B&gt;2J &lt;U+202E&gt;cba"},
+  };
+  for (const Case& c : cases) {
+    const TRun r = Run({"--format", c.format, raw, utf8});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find(c.rawShown), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find(c.utf8Shown), std::string::npos) << r.Out;
+    for (const std::string hidden : {"\x9b", "\x9d", "\x07", "\xe2\x80\xae"})
+      EXPECT_EQ(r.Out.find(hidden), std::string::npos) << c.format;
+  }
+}
+
 TEST_F(HighlightToolTest, ReadsFilesInTheirEncodingOrTheOneGiven) {
   const std::string utf8 = Write("u8.cpp", "int x; // \xC3\xA9\n");
   std::string utf16 = "\xFF\xFE";

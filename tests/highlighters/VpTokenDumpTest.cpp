@@ -85,6 +85,49 @@ TEST_F(TokenDumpOutputTest, HtmlEscapesAndStylesRuns) {
             "</span>^@y\n");
 }
 
+// Whatever a file holds, the terminal and the page get no control they would act on: C0, C1 (as
+// raw bytes and in UTF-8) and the bidirectional controls are shown, their neighbours are not.
+TEST_F(TokenDumpOutputTest, ControlsOfEveryKindAreShownNotPassedOn) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"a\x1b]0;t\x07"
+       "b",
+       "a^[]0;t^Gb"},
+      {"\x9b"
+       "31m\x9d"
+       "0;t",
+       "<9B>31m<9D>0;t"},  // raw C1 bytes: CSI, OSC
+      {"\xc2\x9b"
+       "31m\xc2\x9d",
+       "<U+009B>31m<U+009D>"},  // the same in UTF-8
+      {"\xc2\x80\xc2\x9f\xc2\xa0", "<U+0080><U+009F>\xc2\xa0"},
+      {"\xe2\x80\xae"
+       "cba\xe2\x80\xac",
+       "<U+202E>cba<U+202C>"},
+      {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xad", "<U+202A><U+202B><U+202D>"},
+      {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", "<U+2066><U+2067><U+2068><U+2069>"},
+      {"\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "<U+200E><U+200F><U+061C>"},
+      // Printable neighbours pass: zero width joiner, narrow no-break space, U+2065, euro, e acute.
+      {"\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x82\xac\xc3\xa9",
+       "\xe2\x80\x8d\xe2\x80\xaf\xe2\x81\xa5\xe2\x82\xac\xc3\xa9"},
+      // Broken sequences: their 0x80-0x9F bytes are raw C1 to an 8-bit terminal.
+      {"\xe9\x9bx", "\xe9<9B>x"},
+      {"\xed\xa0\x80", "\xed\xa0<80>"},  // a surrogate is no character
+      {"\xc0\x9b", "\xc0<9B>"},          // nor is an overlong form
+      {"\xc2", "\xc2"},
+      {"caf\xe9 \xff", "caf\xe9 \xff"},  // 8-bit text above 0x9F stays
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Ansi(c.text), c.shown + "\n") << c.shown;
+    std::string page;
+    for (const char ch : c.shown)
+      page += ch == '<' ? "&lt;" : ch == '>' ? "&gt;" : std::string(1, ch);
+    EXPECT_EQ(HtmlBody(c.text), page + "\n") << c.shown;
+  }
+}
+
 TEST(TokenDumpTest, DumpHandsEachLinesEndRangeToTheNextAndStopsAtZero) {
   TTextHighlighter hl;
   TVpEditStringList lines;

@@ -10,10 +10,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <unordered_map>
 
 #include "VpEditFiler.h"
+#include "VpInstanceLock.h"
 
 namespace vp {
 
@@ -54,19 +54,15 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
-std::string ErrorText(const std::string& verb, const std::string& path, int error) {
-  return "Cannot " + verb + " \"" + path + "\": " + std::strerror(error);
-}
-
-// Reads a whole file. Returns 0, or the errno of the failure (ENOENT for a missing file, EFBIG
-// for one too large).
+// Reads a whole regular file. Returns 0, kVpNotRegularFile, or the errno of the failure (ENOENT
+// for a missing file, EFBIG for one too large).
 int ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  int fd = -1;
+  if (const int error = VpOpenRegularFile(path, fd); error != 0) return error;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int error = errno ? errno : EISDIR;
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
     return error;
   }
@@ -102,31 +98,12 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// Serialises read-change-replace cycles of instances that share the settings folder, so two
-// instances ending at once both keep their sections. An advisory lock on the folder itself
-// leaves no extra file behind. Best effort: after a short wait the write goes ahead unlocked.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& folder) {
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
-      if (errno != EWOULDBLOCK && errno != EINTR) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::close(fd_);
-    fd_ = -1;
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
+std::uint64_t FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+             ? static_cast<std::uint64_t>(st.st_size)
+             : 0;
+}
 
 }  // namespace
 
@@ -170,13 +147,42 @@ bool VpParseInteger(std::string_view text, int& value) {
   return true;
 }
 
+int VpOpenRegularFile(const std::string& path, int& fd) {
+  fd = -1;
+  // Looking before opening keeps devices closed; opening without blocking covers a FIFO that
+  // takes the name in between.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return kVpNotRegularFile;
+  const int opened = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (opened < 0) return errno;
+  if (::fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(opened);
+    return kVpNotRegularFile;
+  }
+  if (const int flags = ::fcntl(opened, F_GETFL); flags >= 0)
+    ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+  fd = opened;
+  return 0;
+}
+
+std::string VpFileErrorText(std::string_view verb, const std::string& path, int error) {
+  const std::string reason =
+      error == kVpNotRegularFile ? "it is not a regular file" : std::strerror(error);
+  return "Cannot " + std::string(verb) + " \"" + path + "\": " + reason;
+}
+
 void VpReplaceFile(const std::string& path, std::string_view bytes) {
+  // A FIFO, device or folder under the name is somebody else's: never put a file in its place.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw EVpIniError(VpFileErrorText("write", path, kVpNotRegularFile));
   try {
     TVpEditFileWriter writer(path);
     writer.Write(bytes);
     writer.Commit();
   } catch (const EVpStreamError& e) {
-    throw EVpIniError(ErrorText("write", path, e.ErrorCode));
+    throw EVpIniError(VpFileErrorText("write", path, e.ErrorCode));
   }
 }
 
@@ -379,7 +385,10 @@ void TVpIniFile::Refresh() const {
     return;
   std::string bytes;
   // An unreadable file reads like a missing one: every key gives its default.
-  if (ReadWholeFile(fileName_, bytes) != 0) bytes.clear();
+  const int error = ReadWholeFile(fileName_, bytes);
+  if (error != 0) bytes.clear();
+  readProblem_ =
+      error == 0 || error == ENOENT ? std::string() : VpFileErrorText("read", fileName_, error);
   cache_->Parse(bytes);
   std::copy(std::begin(stamp), std::end(stamp), std::begin(cacheStamp_));
   cacheValid_ = true;
@@ -479,14 +488,29 @@ void TVpIniFile::Apply(Op op) {
 }
 
 void TVpIniFile::Commit(const std::vector<Op>& ops) {
-  FolderLock lock(FolderOf(fileName_));
+  // Another instance's read-change-replace must end before ours starts, or one of the two
+  // updates is lost. Its time grows with the size of the file it rewrites.
+  TVpFolderLock lock(FolderOf(fileName_), [this] {
+    const std::uint64_t size = std::min<std::uint64_t>(FileSize(fileName_), kMaxFileSize);
+    const std::uint64_t rate = std::max<std::uint64_t>(lockWait_.BytesPerSecond, 1);
+    return TVpFolderLock::Clock::duration(lockWait_.Base) +
+           std::chrono::milliseconds(size * 1000 / rate);
+  });
+  if (!lock.Held()) {
+    cacheValid_ = false;
+    if (lock.Error() == EWOULDBLOCK)
+      throw EVpIniError("Cannot write \"" + fileName_ +
+                        "\": another instance kept it locked; nothing was written");
+    throw EVpIniError(VpFileErrorText("lock the folder of", fileName_, lock.Error()));
+  }
   // Start from what is on disk now, so sections another instance wrote since we read survive.
   std::string bytes;
   const int error = ReadWholeFile(fileName_, bytes);
   if (error != 0 && error != ENOENT) {
     // Replacing a file we cannot read would lose everything in it.
     cacheValid_ = false;
-    throw EVpIniError(ErrorText("update", fileName_, error));
+    throw EVpIniError(
+        VpFileErrorText(error == kVpNotRegularFile ? "write" : "update", fileName_, error));
   }
   Document doc;
   doc.Parse(bytes);

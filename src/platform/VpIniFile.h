@@ -1,9 +1,13 @@
 // A small INI file in the profile-string style: sections in square brackets, key=value lines,
 // names compared without regard to case. Reads see the file as it is on disk; every write
 // re-reads the file, changes it and replaces it in one atomic step, so a crash never leaves it
-// half-written and sections that another running instance wrote in the meantime survive.
+// half-written and sections that another running instance wrote in the meantime survive. That
+// step runs only under the settings folder's lock: a writer that cannot get it writes nothing
+// and says so. Only a regular file is read or replaced; a FIFO, device or folder under the name
+// reads like a missing file (ReadProblem says why) and is never written.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +23,14 @@ class EVpIniError : public EVpError {
   using EVpError::EVpError;
 };
 
+// How long a write waits for another instance's write to end: Base, plus the time the other
+// writer needs to read and rewrite a file of the current size at BytesPerSecond (slow disks and
+// checking builds included). Past that the write fails rather than go ahead unlocked.
+struct TVpLockWait {
+  std::chrono::milliseconds Base{2000};
+  std::uint64_t BytesPerSecond = 8u << 20;
+};
+
 class TVpIniFile {
  public:
   // Longest value a read returns, in bytes; longer values are cut.
@@ -30,6 +42,12 @@ class TVpIniFile {
   TVpIniFile& operator=(const TVpIniFile&) = delete;
 
   const std::string& FileName() const { return fileName_; }
+
+  void SetLockWait(const TVpLockWait& wait) { lockWait_ = wait; }
+
+  // Why the file on disk was ignored at the last read (it is not a regular file, or it could not
+  // be read), naming the file; empty when it was read or is simply missing.
+  const std::string& ReadProblem() const { return readProblem_; }
 
   // The value of a key, or def when the file, section or key is missing. A value that starts
   // and ends with the same quote character (' or ") loses that one pair.
@@ -73,6 +91,8 @@ class TVpIniFile {
   void Commit(const std::vector<Op>& ops);
 
   std::string fileName_;
+  TVpLockWait lockWait_;
+  mutable std::string readProblem_;
   int updateCount_ = 0;
   bool cancelled_ = false;
   std::vector<Op> pending_;
@@ -88,7 +108,19 @@ bool VpParseInteger(std::string_view text, int& value);
 
 // Replaces the file at path with bytes in one atomic step (a temporary file beside it, flushed,
 // then renamed over it; a symbolic link is followed to its target). Throws EVpIniError naming
-// the file when that fails; the old file is then left as it was.
+// the file when that fails, or when something other than a regular file stands under the name;
+// the old file is then left as it was.
 void VpReplaceFile(const std::string& path, std::string_view bytes);
+
+// What VpOpenRegularFile returns for a name that exists but is no regular file.
+constexpr int kVpNotRegularFile = -1;
+
+// Opens path for reading when it names a regular file (a symbolic link is followed to one),
+// without ever waiting on a FIFO or touching a device. Returns 0 with fd set, kVpNotRegularFile,
+// or the errno of the failure (ENOENT for a missing file); fd is -1 unless 0 is returned.
+int VpOpenRegularFile(const std::string& path, int& fd);
+
+// "Cannot <verb> "path": <reason>" for a result of VpOpenRegularFile or an errno.
+std::string VpFileErrorText(std::string_view verb, const std::string& path, int error);
 
 }  // namespace vp

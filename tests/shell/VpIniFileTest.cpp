@@ -4,10 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "VpInstanceLock.h"
 #include "support/TempDir.h"
@@ -258,7 +261,146 @@ TEST_F(IniFileTest, HundredThousandKeysAndGarbageAreReadQuickly) {
     ini.WriteInteger("Big", "New" + std::to_string(i), i);
   ini.EndUpdate();
   EXPECT_EQ(TVpIniFile(path_).ReadInteger("Big", "New499", -1), 499);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // A loose bound that only catches work growing with the square of the keys (minutes); the
+  // speed itself is the benchmarks' business, and a loaded test machine takes several seconds.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lock between instances that update the file
+
+using namespace std::chrono_literals;
+
+TVpFolderLock::Clock::duration NoWait() {
+  return TVpFolderLock::Clock::duration::zero();
+}
+
+TEST_F(IniFileTest, AWriteThatCannotGetTheLockWritesNothingAndSaysSo) {
+  WriteFile(path_, "[S]\na=1\n");
+  TVpIniFile ini(path_);
+  ini.SetLockWait({50ms, 1u << 30});
+  EXPECT_EQ(ini.ReadString("S", "a", "?"), "1");
+  {
+    TVpFolderLock other(dir_.Path().string(), NoWait);  // another instance, busy
+    ASSERT_TRUE(other.Held());
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      ini.WriteString("S", "a", "2");
+      FAIL() << "wrote without the lock";
+    } catch (const EVpIniError& e) {
+      EXPECT_NE(std::string(e.what()).find(path_), std::string::npos) << e.what();
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);  // it did wait
+    EXPECT_THROW(
+        {
+          ini.BeginUpdate();
+          ini.WriteString("S", "b", "3");
+          ini.EndUpdate();
+        },
+        EVpIniError);
+    EXPECT_EQ(ReadFile(path_), "[S]\na=1\n");
+    EXPECT_EQ(ini.ReadString("S", "b", "?"), "?");  // the failed update is not seen as written
+  }
+  ini.WriteString("S", "a", "2");
+  EXPECT_EQ(ReadFile(path_), "[S]\na=2\n");
+}
+
+// The other instance rewrites the file under the lock for 300 ms. A small file's bound is shorter
+// than that; a big one's is not, and then both updates are in the file.
+TEST_F(IniFileTest, TheWaitForTheLockGrowsWithTheFileSize) {
+  struct Case {
+    std::size_t padding;
+    bool written;
+  } cases[] = {{0, false}, {2u << 20, true}};
+  for (const Case& c : cases) {
+    const std::string padding = "; " + std::string(c.padding, 'x') + "\n\n";
+    WriteFile(path_, padding + "[Mine]\nk=old\n");
+    TVpIniFile ini(path_);
+    ini.SetLockWait({20ms, 1u << 20});  // 20 ms plus one second per MB
+    std::promise<void> locked;
+    std::thread other([&] {
+      TVpFolderLock lock(dir_.Path().string(), NoWait);
+      WriteFile(path_, padding + "[Mine]\nk=old\n\n[Theirs]\nt=1\n");
+      locked.set_value();
+      std::this_thread::sleep_for(300ms);
+    });
+    locked.get_future().wait();
+    bool threw = false;
+    try {
+      ini.WriteString("Mine", "k", "new");
+    } catch (const EVpIniError&) {
+      threw = true;
+    }
+    other.join();
+    EXPECT_EQ(threw, !c.written) << c.padding;
+    const std::string expected =
+        padding + "[Mine]\nk=" + (c.written ? "new" : "old") + "\n\n[Theirs]\nt=1\n";
+    EXPECT_TRUE(ReadFile(path_) == expected) << c.padding;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Only regular files
+
+// Runs f on another thread; when it has not returned after a few seconds it is stuck in an open
+// of a FIFO: a writer opened here lets it go, and the test fails.
+template <class F>
+void WithoutBlockingOn(const std::string& fifo, F&& f) {
+  auto done = std::async(std::launch::async, std::forward<F>(f));
+  if (done.wait_for(5s) == std::future_status::ready) return done.get();
+  ADD_FAILURE() << "blocked on " << fifo;
+  while (done.wait_for(10ms) != std::future_status::ready) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  }
+  done.get();
+}
+
+TEST_F(IniFileTest, OnlyARegularFileIsReadOrReplaced) {
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir_.File("folder"));
+  std::filesystem::create_symlink(fifo, dir_.File("link-to-fifo"));
+  std::filesystem::create_symlink("/dev/null", dir_.File("link-to-device"));
+  struct Case {
+    const char* name;
+    bool write;  // never write through the device link, whatever the outcome
+  } cases[] = {{"fifo", true}, {"link-to-fifo", true}, {"folder", true}, {"link-to-device", false}};
+  for (const Case& c : cases) {
+    const std::string path = dir_.File(c.name);
+    const auto before = std::filesystem::symlink_status(path).type();
+    const auto target = std::filesystem::status(path).type();
+    TVpIniFile ini(path);
+    WithoutBlockingOn(fifo, [&] {
+      EXPECT_EQ(ini.ReadString("S", "K", "def"), "def") << c.name;
+      EXPECT_FALSE(ini.SectionExists("S")) << c.name;
+    });
+    EXPECT_NE(ini.ReadProblem().find("\"" + path + "\": it is not a regular file"),
+              std::string::npos)
+        << ini.ReadProblem();
+    if (!c.write) continue;
+    WithoutBlockingOn(fifo, [&] {
+      try {
+        ini.WriteString("S", "K", "V");
+        ADD_FAILURE() << c.name << " was replaced";
+      } catch (const EVpIniError& e) {
+        EXPECT_NE(std::string(e.what()).find("it is not a regular file"), std::string::npos)
+            << e.what();
+      }
+      EXPECT_THROW(VpReplaceFile(path, "x"), EVpIniError) << c.name;
+    });
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), before) << c.name;
+    EXPECT_EQ(std::filesystem::status(path).type(), target) << c.name;
+  }
+  // A regular file, also behind a link, reads without a problem; a missing one too.
+  WriteFile(path_, "[S]\nK=1\n");
+  std::filesystem::create_symlink(path_, dir_.File("link.ini"));
+  TVpIniFile linked(dir_.File("link.ini"));
+  EXPECT_EQ(linked.ReadString("S", "K", "?"), "1");
+  EXPECT_EQ(linked.ReadProblem(), "");
+  TVpIniFile missing(dir_.File("missing.ini"));
+  EXPECT_EQ(missing.ReadString("S", "K", "?"), "?");
+  EXPECT_EQ(missing.ReadProblem(), "");
 }
 
 TEST(InstanceLockTest, EveryInstanceHoldsItAndAnExclusiveTestSeesThat) {
@@ -280,9 +422,13 @@ TEST(InstanceLockTest, EveryInstanceHoldsItAndAnExclusiveTestSeesThat) {
     EXPECT_TRUE(anyInstanceRuns());
   }
   EXPECT_FALSE(anyInstanceRuns());
-  // A folder that cannot hold the lock does not stop the start.
+  // A folder that cannot hold the lock does not stop the start, nor does a FIFO under the name.
   TVpInstanceLock nowhere(dir.File("missing/folder"));
   EXPECT_FALSE(nowhere.Held());
+  TempDir other;
+  ASSERT_EQ(::mkfifo(other.File(TVpInstanceLock::kName).c_str(), 0600), 0);
+  TVpInstanceLock onFifo(other.Path().string());
+  EXPECT_FALSE(onFifo.Held());
 }
 
 }  // namespace

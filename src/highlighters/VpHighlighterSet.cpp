@@ -72,9 +72,40 @@ constexpr std::array kTable{
                         &Make<TTextHighlighter>},
 };
 
-void LowerAscii(std::string& s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+// File names were compared without regard to case where the filters come from; masks are
+// ASCII, so folding ASCII letters is enough.
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+// Whether one of the ";"-separated masks after the "|" of filter ("description|masks") is exactly
+// "*" + extension (extension with its dot).
+bool FilterHasMask(std::string_view filter, std::string_view extension) {
+  if (extension.empty()) return false;
+  const std::size_t bar = filter.find('|');
+  if (bar == std::string_view::npos) return false;
+  // Only the masks count: a word of the description ("(*.cpp,*.h)") is no mask.
+  std::string_view masks = filter.substr(bar + 1);
+  masks = masks.substr(0, masks.find('|'));
+  while (!masks.empty()) {
+    const std::size_t semicolon = masks.find(';');
+    std::string_view mask = masks.substr(0, semicolon);
+    masks = semicolon == std::string_view::npos ? std::string_view() : masks.substr(semicolon + 1);
+    while (!mask.empty() && mask.front() == ' ')
+      mask.remove_prefix(1);
+    while (!mask.empty() && mask.back() == ' ')
+      mask.remove_suffix(1);
+    if (mask.size() == extension.size() + 1 && mask.front() == '*' &&
+        SameTextAscii(mask.substr(1), extension))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -150,14 +181,11 @@ TVpCustomHighlighter* TVpHighlighterSet::FindHighlighter(std::string_view fileNa
   const std::string_view base =
       slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
   const std::size_t dot = base.find_last_of('.');
-  std::string pattern = "*";
-  if (dot != std::string_view::npos) pattern += base.substr(dot);
-  LowerAscii(pattern);
-  for (const Member& m : members_) {
-    std::string filter = m.Highlighter->DefaultFilter();
-    LowerAscii(filter);
-    if (filter.find(pattern) != std::string::npos) return m.Highlighter.get();
-  }
+  // A name without an extension ("README", "Makefile") is claimed by no language.
+  if (dot == std::string_view::npos || dot + 1 == base.size()) return nullptr;
+  const std::string_view ext = base.substr(dot);
+  for (const Member& m : members_)
+    if (FilterHasMask(m.Highlighter->DefaultFilter(), ext)) return m.Highlighter.get();
   return nullptr;
 }
 

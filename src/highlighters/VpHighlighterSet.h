@@ -43,10 +43,10 @@ class TVpHighlighterSet {
   TVpCustomHighlighter* ByShortName(std::string_view shortName) const;
   TVpCustomHighlighter* ByName(std::string_view componentName) const;
 
-  // The highlighter for a file: the first instance, in creation order, whose lower-cased
-  // DefaultFilter contains "*" + the lower-cased extension of the file-name part (from its last
-  // "." on, empty when there is none). Null when none does. This is a plain substring search, so
-  // "a.c" finds "*.cgi" and a name without an extension finds the first instance with a filter.
+  // The highlighter for a file: the first instance, in creation order, one of whose filter masks
+  // is "*" + the extension of the file-name part (from its last "." on), compared without regard
+  // to case. Null for a name without an extension and when no mask fits: "a.c" is not claimed by
+  // "*.cgi", nor "Makefile" by anything.
   TVpCustomHighlighter* FindHighlighter(std::string_view fileName) const;
 
   // Chooses the SQL dialect by name; false when no highlighter of the set knows the name.

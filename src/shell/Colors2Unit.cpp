@@ -191,7 +191,7 @@ void TVpColorGrid::mouseMoveEvent(QMouseEvent* event) {
 TfrmSetColors::TfrmSetColors(TfrmMain& main)
     : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), main_(main) {
   setObjectName(QStringLiteral("frmSetColors"));
-  setWindowTitle(QStringLiteral("Dialog"));
+  setWindowTitle(QStringLiteral("Editor colors"));
   imgPal = MakePalette();
   BuildControls();
 

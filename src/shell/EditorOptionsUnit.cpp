@@ -14,6 +14,7 @@
 
 #include "MainUnit.h"
 #include "ShellSupport.h"
+#include "VpFileEncoding.h"
 #include "VpHighlighterSQL.h"
 
 namespace vp {
@@ -105,11 +106,21 @@ TfrmEditorOptions::TfrmEditorOptions(TfrmMain& main) : QDialog(&main), main_(mai
   auto* reloadLayout = new QVBoxLayout(gbReload);
   reloadLayout->addWidget(eAutoReload);
 
+  // The code page of files that are neither marked nor valid UTF-8.
+  auto* gbEncoding = new QGroupBox(QStringLiteral("Encoding"), this);
+  cbFallbackEncoding = new QComboBox(gbEncoding);
+  cbFallbackEncoding->setObjectName(QStringLiteral("cbFallbackEncoding"));
+  for (const char* page : KnownCodePages())
+    cbFallbackEncoding->addItem(QString::fromLatin1(page));
+  auto* encodingLayout = new QFormLayout(gbEncoding);
+  encodingLayout->addRow(QStringLiteral("Other 8-bit files:"), cbFallbackEncoding);
+
   auto* rightColumn = new QVBoxLayout;
   rightColumn->addWidget(gbCaret);
   rightColumn->addWidget(gbSQL);
   rightColumn->addWidget(gbTabs);
   rightColumn->addWidget(gbReload);
+  rightColumn->addWidget(gbEncoding);
   rightColumn->addStretch();
 
   auto* groups = new QHBoxLayout;
@@ -164,6 +175,7 @@ void TfrmEditorOptions::LoadFromMain() {
   eIndentWidth->setValue(s.IndentWidth);
   eRightEdge->setValue(s.RightEdge);
   eAutoReload->setText(QString::fromUtf8(s.AutoReloadExt.c_str()));
+  cbFallbackEncoding->setCurrentText(QString::fromStdString(s.FallbackEncoding));
 }
 
 void TfrmEditorOptions::ConnectHandlers() {
@@ -184,6 +196,8 @@ void TfrmEditorOptions::ConnectHandlers() {
   connect(eRightEdge, &QSpinBox::valueChanged, this, [this](int v) { main_.SetRightEdge(v); });
   connect(eAutoReload, &QLineEdit::textChanged, this,
           [this](const QString& text) { main_.SetAutoReloadExt(text.toUtf8().toStdString()); });
+  connect(cbFallbackEncoding, &QComboBox::currentTextChanged, this,
+          [this](const QString& text) { main_.SetFallbackEncoding(text.toStdString()); });
 }
 
 void TfrmEditorOptions::OptionToggled(const QCheckBox& box, bool checked) {

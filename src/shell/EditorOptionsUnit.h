@@ -58,6 +58,7 @@ class TfrmEditorOptions : public QDialog {
   QSpinBox* eIndentWidth = nullptr;
   QSpinBox* eRightEdge = nullptr;
   QLineEdit* eAutoReload = nullptr;
+  QComboBox* cbFallbackEncoding = nullptr;
   QPushButton* btnOK = nullptr;
   QPushButton* btnCancel = nullptr;
 

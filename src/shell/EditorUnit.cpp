@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "EncodingCommands.h"
 #include "MainUnit.h"
 #include "VpCodePage.h"
 #include "VpSearchDialogs.h"
+#include "VpStatusFields.h"
 
 namespace vp {
 
@@ -30,6 +32,7 @@ TfrmEditor::TfrmEditor(TfrmMain& main) : QWidget(nullptr), main_(main) {
   setFocusProxy(Memo1);
 
   TCustomVpEdit& ed = Editor();
+  WatchForUnfitText(main, *this);
   ed.SetWantTabs(true);
   TVpGutter& gutter = ed.Gutter();
   gutter.SetWidth(16);
@@ -42,6 +45,12 @@ TfrmEditor::TfrmEditor(TfrmMain& main) : QWidget(nullptr), main_(main) {
   ed.OnReplaceText = [this](TCustomVpEdit&, std::string_view search, std::string_view replace,
                             int line, int column, TVpReplaceAction& action) {
     ConfirmReplace(search, replace, line, column, action);
+  };
+  // The status bar and the tree follow the caret, the selection and the modified state.
+  ed.OnStatusChange = [this](TCustomVpEdit&, TVpStatusChanges changes) {
+    // stcAll: the whole text was replaced (and may not be in place yet).
+    if (changes.Contains(stcAll)) mixedBreaksKnown_ = false;
+    main_.DocumentStatusChanged(this, changes);
   };
 
   Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -63,6 +72,8 @@ TfrmEditor::TfrmEditor(TfrmMain& main) : QWidget(nullptr), main_(main) {
 }
 
 TfrmEditor::~TfrmEditor() {
+  // The editor outlives this part of the window by a moment; nothing of it reaches back here.
+  Editor().OnStatusChange = nullptr;
   main_.DocumentDestroyed(this);
 }
 
@@ -80,7 +91,8 @@ void TfrmEditor::SetDocHighlighter(TVpCustomHighlighter* highlighter) {
 
 void TfrmEditor::ReloadFile() {
   try {
-    Editor().Lines().LoadFromFile(fileName_);
+    Editor().Lines().SetFallbackCodePage(main_.Settings().FallbackEncoding);
+    Editor().Lines().LoadFromFile(fileName_, chosenEncoding_);
   } catch (...) {
     known_ = {};
     throw;
@@ -94,6 +106,8 @@ void TfrmEditor::ReloadFile() {
     binaryNoticeGiven_ = true;
     main_.ShowStatusNotice(TfrmMain::BinaryFileNotice(fileName_));
   }
+  if (Editor().Lines().EncodingFellBack())
+    main_.ShowStatusNotice(Utf16FallbackNotice(fileName_, Editor().Lines().FileEncoding()));
 }
 
 void TfrmEditor::SaveFile() {
@@ -247,6 +261,14 @@ std::string TfrmEditor::HelpKeyword() {
   TVpHighlighterAttributes* attri = nullptr;
   if (!ed.TokenAt(ed.CaretXY(), token, attri)) return {};
   return token;
+}
+
+bool TfrmEditor::MixedLineBreaks() {
+  if (!mixedBreaksKnown_) {
+    mixedBreaks_ = HasMixedLineBreaks(Editor().Lines());
+    mixedBreaksKnown_ = true;
+  }
+  return mixedBreaks_;
 }
 
 bool TfrmEditor::CanClose() {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "ShellSupport.h"
@@ -43,8 +45,13 @@ class TfrmEditor : public QWidget {
   void SetDocHighlighter(TVpCustomHighlighter* highlighter);
 
   // Loads the file into the editor, discarding unsaved changes; the caller asks first. On
-  // failure the text stays, the file state becomes unknown and the error passes on.
+  // failure the text stays, the file state becomes unknown and the error passes on. The file is
+  // read in the chosen encoding, else in the one its bytes show.
   void ReloadFile();
+  // The encoding the user chose for the file (by reopening or saving it so); none: the file's
+  // bytes decide each time it is read.
+  const std::optional<TVpFileEncoding>& ChosenEncoding() const { return chosenEncoding_; }
+  void SetChosenEncoding(std::optional<TVpFileEncoding> value) { chosenEncoding_ = std::move(value); }
   // Writes the text to the file. Errors pass on; the document then stays modified.
   void SaveFile();
   // Writes the text to name and, once that worked, renames the document to it and clears the
@@ -79,6 +86,13 @@ class TfrmEditor : public QWidget {
   // changes discarded, or nothing to save).
   bool CanClose();
 
+  // The number in "Untitled N" while the document has no file; 0 when it has none (yet).
+  int UntitledNumber() const { return untitledNumber_; }
+  void SetUntitledNumber(int n) { untitledNumber_ = n; }
+  // Whether the text's lines end in different ways; worked out once each time the text is
+  // replaced (loaded, reloaded, set).
+  bool MixedLineBreaks();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,8 +105,12 @@ class TfrmEditor : public QWidget {
   QAction* aHelp = nullptr;
   std::string fileName_;
   TVpFileState known_;
+  std::optional<TVpFileEncoding> chosenEncoding_;
   bool continueFromCaret_ = false;
   bool binaryNoticeGiven_ = false;  // a binary file is pointed out once per window
+  int untitledNumber_ = 0;
+  bool mixedBreaks_ = false;
+  bool mixedBreaksKnown_ = false;
   TVpSearchFlags lastSearchOptions_;
   std::string lastSearchText_;
   std::string lastReplaceText_;

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "MainUnit.h"
+#include "VpFileProtection.h"
 
 namespace vp {
 
@@ -30,6 +31,17 @@ class TreeUpdateLock {
 
 QString ErrorText(const std::exception& e) {
   return QString::fromLocal8Bit(e.what());
+}
+
+// The question before a save replaces a file the user may not write; nothing to ask (empty) for
+// a file that is missing or writable.
+QString ReadOnlyQuestion(const std::string& path) {
+  const std::optional<TVpWriteAccess> access = VpWriteAccess(path);
+  if (!access || !access->ReadOnly) return {};
+  QString question =
+      QStringLiteral("\"") + ToQPath(path) + QStringLiteral("\" is read-only. Replace it anyway?");
+  if (!access->OwnerKept) question += QStringLiteral(" The file will then belong to you.");
+  return question;
 }
 
 // Untitled documents have an empty name or one the highlighter box made (".cpp").
@@ -67,6 +79,7 @@ TfrmEditor* TfrmMain::NewDocument() {
   sub->show();
   mdiArea_->setActiveSubWindow(sub);
   doc->setFocus();
+  RefreshTabs();  // the new tab shows the document's name, as the tree does
   return doc;
 }
 
@@ -82,8 +95,19 @@ bool TfrmMain::OpenFile(const std::string& name) {
     }
   }
   if (!FileExists(name)) {
-    ShowMessage(this, TVpMessageKind::Error,
-                QStringLiteral("Error: File \"") + ToQPath(name) + QStringLiteral("\" not exists"));
+    // QFileInfo only looks at the name: opening a FIFO to find out would wait for a writer.
+    const QFileInfo info(ToQPath(name));
+    QString text;
+    if (!info.exists()) {
+      text = QStringLiteral("Error: File \"") + ToQPath(name) + QStringLiteral("\" not exists");
+    } else if (info.isDir()) {
+      text = QStringLiteral("Error: \"") + ToQPath(name) +
+             QStringLiteral("\" is a folder, not a file");
+    } else {
+      text = QStringLiteral("Error: File \"") + ToQPath(name) +
+             QStringLiteral("\" is not a regular file");
+    }
+    ShowMessage(this, TVpMessageKind::Error, text);
     CleanupRecentFiles();
     return false;
   }
@@ -192,6 +216,11 @@ bool TfrmMain::SaveDocument(TfrmEditor& doc) {
   const std::string& name = doc.FileName();
   // A name starting with "." is what the highlighter box gives an untitled document.
   if (name.empty() || name.front() == '.') return SaveDocumentAs(doc);
+  if (const QString question = ReadOnlyQuestion(name);
+      !question.isEmpty() &&
+      ShowMessage(this, TVpMessageKind::Confirmation, question, QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::No) != QMessageBox::Yes)
+    return false;
   try {
     doc.SaveFile();
     return true;
@@ -235,13 +264,17 @@ bool TfrmMain::SaveDocumentAs(TfrmEditor& doc) {
                     ToQPath(other->FileName()) + QStringLiteral("\")."));
     return false;
   }
-  // The dialog does not ask (it cannot for the test hook either): the question is asked here.
-  if (FileExists(target) &&
-      ShowMessage(this, TVpMessageKind::Confirmation,
-                  QStringLiteral("\"") + ToQPath(target) +
-                      QStringLiteral("\" already exists. Do you want to replace it?"),
-                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-    return false;
+  // The dialog does not ask (it cannot for the test hook either): the question is asked here,
+  // about the file being read-only when it is.
+  if (FileExists(target)) {
+    QString question = ReadOnlyQuestion(target);
+    if (question.isEmpty())
+      question = QStringLiteral("\"") + ToQPath(target) +
+                 QStringLiteral("\" already exists. Do you want to replace it?");
+    if (ShowMessage(this, TVpMessageKind::Confirmation, question,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      return false;
+  }
 
   // The document takes the new name only once the file is written.
   try {

@@ -9,17 +9,21 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,12 +31,16 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 
 #include "AboutUnit.h"
 #include "Colors2Unit.h"
 #include "EditorOptionsUnit.h"
+#include "EncodingCommands.h"
 #include "VpEditKeyCmdsEditor.h"
 #include "VpHighlighterSQL.h"
+#include "VpQtKeys.h"
+#include "VpStatusFields.h"
 
 namespace vp {
 
@@ -92,6 +100,17 @@ TfrmMain::TfrmMain(TVpShellFiles files, QWidget* parent)
   CreateMenus();
   CreateToolBar();
   CreateClientArea();
+  CreateStatusBar();
+  // What is wrong with a settings file shows in the status bar, and goes where it went before.
+  previousReport_ = SetSettingsReport([this](const std::string& text) {
+    const QString now = statusBar()->currentMessage();
+    ShowStatusNotice(now.isEmpty() ? QString::fromStdString(text)
+                                   : now + QStringLiteral("  ") + QString::fromStdString(text));
+    if (previousReport_)
+      previousReport_(text);
+    else
+      std::fprintf(stderr, "vellumpad: %s\n", text.c_str());
+  });
   // Hints: light cyan, gone after three seconds.
   QPalette tips = QToolTip::palette();
   tips.setColor(QPalette::ToolTipBase, QColor(224, 255, 255));
@@ -103,10 +122,23 @@ TfrmMain::TfrmMain(TVpShellFiles files, QWidget* parent)
 
   mainKeystrokes_.ResetDefaults();
   LoadKeystrokesFile(files_.KeystrokesFile, mainKeystrokes_);
+  UpdateEditKeyTexts();
 
   BuildHighlighterList();
   LoadSettingsFile();
   RebuildRecentMenu();
+
+  // Whether Paste has something to take, asked once per change of the clipboard.
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    const auto noteClipboard = [this, clipboard] {
+      const QMimeData* data = clipboard->mimeData();
+      clipboardHasText_ =
+          data != nullptr &&
+          (data->hasText() || data->hasFormat(QString::fromLatin1(TVpEdit::kBlockMimeType)));
+    };
+    noteClipboard();
+    connect(clipboard, &QClipboard::dataChanged, this, noteClipboard);
+  }
   UpdateCommandStates();
 
   // Idle work runs once after each burst of events, never from inside the dispatcher itself.
@@ -119,6 +151,7 @@ TfrmMain::~TfrmMain() {
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     disconnect(dispatcher, nullptr, this, nullptr);
   SaveSettingsFiles();
+  SetSettingsReport(previousReport_);
   // Nothing that follows reaches this half-destroyed window through a signal.
   mdiArea_->disconnect(this);
   tvOpenFiles->disconnect(this);
@@ -147,9 +180,16 @@ void TfrmMain::CreateActions() {
   aClose = make("&Close", ctrl(Qt::Key_F4), [this] { FileClose(); });
   aCloseAll = make("Close all", {}, [this] { FileCloseAll(); });
   aExit = make("E&xit", {}, [this] { close(); });
-  aCut = make("Cu&t", ctrl(Qt::Key_X), [this] { ClipboardCommand(0); });
-  aCopy = make("&Copy", ctrl(Qt::Key_C), [this] { ClipboardCommand(1); });
-  aPaste = make("&Paste", ctrl(Qt::Key_V), [this] { ClipboardCommand(2); });
+  // The editor's own keys do these in a document (the menus only name them), so they take no
+  // shortcut away from it.
+  aUndo = make("&Undo", {}, [this] { EditCommand(ecUndo); });
+  aRedo = make("&Redo", {}, [this] { EditCommand(ecRedo); });
+  aCut = make("Cu&t", {}, [this] { EditCommand(ecCut); });
+  aCopy = make("&Copy", {}, [this] { EditCommand(ecCopy); });
+  aPaste = make("&Paste", {}, [this] { EditCommand(ecPaste); });
+  aSelectAll = make("Select &All", {}, [this] { EditCommand(ecSelectAll); });
+  // No default key binding uses Ctrl+G.
+  aGotoLine = make("&Go to line...", ctrl(Qt::Key_G), [this] { GotoLine(); });
   aFind = make("Find", ctrl(Qt::Key_F), [this] {
     if (TfrmEditor* doc = ActiveDocument()) doc->ShowSearchDialog(false);
   });
@@ -178,6 +218,9 @@ void TfrmMain::CreateActions() {
       sub->showMinimized();
   });
   aArrangeAll = make("&Arrange All", {}, [this] { ArrangeIcons(); });
+  aTabbedDocuments =
+      make("&Tabbed documents", {}, [this] { SetTabbedDocuments(aTabbedDocuments->isChecked()); });
+  aTabbedDocuments->setCheckable(true);
   aCleanupMRU = make("Cleanup &MRU list", {}, [this] { CleanupRecentFiles(); });
 
   // Tool bar pictures; where the icon theme has none the button shows its caption.
@@ -187,6 +230,8 @@ void TfrmMain::CreateActions() {
   aNew->setIcon(icon("document-new", QStyle::SP_FileIcon));
   aOpen->setIcon(icon("document-open", QStyle::SP_DialogOpenButton));
   aSave->setIcon(icon("document-save", QStyle::SP_DialogSaveButton));
+  aUndo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
+  aRedo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo")));
   aCut->setIcon(QIcon::fromTheme(QStringLiteral("edit-cut")));
   aCopy->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
   aPaste->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste")));
@@ -203,6 +248,9 @@ void TfrmMain::CreateMenus() {
   FileMenu->addAction(aSaveAs);
   FileMenu->addSeparator();
   FileMenu->addAction(aReload);
+  ReopenEncodingMenu = FileMenu->addMenu(QStringLiteral("Reopen with &encoding"));
+  SaveEncodingMenu = FileMenu->addMenu(QStringLiteral("Save with encodin&g"));
+  FillEncodingMenus(*this, *ReopenEncodingMenu, *SaveEncodingMenu);
   FileMenu->addSeparator();
   FileMenu->addAction(aClose);
   FileMenu->addAction(aCloseAll);
@@ -214,15 +262,23 @@ void TfrmMain::CreateMenus() {
   MRUMenu->setToolTipsVisible(true);
   FileMenu->insertMenu(FileMenu->actions().at(2), MRUMenu);
 
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-  edit->addAction(aCut);
-  edit->addAction(aCopy);
-  edit->addAction(aPaste);
-  edit->addSeparator();
-  edit->addAction(aFind);
-  edit->addAction(aReplace);
-  edit->addAction(aFindNext);
-  edit->addAction(aFindPrev);
+  EditMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+  EditMenu->addAction(aUndo);
+  EditMenu->addAction(aRedo);
+  EditMenu->addSeparator();
+  EditMenu->addAction(aCut);
+  EditMenu->addAction(aCopy);
+  EditMenu->addAction(aPaste);
+  EditMenu->addAction(aSelectAll);
+  EditMenu->addSeparator();
+  EditMenu->addAction(aFind);
+  EditMenu->addAction(aReplace);
+  EditMenu->addAction(aFindNext);
+  EditMenu->addAction(aFindPrev);
+  EditMenu->addSeparator();
+  EditMenu->addAction(aGotoLine);
+  // What was selected or copied a moment ago counts, idle update or not.
+  connect(EditMenu, &QMenu::aboutToShow, this, &TfrmMain::UpdateCommandStates);
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
   options->addAction(aEditorColors);
@@ -235,6 +291,9 @@ void TfrmMain::CreateMenus() {
   WindowMenu->addAction(aTileVertically);
   WindowMenu->addAction(aMinimizeAll);
   WindowMenu->addAction(aArrangeAll);
+  WindowMenu->addSeparator();
+  WindowMenu->addAction(aTabbedDocuments);
+  windowMenuFixedItems_ = static_cast<int>(WindowMenu->actions().size());
   connect(WindowMenu, &QMenu::aboutToShow, this, &TfrmMain::RebuildWindowMenu);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -245,9 +304,13 @@ void TfrmMain::CreateMenus() {
   PopupMenu1->addAction(aClose);
   PopupMenu1->addAction(aReload);
   PopupMenu1->addSeparator();
+  PopupMenu1->addAction(aUndo);
+  PopupMenu1->addAction(aRedo);
+  PopupMenu1->addSeparator();
   PopupMenu1->addAction(aCopy);
   PopupMenu1->addAction(aCut);
   PopupMenu1->addAction(aPaste);
+  PopupMenu1->addAction(aSelectAll);
   PopupMenu1->addSeparator();
   PopupMenu1->addAction(aFind);
   PopupMenu1->addAction(aReplace);
@@ -257,6 +320,7 @@ void TfrmMain::CreateMenus() {
   PopupMenu1->addAction(aEditorColors);
   PopupMenu1->addAction(aEditorOptions);
   PopupMenu1->addAction(aEditorKeystrokes);
+  connect(PopupMenu1, &QMenu::aboutToShow, this, &TfrmMain::UpdateCommandStates);
 }
 
 void TfrmMain::CreateToolBar() {
@@ -325,6 +389,7 @@ void TfrmMain::CreateClientArea() {
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
     if (TfrmEditor* doc = DocumentOf(sub)) DocumentActivated(doc);
+    ScheduleStatusBar();  // also when the last document went
   });
 
   Splitter2->addWidget(Panel1);
@@ -419,10 +484,27 @@ void TfrmMain::LoadSettingsFile() {
   SetIndentWidth(s.IndentWidth);
   SetAutoReloadExt(s.AutoReloadExt);
   SetEditorOptions(s.EditorOptions);
+  SetTabbedDocuments(s.TabbedDocuments);
+  SetFallbackEncoding(s.FallbackEncoding);
   recent_.Clear();
   for (auto it = s.RecentFiles.rbegin(); it != s.RecentFiles.rend(); ++it)
     recent_.Add(it->Path, it->Tag);
   openInitialDir_ = s.OpenDialogInitialDir;
+  if (placement.Found) {
+    // A stored size or place beyond the screens (an edited file, a screen since removed) would
+    // give a window too big to draw or out of reach.
+    std::vector<TVpScreenArea> areas;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      const QRect r = screen->availableGeometry();
+      const TVpScreenArea area{r.left(), r.top(), r.width(), r.height()};
+      if (screen == QGuiApplication::primaryScreen()) {
+        areas.insert(areas.begin(), area);
+      } else {
+        areas.push_back(area);
+      }
+    }
+    FitPlacementToScreens(placement, areas);
+  }
   placement_ = placement;
   if (placement.Found)
     setGeometry(placement.Left, placement.Top, placement.Right - placement.Left,
@@ -568,10 +650,16 @@ void TfrmMain::SetAutoReloadExt(const std::string& value) {
   settings_.AutoReloadExt = JoinCommaText(SplitCommaText(value));
 }
 
+void TfrmMain::SetFallbackEncoding(const std::string& value) {
+  const auto encoding = TVpFileEncoding::FromName(value);
+  if (encoding && encoding->Kind == fekCodePage) settings_.FallbackEncoding = encoding->CodePage;
+}
+
 void TfrmMain::ApplyKeystrokes(const TVpEditKeyStrokes& keys) {
   if (&keys != &mainKeystrokes_) mainKeystrokes_.Assign(keys);
   for (TfrmEditor* doc : documents_)
     doc->Editor().SetKeystrokes(&mainKeystrokes_);
+  UpdateEditKeyTexts();
 }
 
 void TfrmMain::RunEditorOptions() {
@@ -589,6 +677,7 @@ void TfrmMain::RunEditorOptions() {
   SetTabWidth(before.TabWidth);
   SetIndentWidth(before.IndentWidth);
   SetAutoReloadExt(before.AutoReloadExt);
+  SetFallbackEncoding(before.FallbackEncoding);
 }
 
 void TfrmMain::RunEditorKeystrokes() {
@@ -648,27 +737,181 @@ void TfrmMain::DocumentDestroyed(TfrmEditor* doc) {
 void TfrmMain::DocumentActivated(TfrmEditor* doc) {
   SelectHighlighterItem(doc->Editor().Highlighter());
   SelectFileNode(doc);
+  ScheduleStatusBar();
+}
+
+void TfrmMain::DocumentStatusChanged(TfrmEditor* doc, TVpStatusChanges changes) {
+  if (destroying_) return;
+  if (changes.Contains(stcModified) || changes.Contains(stcAll)) RefreshDocumentLabel(doc);
+  if (doc == ActiveDocument()) ScheduleStatusBar();
+}
+
+namespace {
+
+// A document without a file of its own: new, or named only by the highlighter box (".cpp").
+bool IsUntitled(const TfrmEditor& doc) {
+  return doc.FileName().empty() || doc.FileName().front() == '.';
+}
+
+}  // namespace
+
+QString TfrmMain::DocumentName(TfrmEditor* doc) {
+  if (doc == nullptr) return {};
+  if (!IsUntitled(*doc)) {
+    doc->SetUntitledNumber(0);
+    return ToQPath(ExtractFileName(doc->FileName()));
+  }
+  if (doc->UntitledNumber() == 0) {
+    int n = 1;
+    while (std::any_of(documents_.begin(), documents_.end(), [&](const TfrmEditor* other) {
+      return other != doc && other->UntitledNumber() == n;
+    }))
+      ++n;
+    doc->SetUntitledNumber(n);
+  }
+  return QStringLiteral("Untitled %1").arg(doc->UntitledNumber()) + ToQPath(doc->FileName());
+}
+
+QString TfrmMain::DocumentLabel(TfrmEditor* doc) {
+  if (doc == nullptr) return {};
+  const QString name = DocumentName(doc);
+  return doc->Editor().Modified() ? QStringLiteral("*") + name : name;
+}
+
+void TfrmMain::RefreshDocumentLabel(TfrmEditor* doc) {
+  // The node keeps the document's name as its text; bold marks unsaved changes.
+  const QString name = DocumentName(doc);
+  const bool modified = doc->Editor().Modified();
+  for (int i = 0; i < tvOpenFiles->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = tvOpenFiles->topLevelItem(i);
+    if (NodeDocument(item) != doc) continue;
+    if (item->text(0) != name) item->setText(0, name);
+    if (item->font(0).bold() != modified) {
+      QFont font = item->font(0);
+      font.setBold(modified);
+      item->setFont(0, font);
+    }
+  }
+  RefreshTabs();
+}
+
+void TfrmMain::RefreshTabs() {
+  if (mdiArea_->viewMode() != QMdiArea::TabbedView) return;
+  auto* tabs = mdiArea_->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+  if (tabs == nullptr) return;
+  // The area keeps one tab per window in the order of its window list (moving a tab moves the
+  // window in the list), and puts the window's title on it whenever that changes.
+  const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList(QMdiArea::CreationOrder);
+  for (int i = 0; i < tabs->count() && i < subs.size(); ++i) {
+    TfrmEditor* doc = DocumentOf(subs[i]);
+    if (doc == nullptr) continue;
+    const QString label = DocumentLabel(doc);
+    if (tabs->tabText(i) != label) tabs->setTabText(i, label);
+    tabs->setTabToolTip(i, doc->FileName().empty() ? label : ToQPath(doc->FileName()));
+  }
 }
 
 void TfrmMain::AddFileNode(TfrmEditor* doc) {
   auto* item = new QTreeWidgetItem(tvOpenFiles);
-  item->setText(0, ToQPath(ExtractFileName(doc->FileName())));
   item->setData(0, Qt::UserRole, QVariant::fromValue<void*>(doc));
+  RefreshDocumentLabel(doc);
 }
 
 void TfrmMain::UpdateFileNode(TfrmEditor* doc) {
   const QIcon icon = FileTypeIcon(doc->FileName());
   QString hint = ToQPath(doc->FileName());
+  hint += QStringLiteral("\nEncoding: ") + EncodingStatusText(doc->Editor().Lines());
   if (doc->Editor().Lines().LooksBinary())
     hint += QLatin1Char('\n') + QString::fromLatin1(kBinaryFileHint);
   for (int i = 0; i < tvOpenFiles->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = tvOpenFiles->topLevelItem(i);
     if (NodeDocument(item) != doc) continue;
-    item->setText(0, ToQPath(ExtractFileName(doc->FileName())));
     item->setToolTip(0, hint);
     item->setIcon(0, icon);
   }
+  RefreshDocumentLabel(doc);
   if (QMdiSubWindow* sub = WindowOf(doc)) sub->setWindowIcon(icon);
+}
+
+void TfrmMain::CreateStatusBar() {
+  // Permanent fields keep their place on the right; notices take the left part for a while.
+  const struct {
+    const char* name;
+    const char* tip;
+  } fields[] = {
+      {"lblPosition",
+       "Line and column of the caret (and its display column where tabs or wide "
+       "characters make that differ)"},
+      {"lblSelection", "Size of the selection"},
+      {"lblSelectionMode", "Selection mode"},
+      {"lblInsertMode", "Insert or overwrite"},
+      {"lblEncoding", "Encoding of the file"},
+      {"lblLineBreaks", "Line breaks: the kind new lines get, and whether the file mixes kinds"},
+      {"lblModified", "Changes not saved yet"},
+  };
+  for (const auto& field : fields) {
+    auto* label = new QLabel(statusBar());
+    label->setObjectName(QString::fromLatin1(field.name));
+    label->setToolTip(QString::fromLatin1(field.tip));
+    label->setContentsMargins(4, 0, 4, 0);
+    statusBar()->addPermanentWidget(label);
+    statusFields_.push_back(label);
+  }
+}
+
+QString TfrmMain::StatusFieldText(TStatusField field) const {
+  const auto index = static_cast<std::size_t>(field);
+  return index < statusFields_.size() ? statusFields_[index]->text() : QString();
+}
+
+void TfrmMain::ScheduleStatusBar() {
+  if (statusScheduled_ || destroying_) return;
+  statusScheduled_ = true;
+  // Once for a whole burst of changes (a keystroke moves the caret, the selection and more).
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        statusScheduled_ = false;
+        UpdateStatusBar();
+      },
+      Qt::QueuedConnection);
+}
+
+void TfrmMain::UpdateStatusBar() {
+  TfrmEditor* doc = ActiveDocument();
+  const auto set = [this](TStatusField field, const QString& text) {
+    QLabel* label = statusFields_[static_cast<std::size_t>(field)];
+    if (label->text() != text) label->setText(text);
+    label->setVisible(!text.isEmpty());
+  };
+  if (doc == nullptr) {
+    for (int f = 0; f < static_cast<int>(statusFields_.size()); ++f)
+      set(static_cast<TStatusField>(f), QString());
+    return;
+  }
+  const TCustomVpEdit& ed = doc->Editor();
+  set(TStatusField::Position, PositionStatusText(ed));
+  set(TStatusField::Selection, SelectionStatusText(ed));
+  set(TStatusField::SelectionMode, SelectionModeStatusText(ed.SelectionMode()));
+  set(TStatusField::InsertMode, InsertModeStatusText(ed.InsertMode()));
+  set(TStatusField::Encoding, EncodingStatusText(ed.Lines()));
+  set(TStatusField::LineBreaks, LineBreakStatusText(ed.Lines(), doc->MixedLineBreaks()));
+  set(TStatusField::Modified, ed.Modified() ? QStringLiteral("Modified") : QString());
+}
+
+void TfrmMain::SetTabbedDocuments(bool tabbed) {
+  settings_.TabbedDocuments = tabbed;
+  aTabbedDocuments->setChecked(tabbed);
+  if (tabbed) {
+    mdiArea_->setViewMode(QMdiArea::TabbedView);
+    mdiArea_->setTabsClosable(true);
+    mdiArea_->setTabsMovable(true);
+    mdiArea_->setDocumentMode(true);
+    RefreshTabs();
+  } else {
+    mdiArea_->setViewMode(QMdiArea::SubWindowView);
+  }
+  UpdateCommandStates();
 }
 
 void TfrmMain::ShowStatusNotice(const QString& text) {
@@ -730,7 +973,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMain::RebuildWindowMenu() {
   const QList<QAction*> actions = WindowMenu->actions();
-  for (qsizetype i = 5; i < actions.size(); ++i) {
+  for (qsizetype i = windowMenuFixedItems_; i < actions.size(); ++i) {
     WindowMenu->removeAction(actions[i]);
     if (actions[i]->parent() == WindowMenu) delete actions[i];
   }
@@ -740,6 +983,8 @@ void TfrmMain::RebuildWindowMenu() {
   QMdiSubWindow* active = mdiArea_->currentSubWindow();
   for (qsizetype i = 0; i < subs.size(); ++i) {
     QString title = subs[i]->windowTitle();
+    // An untitled document has no title to list it by.
+    if (title.isEmpty()) title = DocumentName(DocumentOf(subs[i]));
     title.replace(QLatin1Char('&'), QStringLiteral("&&"));
     QAction* item = WindowMenu->addAction(
         (i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1)) + title);
@@ -801,11 +1046,84 @@ QWidget* FocusedTextField() {
 
 }  // namespace
 
-void TfrmMain::ClipboardCommand(int which) {
-  QWidget* field = FocusedTextField();
-  if (field == nullptr) return;
-  const char* method = which == 0 ? "cut" : (which == 1 ? "copy" : "paste");
-  QMetaObject::invokeMethod(field, method);
+void TfrmMain::EditCommand(TVpEditorCommand command) {
+  // A standard text field with the focus takes the clipboard commands itself.
+  if (QWidget* field = FocusedTextField()) {
+    const char* method = command == ecCut         ? "cut"
+                         : command == ecCopy      ? "copy"
+                         : command == ecPaste     ? "paste"
+                         : command == ecSelectAll ? "selectAll"
+                         : command == ecUndo      ? "undo"
+                         : command == ecRedo      ? "redo"
+                                                  : nullptr;
+    if (method != nullptr) QMetaObject::invokeMethod(field, method);
+    return;
+  }
+  TfrmEditor* doc = ActiveDocument();
+  if (doc == nullptr) return;
+  // As if its key had been pressed: the editor's command hooks see it too.
+  doc->Editor().CommandProcessor(command, 0, nullptr);
+}
+
+void TfrmMain::GotoLine() {
+  TfrmEditor* doc = ActiveDocument();
+  if (doc == nullptr) return;
+  TCustomVpEdit& ed = doc->Editor();
+  const int lines = std::max(1, ed.LineCount());
+
+  QDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("GotoLineDialog"));
+  dialog.setWindowTitle(QStringLiteral("Go to line"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* label = new QLabel(QStringLiteral("&Line number (1 - %1):").arg(lines), &dialog);
+  auto* seLine = new QSpinBox(&dialog);
+  seLine->setObjectName(QStringLiteral("seLine"));
+  seLine->setRange(1, lines);
+  seLine->setValue(std::clamp(ed.CaretLine(), 1, lines));
+  seLine->selectAll();
+  label->setBuddy(seLine);
+  layout->addWidget(label);
+  layout->addWidget(seLine);
+  QPushButton* ok = nullptr;
+  QPushButton* cancel = nullptr;
+  layout->addLayout(AddOkCancelButtons(&dialog, ok, cancel));
+  if (ExecDialog(dialog) != QDialog::Accepted) return;
+
+  // The text may have changed while the dialog was open (a file reloaded at idle time).
+  const int line = std::clamp(seLine->value(), 1, std::max(1, ed.LineCount()));
+  const TVpEditPosition to{1, line};
+  ed.CommandProcessor(ecGotoXY, 0, &to);
+  doc->Memo1->setFocus();
+}
+
+void TfrmMain::UpdateEditKeyTexts() {
+  const auto isLetter = [](const TVpEditKeyStroke& k) { return k.Key() >= 'A' && k.Key() <= 'Z'; };
+  const auto show = [&](QAction* action, const char* caption, TVpEditorCommand command) {
+    // Of several keys for one command, a letter reads best ("Ctrl+C", not "Ctrl+Ins").
+    const TVpEditKeyStroke* shown = nullptr;
+    for (int i = 0; i < mainKeystrokes_.Count(); ++i) {
+      const TVpEditKeyStroke& k = mainKeystrokes_[i];
+      if (k.Command() != command || k.Key() == 0 || k.Key2() != 0) continue;
+      if (shown == nullptr || (isLetter(k) && !isLetter(*shown))) shown = &k;
+    }
+    const QString keys =
+        shown != nullptr ? VpKeyText(shown->Key(), static_cast<std::uint8_t>(shown->Shift().Bits()))
+                         : QString();
+    const QString text = QString::fromUtf8(caption);
+    // A menu shows what follows a tab as the item's key.
+    action->setText(keys.isEmpty() ? text : text + QLatin1Char('\t') + keys);
+    QString plain = text;
+    plain.remove(QLatin1Char('&'));
+    action->setIconText(plain);
+    action->setToolTip(keys.isEmpty() ? plain
+                                      : plain + QStringLiteral(" (") + keys + QLatin1Char(')'));
+  };
+  show(aUndo, "&Undo", ecUndo);
+  show(aRedo, "&Redo", ecRedo);
+  show(aCut, "Cu&t", ecCut);
+  show(aCopy, "&Copy", ecCopy);
+  show(aPaste, "&Paste", ecPaste);
+  show(aSelectAll, "Select &All", ecSelectAll);
 }
 
 void TfrmMain::UpdateCommandStates() {
@@ -819,11 +1137,26 @@ void TfrmMain::UpdateCommandStates() {
   aCloseAll->setEnabled(any);
   for (QAction* a : {aFind, aReplace, aFindNext, aFindPrev})
     a->setEnabled(active != nullptr);
-  QWidget* field = FocusedTextField();
-  aCut->setEnabled(field != nullptr);
-  aCopy->setEnabled(field != nullptr);
-  const QClipboard* clipboard = QGuiApplication::clipboard();
-  aPaste->setEnabled(field != nullptr && clipboard != nullptr && !clipboard->text().isEmpty());
+  if (FocusedTextField() != nullptr) {
+    // A standard text field has the focus: the clipboard commands are its own.
+    for (QAction* a : {aCut, aCopy, aSelectAll, aUndo, aRedo})
+      a->setEnabled(true);
+    aPaste->setEnabled(clipboardHasText_);
+  } else {
+    const TCustomVpEdit* ed = active != nullptr ? &active->Editor() : nullptr;
+    const bool writable = ed != nullptr && !ed->ReadOnly();
+    const bool selection = ed != nullptr && ed->HasSelection();
+    aCopy->setEnabled(selection);
+    aCut->setEnabled(selection && writable);
+    aPaste->setEnabled(writable && clipboardHasText_);
+    aUndo->setEnabled(writable && ed->CanUndo());
+    aRedo->setEnabled(writable && ed->CanRedo());
+    aSelectAll->setEnabled(ed != nullptr);
+  }
+  aGotoLine->setEnabled(active != nullptr);
+  // Arranging windows means nothing while they are tabs.
+  for (QAction* a : {aCascade, aTileHorizontally, aTileVertically, aMinimizeAll, aArrangeAll})
+    a->setEnabled(!TabbedDocuments());
   cbHighlighter->setEnabled(active != nullptr);
   if (active == nullptr && cbHighlighter->currentIndex() != -1) cbHighlighter->setCurrentIndex(-1);
 }

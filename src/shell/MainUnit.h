@@ -22,6 +22,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
@@ -140,6 +141,36 @@ class TfrmMain : public QMainWindow {
   void RemoveFileNode(TfrmEditor* doc);
   void UpdateFileNode(TfrmEditor* doc);
   void SelectFileNode(TfrmEditor* doc);
+  // The name the tree, the tabs and the Window menu show: the file-name part of the document's
+  // name, "Untitled N" (plus the extension the highlighter box gave) for a document that has no
+  // file yet, N being the lowest number no other open untitled document holds.
+  QString DocumentName(TfrmEditor* doc);
+  // What a tab shows: the name, after "*" while the document is modified (the tree shows the
+  // name in bold then).
+  QString DocumentLabel(TfrmEditor* doc);
+
+  // ----- the status bar: fields of the active document, empty without one
+  enum class TStatusField {
+    Position,
+    Selection,
+    SelectionMode,
+    InsertMode,
+    Encoding,
+    LineBreaks,
+    Modified
+  };
+  QString StatusFieldText(TStatusField field) const;
+  // Brings every field up to date now; changes of the active document ask for this by themselves.
+  void UpdateStatusBar();
+
+  // ----- tabbed documents: the document area shows tabs instead of overlapping windows
+  bool TabbedDocuments() const { return settings_.TabbedDocuments; }
+  void SetTabbedDocuments(bool tabbed);
+
+  // ----- edit commands of the menus, carried out by the active document's editor
+  void EditCommand(TVpEditorCommand command);
+  // Asks for a line number and puts the caret at the start of that line.
+  void GotoLine();
 
   // ----- notices that need no answer: a few seconds in the status line
   void ShowStatusNotice(const QString& text);
@@ -169,6 +200,8 @@ class TfrmMain : public QMainWindow {
   // Comma text; kept normalised.
   void SetAutoReloadExt(const std::string& value);
   const std::string& AutoReloadExt() const { return settings_.AutoReloadExt; }
+  // The code page of documents opened from now on whose files are neither marked nor UTF-8.
+  void SetFallbackEncoding(const std::string& value);
   // Copies every setting into a document's editor (a new document does this once).
   void ApplySettingsTo(TCustomVpEdit& editor) const;
 
@@ -212,9 +245,13 @@ class TfrmMain : public QMainWindow {
   QAction* aClose = nullptr;
   QAction* aCloseAll = nullptr;
   QAction* aExit = nullptr;
+  QAction* aUndo = nullptr;
+  QAction* aRedo = nullptr;
   QAction* aCut = nullptr;
   QAction* aCopy = nullptr;
   QAction* aPaste = nullptr;
+  QAction* aSelectAll = nullptr;
+  QAction* aGotoLine = nullptr;
   QAction* aFind = nullptr;
   QAction* aReplace = nullptr;
   QAction* aFindNext = nullptr;
@@ -228,6 +265,7 @@ class TfrmMain : public QMainWindow {
   QAction* aTileVertically = nullptr;
   QAction* aMinimizeAll = nullptr;
   QAction* aArrangeAll = nullptr;
+  QAction* aTabbedDocuments = nullptr;
   QAction* aCleanupMRU = nullptr;
 
   // True when a key combination belongs to an enabled command of this window rather than to
@@ -238,6 +276,8 @@ class TfrmMain : public QMainWindow {
   void DocumentCreated(TfrmEditor* doc);
   void DocumentDestroyed(TfrmEditor* doc);
   void DocumentActivated(TfrmEditor* doc);
+  // The document's editor reported a change of caret, selection, mode or modified state.
+  void DocumentStatusChanged(TfrmEditor* doc, TVpStatusChanges changes);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -255,7 +295,14 @@ class TfrmMain : public QMainWindow {
   void RebuildWindowMenu();
   void TileDocuments(bool horizontally);
   void ArrangeIcons();
-  void ClipboardCommand(int which);
+  void CreateStatusBar();
+  // Shows next to the edit commands' captions the keys the editor binds to them; the keys stay
+  // the editor's, the menu only names them.
+  void UpdateEditKeyTexts();
+  void ScheduleStatusBar();
+  // Puts a document's name and modified mark into its tree node and its tab.
+  void RefreshDocumentLabel(TfrmEditor* doc);
+  void RefreshTabs();
   void ScheduleIdle();
   std::vector<std::string> RunOpenDialog(const TVpFileDialogRequest& request);
   std::string RunSaveDialog(const TVpFileDialogRequest& request);
@@ -272,6 +319,7 @@ class TfrmMain : public QMainWindow {
   TVpMainSettings settings_;
   TVpRecentFiles recent_;
   std::unique_ptr<TVpIniFile> ini_;
+  TVpSettingsReport previousReport_;  // the receiver of settings-file reports before this window
   std::string openFilter_;
   std::string openInitialDir_;
   std::vector<TfrmEditor*> documents_;
@@ -281,6 +329,11 @@ class TfrmMain : public QMainWindow {
   bool inIdle_ = false;
   bool idleScheduled_ = false;
   bool idleJustRan_ = false;
+  bool statusScheduled_ = false;
+  // Whether the clipboard holds something the editor can paste; kept from the clipboard's own
+  // change notice, so that the idle update never asks the clipboard's owner.
+  bool clipboardHasText_ = false;
+  int windowMenuFixedItems_ = 0;
   int savedPanelWidth_ = 105;
   TVpWindowPlacement placement_;
 
@@ -292,9 +345,13 @@ class TfrmMain : public QMainWindow {
   QToolButton* openButton_ = nullptr;
   QComboBox* cbHighlighter = nullptr;
   QMenu* FileMenu = nullptr;
+  QMenu* ReopenEncodingMenu = nullptr;
+  QMenu* SaveEncodingMenu = nullptr;
   QMenu* MRUMenu = nullptr;
   QMenu* WindowMenu = nullptr;
   QMenu* PopupMenu1 = nullptr;
+  QMenu* EditMenu = nullptr;
+  std::vector<QLabel*> statusFields_;  // in TStatusField order
 };
 
 }  // namespace vp

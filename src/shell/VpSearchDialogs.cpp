@@ -326,7 +326,7 @@ void TConfirmReplaceDialog::PlaceForMatch(const QRect& windowRect, int x, int li
 void TConfirmReplaceDialog::PlaceForMatch(const QRect& windowRect, int x, int lineTop,
                                           int lineBottom, std::string_view searchText,
                                           const QRect& availableArea) {
-  lblConfirmation->setText(QStringLiteral("Replace this occurence of \"") + ToQText(searchText) +
+  lblConfirmation->setText(QStringLiteral("Replace this occurrence of \"") + ToQText(searchText) +
                            QStringLiteral("\"?"));
 
   // Edges as a window system rectangle has them: right and bottom lie just outside.

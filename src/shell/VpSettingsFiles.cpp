@@ -1,17 +1,21 @@
 #include "VpSettingsFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <optional>
+#include <utility>
 
 #include "PlainText.h"
+#include "VpEditFiler.h"
 #include "VpHighlighterASM.h"
 #include "VpHighlighterBat.h"
 #include "VpHighlighterCpp.h"
@@ -76,6 +80,22 @@ std::string ProgramFile(std::string_view extension) {
   std::string path = SettingsFilePathFor(exe, extension, writable, ConfigFolder());
   if (!writable) MakeFolders(ConfigFolder());
   return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Problems found while reading
+
+TVpSettingsReport& ReportReceiver() {
+  static TVpSettingsReport receiver;
+  return receiver;
+}
+
+void Report(const std::string& text) {
+  if (const TVpSettingsReport& receiver = ReportReceiver()) {
+    receiver(text);
+  } else {
+    std::fprintf(stderr, "vellumpad: %s\n", text.c_str());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,6 +223,9 @@ class UpdateScope {
 // The stored properties of the main window, in the order they are written.
 
 constexpr std::string_view kMainSection = "Highlighters";
+// Newer than the layout above: read with a default when missing, and written after it.
+constexpr std::string_view kDocumentWindowsSection = "Document windows";
+constexpr std::string_view kEncodingSection = "Encoding";
 
 enum class PropKind { kAttribute, kD4syntax, kSQLDialect, kInitialDir };
 
@@ -530,6 +553,10 @@ std::string SettingsFilePathFor(std::string_view exePath, std::string_view exten
   return std::string(besideProgram ? folder : configFolder) + "/" + name;
 }
 
+TVpSettingsReport SetSettingsReport(TVpSettingsReport report) {
+  return std::exchange(ReportReceiver(), std::move(report));
+}
+
 std::string SettingsFileName() {
   return ProgramFile(".ini");
 }
@@ -616,6 +643,37 @@ bool ReadPlacement(const TVpIniFile& ini, std::string_view section, TVpWindowPla
   return true;
 }
 
+void FitPlacementToScreens(TVpWindowPlacement& placement, const std::vector<TVpScreenArea>& areas) {
+  using Wide = std::int64_t;  // stored numbers may be anything an int holds
+  const Wide left = placement.Left;
+  const Wide top = placement.Top;
+  Wide width = std::max<Wide>(Wide{placement.Right} - left, 1);
+  Wide height = std::max<Wide>(Wide{placement.Bottom} - top, 1);
+  const TVpScreenArea* target = nullptr;
+  Wide most = 0;
+  for (const TVpScreenArea& area : areas) {
+    if (area.Width <= 0 || area.Height <= 0) continue;
+    if (target == nullptr) target = &area;
+    const Wide across =
+        std::min(left + width, Wide{area.Left} + area.Width) - std::max(left, Wide{area.Left});
+    const Wide down =
+        std::min(top + height, Wide{area.Top} + area.Height) - std::max(top, Wide{area.Top});
+    if (across > 0 && down > 0 && across * down > most) {
+      most = across * down;
+      target = &area;
+    }
+  }
+  if (target == nullptr) return;
+  width = std::min<Wide>(width, target->Width);
+  height = std::min<Wide>(height, target->Height);
+  const Wide x = std::clamp<Wide>(left, target->Left, Wide{target->Left} + target->Width - width);
+  const Wide y = std::clamp<Wide>(top, target->Top, Wide{target->Top} + target->Height - height);
+  placement.Left = static_cast<int>(x);
+  placement.Top = static_cast<int>(y);
+  placement.Right = static_cast<int>(x + width);
+  placement.Bottom = static_cast<int>(y + height);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void WriteMainSettings(TVpIniFile& ini, const TVpMainSettings& settings,
@@ -651,12 +709,24 @@ void WriteMainSettings(TVpIniFile& ini, const TVpMainSettings& settings,
     const bool on = settings.EditorOptions.Contains(static_cast<TVpEditorOption>(option));
     ini.WriteString("Editor options", "Option" + std::to_string(option), on ? "1" : "0");
   }
+
+  if (settings.TabbedDocuments)
+    ini.WriteString(kDocumentWindowsSection, "Tabbed", "1");
+  else
+    ini.EraseSection(kDocumentWindowsSection);
+  // Like the section above, left out while it holds the default.
+  if (settings.FallbackEncoding != kDefaultFallbackCodePage)
+    ini.WriteString(kEncodingSection, "Fallback", settings.FallbackEncoding);
+  else
+    ini.EraseSection(kEncodingSection);
 }
 
 bool ReadMainSettings(const TVpIniFile& ini, TVpMainSettings& inOut,
                       TVpWindowPlacement& placementInOut, const TVpScreenInfo& screen,
                       TVpHighlighterSet& highlighters) {
-  if (ini.ReadInteger(kMainSection, "FormVersion", 0) < 0) return false;
+  const int formVersion = ini.ReadInteger(kMainSection, "FormVersion", 0);
+  if (!ini.ReadProblem().empty()) Report(ini.ReadProblem() + "; the default settings are used");
+  if (formVersion < 0) return false;
   ReadPlacement(ini, kMainSection, placementInOut, screen);
   ReadStoredProperties(ini, inOut, highlighters);
 
@@ -697,6 +767,13 @@ bool ReadMainSettings(const TVpIniFile& ini, TVpMainSettings& inOut,
       options.Include(static_cast<TVpEditorOption>(option));
   }
   inOut.EditorOptions = options;
+  inOut.TabbedDocuments =
+      ini.ReadInteger(kDocumentWindowsSection, "Tabbed", inOut.TabbedDocuments ? 1 : 0) != 0;
+  // Only a code page the program knows; anything else keeps the default.
+  if (const auto fallback =
+          TVpFileEncoding::FromName(ini.ReadString(kEncodingSection, "Fallback", ""));
+      fallback && fallback->Kind == fekCodePage)
+    inOut.FallbackEncoding = fallback->CodePage;
   return true;
 }
 
@@ -768,33 +845,100 @@ void WriteMruColors(TVpIniFile& ini, const std::vector<TColor>& colors) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+class FileCloser {
+ public:
+  explicit FileCloser(int fd) : fd_(fd) {}
+  ~FileCloser() { ::close(fd_); }
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+
+ private:
+  int fd_;
+};
+
+// Reads exactly size bytes; false at a read error or an early end of the file.
+bool ReadExactly(int fd, void* data, std::size_t size) {
+  auto* out = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::read(fd, out, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Copies the file open at fd, from its start, to copyPath in one atomic replace. Returns what
+// went wrong, or an empty text.
+std::string CopyWholeFile(int fd, const std::string& path, const std::string& copyPath) {
+  struct stat st {};
+  if (::stat(copyPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return VpFileErrorText("write", copyPath, kVpNotRegularFile);
+  if (::lseek(fd, 0, SEEK_SET) != 0) return VpFileErrorText("read", path, errno);
+  try {
+    TVpEditFileWriter writer(copyPath);
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return VpFileErrorText("read", path, errno);
+      }
+      writer.Write(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
+    writer.Commit();
+  } catch (const EVpStreamError& e) {
+    return VpFileErrorText("write", copyPath, e.ErrorCode);
+  }
+  return {};
+}
+
+}  // namespace
+
 bool LoadKeystrokesFile(const std::string& path, TVpEditKeyStrokes& keys) {
   auto fallBack = [&] {
     keys.ResetDefaults();
     return false;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fallBack();
+  int fd = -1;
+  if (const int error = VpOpenRegularFile(path, fd); error != 0) {
+    if (error != ENOENT)
+      Report(VpFileErrorText("read", path, error) + "; the default key bindings are used");
+    return fallBack();
+  }
+  FileCloser closer(fd);
+  // The defaults replace an invalid file when the bindings are saved: keep what it held.
+  auto invalid = [&] {
+    const std::string copy = path + ".bad";
+    const std::string problem = CopyWholeFile(fd, path, copy);
+    Report("\"" + path + "\" is not a valid key-binding file; " +
+           (problem.empty() ? "it was kept as \"" + copy + "\""
+                            : "no copy of it was kept (" + problem + ")") +
+           " and the default key bindings are used");
+    return fallBack();
+  };
   std::uint8_t header[TVpEditKeyStrokes::kStreamHeaderSize];
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return fallBack();
+  if (!ReadExactly(fd, header, sizeof header)) return invalid();
   const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(header[0]) |
                                                (static_cast<std::uint32_t>(header[1]) << 8) |
                                                (static_cast<std::uint32_t>(header[2]) << 16) |
                                                (static_cast<std::uint32_t>(header[3]) << 24));
   // A negative or absurd count, or a file shorter than its count, is not a list we wrote.
-  if (count < 0 || count > kMaxKeystrokes) return fallBack();
+  if (count < 0 || count > kMaxKeystrokes) return invalid();
   std::vector<std::uint8_t> data(TVpEditKeyStrokes::kStreamHeaderSize +
                                  TVpEditKeyStrokes::kStreamItemSize *
                                      static_cast<std::size_t>(count));
   std::copy(std::begin(header), std::end(header), data.begin());
-  const auto rest = static_cast<std::streamsize>(data.size() - sizeof header);
-  if (rest > 0 && !in.read(reinterpret_cast<char*>(data.data() + sizeof header), rest))
-    return fallBack();
+  if (!ReadExactly(fd, data.data() + sizeof header, data.size() - sizeof header)) return invalid();
   try {
     keys.Clear();
     keys.LoadFromStream(data);
   } catch (const std::exception&) {
-    return fallBack();
+    return invalid();
   }
   return true;
 }

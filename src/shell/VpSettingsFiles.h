@@ -4,6 +4,7 @@
 // they are fixed here and nowhere else.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "VpEdit.h"
 #include "VpEditKeyCmds.h"
 #include "VpEditTypes.h"
+#include "VpFileEncoding.h"
 #include "VpHighlighterSet.h"
 #include "VpIniFile.h"
 #include "VpRecentFiles.h"
@@ -27,6 +29,12 @@ std::string KeystrokesFileName();
 // true, else in configFolder.
 std::string SettingsFilePathFor(std::string_view exePath, std::string_view extension,
                                 bool besideProgram, std::string_view configFolder);
+
+// Receives what was wrong with a settings file found while reading it (not a regular file, not
+// readable, a key-binding file put aside as invalid); the program goes on with defaults. Without
+// a receiver of its own the text goes to the standard error stream. Returns the previous one.
+using TVpSettingsReport = std::function<void(const std::string&)>;
+TVpSettingsReport SetSettingsReport(TVpSettingsReport report);
 
 // A window's placement as the settings file keeps it. Found tells after ReadPlacement whether
 // the file held a position.
@@ -58,6 +66,16 @@ void WritePlacement(TVpIniFile& ini, std::string_view section, const TVpWindowPl
 bool ReadPlacement(const TVpIniFile& ini, std::string_view section, TVpWindowPlacement& inOut,
                    const TVpScreenInfo& screen);
 
+// A screen's usable area (without panels and docks), in window coordinates.
+struct TVpScreenArea {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+// Fits the normal rectangle of a placement into the area it overlaps most, or into the first
+// area (put the primary screen first) when it overlaps none: the size shrinks to the area's
+// first, then the rectangle moves inside it. Without areas the placement stays as it is.
+void FitPlacementToScreens(TVpWindowPlacement& placement, const std::vector<TVpScreenArea>& areas);
+
 // Every setting of the main window, initialised to what a first start has.
 struct TVpMainSettings {
   TColor DefaultBackground = 0x800000;  // navy
@@ -76,11 +94,17 @@ struct TVpMainSettings {
   TVpEditorOptions EditorOptions;          // empty on a first start
   std::vector<TVpRecentFile> RecentFiles;  // most recent first
   std::string OpenDialogInitialDir;
+  bool TabbedDocuments = false;  // the document area shows tabs, not overlapping windows
+  // The code page of files that are neither marked nor valid UTF-8.
+  std::string FallbackEncoding{kDefaultFallbackCodePage};
 };
 
 // The main window's whole state, written when it is destroyed: [Highlighters] (placement and the
 // stored highlighter properties), [MRU files], [Default colors], [Default font], [Caret type],
-// [Editor options], in that order, as one update of the file.
+// [Editor options], in that order, as one update of the file; then [Document windows] with
+// Tabbed=1 while documents show as tabs (without tabs the section is left out, so a file of
+// overlapping windows keeps the layout older runs wrote), and [Encoding] with Fallback=NAME while
+// the fallback code page is not the default one.
 void WriteMainSettings(TVpIniFile& ini, const TVpMainSettings& settings,
                        const TVpWindowPlacement& placement, const TVpScreenInfo& screen,
                        const TVpHighlighterSet& highlighters);
@@ -110,9 +134,12 @@ std::vector<TColor> ReadMruColors(const TVpIniFile& ini, int capacity);
 void WriteMruColors(TVpIniFile& ini, const std::vector<TColor>& colors);
 
 // Loads the binary key-binding file into keys. Returns false and leaves the defaults in keys
-// when the file is missing, unreadable or not a valid binding list.
+// when the file is missing, unreadable, not a regular file or not a valid binding list; all but
+// a missing file are reported. An invalid list is first copied to path + ".bad" (replacing an
+// older copy), since the defaults will take its place when the bindings are saved.
 bool LoadKeystrokesFile(const std::string& path, TVpEditKeyStrokes& keys);
-// Writes keys to the file in one atomic replace; throws EVpIniError naming the file on failure.
+// Writes keys to the file in one atomic replace; throws EVpIniError naming the file on failure,
+// also when something other than a regular file stands under the name.
 void SaveKeystrokesFile(const std::string& path, const TVpEditKeyStrokes& keys);
 
 }  // namespace vp

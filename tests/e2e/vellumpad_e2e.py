@@ -8,8 +8,10 @@ would, lets it quit and looks at the bytes on disk.
     vellumpad_e2e.py SCENARIO PATH-TO-VELLUMPAD
 """
 
+import array
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -211,8 +213,163 @@ def long_line_idle(program, folder):
         app.quit()
 
 
-SCENARIOS = {"type-save-quit": type_save_quit, "log-reloads": log_reloads,
-             "binary-roundtrip": binary_roundtrip, "long-line-idle": long_line_idle}
+def menu_copy_paste(program, folder):
+    """Copy from one document and paste into another with the Edit menu only, undo and redo the
+    paste from the menu too, save with the keyboard: the second file holds the copied text."""
+    source = os.path.join(folder, "source.txt")
+    target = os.path.join(folder, "target.txt")
+    with open(source, "wb") as f:
+        f.write(b"alpha beta\n")
+    with open(target, "wb") as f:
+        f.write(b"one\n")
+    with Display() as display:
+        app = App(display, program, folder, [source, target])
+        time.sleep(1.5)  # both document windows are there; the last one opened is active
+        # Window menu: the documents follow its fixed items, numbered from 1 in opening order.
+        app.key("alt+w")
+        app.key("1")
+        app.key("shift+End")
+        app.key("alt+e")
+        app.key("c")  # &Copy
+        app.key("alt+w")
+        app.key("2")
+        app.key("ctrl+End")
+        app.key("alt+e")
+        app.key("p")  # &Paste
+        app.key("alt+e")
+        app.key("u")  # &Undo
+        app.key("ctrl+s")
+        expect(read(target), b"one\n", "the target after undoing the paste")
+        app.key("alt+e")
+        app.key("r")  # &Redo
+        app.key("ctrl+s")
+        expect(read(target), b"onealpha beta\n", "the target after pasting from the menu")
+        expect(read(source), b"alpha beta\n", "the source, only copied from")
+        app.quit()
+
+
+def latin1_typing(program, folder):
+    """A Latin-1 file reads as Windows-1252, not as the font's script: a typed "é" is saved as
+    the one byte E9 beside the bytes that were there."""
+    path = os.path.join(folder, "latin1.txt")
+    with open(path, "wb") as f:
+        f.write(b"caf\xe9 cr\xe8me\n")
+    with Display() as display:
+        app = App(display, program, folder, [path])
+        app.key("End")
+        app.type(" \u00e9")
+        app.key("ctrl+s")
+        expect(read(path), b"caf\xe9 cr\xe8me \xe9\n", "the saved file")
+        app.quit()
+
+
+class FramebufferDisplay(Display):
+    """A virtual display that keeps its screen in a file (Xvfb's -fbdir), for reading pixels."""
+
+    def __enter__(self):
+        self.fbdir = tempfile.mkdtemp(prefix="vellumpad-fb-")
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-fbdir", self.fbdir],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.name = ":" + number
+        return self
+
+    def __exit__(self, *exc):
+        super().__exit__(*exc)
+        shutil.rmtree(self.fbdir, ignore_errors=True)
+
+    def screen(self, colour):
+        """The screen as rows of 32-bit pixel values, read from the dump file (XWD), and the
+        value of an (r, g, b) colour there."""
+        with open(os.path.join(self.fbdir, "Xvfb_screen0"), "rb") as f:
+            data = f.read()
+        fields = struct.unpack(">25I", data[:100])
+        header_size, width, height = fields[0], fields[4], fields[5]
+        little_endian, bits_per_pixel, bytes_per_line = fields[7] == 0, fields[11], fields[12]
+        masks, colours = fields[14:17], fields[19]
+        if bits_per_pixel != 32:
+            raise Failure("unexpected screen dump: %d bits a pixel" % bits_per_pixel)
+        value = sum(c << ((m & -m).bit_length() - 1) for c, m in zip(colour, masks))
+        start = header_size + colours * 12
+        rows = []
+        for y in range(height):
+            row = array.array("I", data[start + y * bytes_per_line:start + y * bytes_per_line + width * 4])
+            if little_endian != (sys.byteorder == "little"):
+                row.byteswap()
+            rows.append(row)
+        # The bits outside the colour masks are the same all over the screen (0xFF on Xvfb).
+        value |= rows[0][0] & ~(masks[0] | masks[1] | masks[2]) & 0xFFFFFFFF
+        return rows, value
+
+
+GUTTER_COLOUR = (0, 96, 144)  # the document windows' gutter
+
+
+def gutter_numbers(display):
+    """The gutter's pixels and the number of line numbers drawn in it: runs of rows with ink."""
+    rows, gutter = display.screen(GUTTER_COLOUR)
+    spans = [(y, row.index(gutter), len(row) - 1 - row[::-1].index(gutter))
+             for y, row in enumerate(rows) if gutter in row]
+    if not spans:
+        return None, 0
+    top, bottom = spans[0][0], spans[-1][0]
+    left, right = min(s[1] for s in spans), max(s[2] for s in spans)
+    area = [rows[y][left:right + 1].tolist() for y in range(top, bottom + 1)]
+    inked = [any(p != gutter for p in row) for row in area]
+    numbers = sum(1 for i, ink in enumerate(inked) if ink and (i == 0 or not inked[i - 1]))
+    return area, numbers
+
+
+def gutter_numbers_follow(program, folder):
+    """Lines typed with Return, taken back with Undo and brought back with Redo: the gutter shows
+    a number for each line at once, the same picture a repaint of the whole window gives."""
+    path = os.path.join(folder, "lines.txt")
+    with open(path, "wb") as f:
+        f.write(b"first\n")
+    with FramebufferDisplay() as display:
+        app = App(display, program, folder, [path])
+        wait_for(lambda: gutter_numbers(display)[1] == 1, "the document's gutter")
+
+        def shown(lines, what):
+            area, numbers = gutter_numbers(display)
+            if numbers != lines:
+                raise Failure("%s: the gutter shows %d line numbers, not %d" % (what, numbers, lines))
+            return area
+
+        app.key("ctrl+End")
+        for _ in range(6):
+            app.key("Return")
+            app.type("x")
+        time.sleep(1.0)
+        typed = shown(7, "after typing six lines")
+        # Taken off the screen and put back, the window is painted whole: the same gutter.
+        app.xdotool("windowunmap", "--sync", app.window)
+        app.xdotool("windowmap", "--sync", app.window)
+        time.sleep(1.0)
+        if shown(7, "after a repaint of everything") != typed:
+            raise Failure("the gutter painted while typing differs from the one painted whole")
+        app.xdotool("windowfocus", "--sync", app.window)
+        time.sleep(0.5)
+        app.key("ctrl+z", "ctrl+z")  # the last "x", then its line
+        shown(6, "after undoing a line")
+        app.key("shift+ctrl+z", "shift+ctrl+z")
+        shown(7, "after redoing it")
+        app.key("ctrl+s")
+        expect(read(path), b"first\n" + b"x\n" * 6, "the saved file")
+        app.quit()
+
+
+SCENARIOS = {"latin1-typing": latin1_typing, "type-save-quit": type_save_quit, "log-reloads": log_reloads,
+             "binary-roundtrip": binary_roundtrip, "long-line-idle": long_line_idle,
+             "menu-copy-paste": menu_copy_paste,
+             "gutter-numbers": gutter_numbers_follow}
 
 
 def main():

@@ -33,45 +33,74 @@ TEST(HighlighterSetTest, InstancesFollowTheTableWithTheirNamesAndFilters) {
   EXPECT_EQ(set.ByShortName("text")->LanguageName(), "Text file");
 }
 
-// Expectations hold for whichever languages are built: each case lists, in creation order, the
-// languages whose filter contains the pattern; the first one that is built must be chosen.
-TEST(HighlighterSetTest, FindHighlighterTakesTheFirstFilterContainingTheExtension) {
-  const std::vector<std::string> anyFilter = {"dfm", "ini", "inno", "java",  "js",  "vbs",
-                                              "bat", "pas", "perl", "php",   "sql", "asm",
-                                              "css", "cpp", "vb",   "multi", "text"};
+// The choice by file name: the extension must equal one whole mask of a filter (the description
+// and parts of longer masks do not count), letters in any case; the first instance in creation
+// order wins; a name without an extension gets nothing.
+TEST(HighlighterSetTest, FindHighlighterMatchesTheExtensionAgainstWholeMasks) {
   struct Case {
     std::string file;
-    std::vector<std::string> candidates;
+    std::string language;  // short name; empty: no highlighter
   };
   const Case cases[] = {
-      {"a.cpp", {"cpp"}},
-      {"A.CPP", {"cpp"}},
-      {"a.h", {"cpp", "multi"}},
-      {"a.hpp", {"cpp"}},
-      {"/src/dir.d/a.hpp", {"cpp"}},
-      {"a.c", {"perl", "css", "cpp"}},  // "*.cgi", "*.css", "*.cpp"
-      {"a.inc", {"pas", "php"}},
-      {"a.htm", {"multi"}},
-      {"a.html", {"multi"}},
-      {"a.ASM", {"asm"}},
-      {"a.asm", {"asm"}},
-      {"notes.txt", {"text"}},
-      {"a.xml", {}},
-      {"a.log", {}},
-      {"a.tar.gz", {}},
-      {"Makefile", anyFilter},
-      {"/src/dir.d/Makefile", anyFilter},  // the dot of a folder is no extension
-      {"a.", anyFilter},
+      {"a.cpp", "cpp"},
+      {"A.CPP", "cpp"},
+      {"a.h", "cpp"},  // not "*.htm" of the HTML filter
+      {"a.hpp", "cpp"},
+      {"/src/dir.d/a.hpp", "cpp"},
+      {"a.c", ""},  // not "*.cgi", "*.css" or "*.cpp"
+      {"a.p", ""},  // not "*.pas", "*.pl" or "*.php"
+      {"a.pas", "pas"},
+      {"a.inc", "pas"},  // Pascal and PHP both list it; Pascal comes first
+      {"a.php3", "php"},
+      {"a.php", "php"},
+      {"a.htm", "multi"},
+      {"a.HTML", "multi"},
+      {"a.ASM", "asm"},
+      {"a.asm", "asm"},
+      {"notes.txt", "text"},
+      {"a.dfm", "dfm"},
+      {"x.tar.gz", ""},
+      {"archive.cpp.txt", "text"},  // only the last extension counts
+      {"a.xml", ""},
+      {"a.log", ""},
+      {"a.files", ""},  // a description word ("files") is no mask
+      {"a.", ""},
+      {"README", ""},
+      {"Makefile", ""},
+      {"/src/dir.d/Makefile", ""},  // the dot of a folder is no extension
+      {".bashrc", ""},
+      {".cpp", "cpp"},  // what the highlighter box names an untitled C++ document
   };
   TVpHighlighterSet set;
   for (const Case& c : cases) {
     TVpCustomHighlighter* expected = nullptr;
-    for (const std::string& name : c.candidates)
-      if ((expected = set.ByShortName(name)) != nullptr) break;
+    if (!c.language.empty()) {
+      ASSERT_NE(TVpHighlighterSet::EntryByShortName(c.language), nullptr) << c.language;
+      expected = set.ByShortName(c.language);
+      if (expected == nullptr) continue;  // that language is not built
+    }
     TVpCustomHighlighter* got = set.FindHighlighter(c.file);
     EXPECT_EQ(got, expected) << c.file << ": got " << (got ? got->Name() : "none") << ", expected "
                              << (expected ? expected->Name() : "none");
   }
+}
+
+// A filter whose masks are set at run time: the same rule over any masks, spaces around them
+// ignored, and an instance without a filter never chosen.
+TEST(HighlighterSetTest, FindHighlighterReadsTheMasksOfTheCurrentFilters) {
+  TVpHighlighterSet set;
+  TVpCustomHighlighter* text = set.ByShortName("text");
+  TVpCustomHighlighter* cpp = set.ByShortName("cpp");
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(cpp, nullptr);
+  text->SetDefaultFilter("Text and logs (*.log, *.c)|*.txt; *.LOG ;*.text");
+  EXPECT_EQ(set.FindHighlighter("run.log"), text);
+  EXPECT_EQ(set.FindHighlighter("a.TEXT"), text);
+  EXPECT_EQ(set.FindHighlighter("a.c"), nullptr);  // only named in the description
+  cpp->SetDefaultFilter("C files|*.c;*.cpp");
+  EXPECT_EQ(set.FindHighlighter("a.c"), cpp);
+  cpp->SetDefaultFilter("");
+  EXPECT_EQ(set.FindHighlighter("a.cpp"), nullptr);
 }
 
 }  // namespace

@@ -2,11 +2,17 @@
 // keep them, and the key-binding file.
 #include "VpSettingsFiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <filesystem>
+#include <future>
 
 #include "VpHighlighterCpp.h"
 #include "VpHighlighterInno.h"
@@ -462,6 +468,35 @@ std::string Le32(std::uint32_t v) {
           static_cast<char>(v >> 24)};
 }
 
+// Collects what the settings code reports while it lives.
+class ReportRecorder {
+ public:
+  ReportRecorder()
+      : previous_(SetSettingsReport([this](const std::string& text) { texts.push_back(text); })) {}
+  ~ReportRecorder() { SetSettingsReport(previous_); }
+  ReportRecorder(const ReportRecorder&) = delete;
+  ReportRecorder& operator=(const ReportRecorder&) = delete;
+
+  std::vector<std::string> texts;
+
+ private:
+  TVpSettingsReport previous_;
+};
+
+// Runs f on another thread; when it has not returned after a few seconds it is stuck in an open
+// of the FIFO: a writer opened here lets it go, and the test fails.
+template <class F>
+void WithoutBlockingOn(const std::string& fifo, F&& f) {
+  auto done = std::async(std::launch::async, std::forward<F>(f));
+  if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return done.get();
+  ADD_FAILURE() << "blocked on " << fifo;
+  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  }
+  done.get();
+}
+
 TEST(KeystrokesFileTest, AListComesBackExactly) {
   TempDir dir;
   const std::string path = dir.File("vellumpad.kst");
@@ -501,6 +536,7 @@ TEST(KeystrokesFileTest, ABadFileLeavesTheDefaultsQuickly) {
       {"claims a negative count", Le32(0xFFFFFFFFu) + oneItem},
       {"cut inside the second item", Le32(2) + oneItem + "\x01\x02\x03"},
   };
+  ReportRecorder reports;
   for (const auto& c : cases) {
     WriteFile(path, c.bytes);
     TVpEditKeyStrokes keys;
@@ -509,12 +545,79 @@ TEST(KeystrokesFileTest, ABadFileLeavesTheDefaultsQuickly) {
     EXPECT_FALSE(LoadKeystrokesFile(path, keys)) << c.name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
     EXPECT_EQ(Bytes(keys), Bytes(defaults)) << c.name;
+    // Kept aside, since the defaults replace it when the bindings are saved.
+    EXPECT_EQ(ReadFile(path + ".bad"), c.bytes) << c.name;
+    EXPECT_EQ(ReadFile(path), c.bytes) << c.name;
   }
+  EXPECT_EQ(reports.texts.size(), std::size(cases));
   TVpEditKeyStrokes keys;
   EXPECT_FALSE(LoadKeystrokesFile(dir.File("missing.kst"), keys));
   EXPECT_EQ(Bytes(keys), Bytes(defaults));
   EXPECT_FALSE(LoadKeystrokesFile(dir.Path().string(), keys));  // a folder
   EXPECT_EQ(Bytes(keys), Bytes(defaults));
+}
+
+TEST(KeystrokesFileTest, OneCopyOfAnInvalidFileIsKeptAndNothingElseIsCopied) {
+  TempDir dir;
+  const std::string path = dir.File("vellumpad.kst");
+  const std::string bad = path + ".bad";
+  ReportRecorder reports;
+  TVpEditKeyStrokes keys;
+
+  // A valid file and a missing one make no copy and no report.
+  TVpEditKeyStrokes defaults;
+  defaults.ResetDefaults();
+  SaveKeystrokesFile(path, defaults);
+  EXPECT_TRUE(LoadKeystrokesFile(path, keys));
+  EXPECT_FALSE(LoadKeystrokesFile(dir.File("missing.kst"), keys));
+  EXPECT_FALSE(std::filesystem::exists(bad));
+  EXPECT_TRUE(reports.texts.empty());
+
+  WriteFile(bad, "an older copy");
+  const std::string invalid = Le32(3) + "garbage";
+  WriteFile(path, invalid);
+  EXPECT_FALSE(LoadKeystrokesFile(path, keys));
+  EXPECT_EQ(ReadFile(bad), invalid);
+  ASSERT_EQ(reports.texts.size(), 1u);
+  EXPECT_NE(reports.texts[0].find("\"" + bad + "\""), std::string::npos) << reports.texts[0];
+  SaveKeystrokesFile(path, keys);  // the defaults, as at exit
+  EXPECT_TRUE(LoadKeystrokesFile(path, keys));
+  EXPECT_EQ(ReadFile(bad), invalid);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"vellumpad.kst", "vellumpad.kst.bad"}));
+
+  // Where the copy cannot go, the report says so and the defaults still load.
+  std::filesystem::remove(bad);
+  std::filesystem::create_directory(bad);
+  reports.texts.clear();
+  WriteFile(path, invalid);
+  EXPECT_FALSE(LoadKeystrokesFile(path, keys));
+  EXPECT_EQ(Bytes(keys), Bytes(defaults));
+  ASSERT_EQ(reports.texts.size(), 1u);
+  EXPECT_NE(reports.texts[0].find("no copy"), std::string::npos) << reports.texts[0];
+}
+
+TEST(KeystrokesFileTest, AFifoIsNeitherReadNorReplaced) {
+  TempDir dir;
+  const std::string fifo = dir.File("vellumpad.kst");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ReportRecorder reports;
+  TVpEditKeyStrokes defaults;
+  defaults.ResetDefaults();
+  TVpEditKeyStrokes keys;
+  WithoutBlockingOn(fifo, [&] {
+    EXPECT_FALSE(LoadKeystrokesFile(fifo, keys));
+    EXPECT_THROW(SaveKeystrokesFile(fifo, defaults), EVpIniError);
+  });
+  EXPECT_EQ(Bytes(keys), Bytes(defaults));
+  ASSERT_EQ(reports.texts.size(), 1u);
+  EXPECT_NE(reports.texts[0].find("\"" + fifo + "\": it is not a regular file"), std::string::npos)
+      << reports.texts[0];
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_FALSE(std::filesystem::exists(fifo + ".bad"));
 }
 
 TEST(KeystrokesFileTest, AFailedSaveKeepsTheOldFile) {
@@ -525,6 +628,53 @@ TEST(KeystrokesFileTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_THROW(SaveKeystrokesFile(dir.File("taken.kst"), keys), EVpIniError);
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("taken.kst")));
   EXPECT_THROW(SaveKeystrokesFile(dir.File("none/x.kst"), keys), EVpIniError);
+}
+
+TEST_F(SettingsTest, ASettingsFileThatIsAFifoIsReportedAndGivesTheDefaults) {
+  ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+  ReportRecorder reports;
+  TVpMainSettings settings;
+  WithoutBlockingOn(path_, [&] { settings = ReadBack(set_); });
+  EXPECT_TRUE(SameSettings(settings, TVpMainSettings{}));
+  EXPECT_FALSE(placement_.Found);
+  ASSERT_EQ(reports.texts.size(), 1u);
+  EXPECT_NE(reports.texts[0].find("\"" + path_ + "\": it is not a regular file"), std::string::npos)
+      << reports.texts[0];
+  WithoutBlockingOn(path_, [&] {
+    EXPECT_THROW(WriteMainSettings(ini_, settings, MainPlacement(), {}, set_), EVpIniError);
+  });
+  EXPECT_TRUE(std::filesystem::is_fifo(path_));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(FitPlacementTest, TheRectangleShrinksToItsScreenFirstAndThenMovesOntoIt) {
+  const TVpScreenArea primary{0, 30, 1920, 1050};  // a panel along the top
+  const TVpScreenArea right{1920, 0, 1280, 1024};
+  struct Case {
+    const char* name;
+    std::array<int, 4> stored;  // left, top, right, bottom
+    std::array<int, 4> fitted;
+  } cases[] = {
+      {"fits: unchanged", {100, 100, 900, 700}, {100, 100, 900, 700}},
+      {"far too big", {0, 0, 40000, 40000}, {0, 30, 1920, 1080}},
+      {"under the panel", {10, 0, 810, 600}, {10, 30, 810, 630}},
+      {"mostly on the right screen", {3000, 900, 3400, 1200}, {2800, 724, 3200, 1024}},
+      {"on no screen: the primary", {-9000, -9000, -8000, -8500}, {0, 30, 1000, 530}},
+      {"extremes", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 30, 1920, 1080}},
+      {"no height", {5, 500, 605, 500}, {5, 500, 605, 501}},
+  };
+  for (const Case& c : cases) {
+    TVpWindowPlacement p;
+    p.Left = c.stored[0], p.Top = c.stored[1], p.Right = c.stored[2], p.Bottom = c.stored[3];
+    FitPlacementToScreens(p, {primary, right});
+    EXPECT_EQ((std::array<int, 4>{p.Left, p.Top, p.Right, p.Bottom}), c.fitted) << c.name;
+  }
+  TVpWindowPlacement p;
+  p.Left = 1, p.Top = 2, p.Right = 50000, p.Bottom = 60000;
+  FitPlacementToScreens(p, {});
+  EXPECT_EQ((std::array<int, 4>{p.Left, p.Top, p.Right, p.Bottom}),
+            (std::array<int, 4>{1, 2, 50000, 60000}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -134,7 +134,7 @@ class Colors2UnitTest : public QObject {
 void Colors2UnitTest::opensOnTheFontEntryWithEveryLanguageSorted() {
   auto dlg = OpenDialog();
   QVERIFY(dlg);
-  QCOMPARE(dlg->windowTitle(), QStringLiteral("Dialog"));
+  QCOMPARE(dlg->windowTitle(), QStringLiteral("Editor colors"));
   // Every language once, the plain HTML one included and the multi-highlighter left out.
   QCOMPARE(ListTexts(dlg->lbHighlighters),
            QStringList({" Default  font", " Default colors", "C++", "Cascading Stylesheets",

@@ -1,6 +1,7 @@
 // Nothing the user has is replaced or thrown away without a question: Save As onto an existing
-// file or onto a file open in another window, Reload and the outside-change question over unsaved
-// edits, saves that fail, reads that fail, and the word about binary files.
+// file or onto a file open in another window, Save or Save As onto a read-only file, Reload and
+// the outside-change question over unsaved edits, saves that fail, reads that fail, and the word
+// about binary files.
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QMdiArea>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "MainWindowTestSupport.h"
+#include "VpFileProtection.h"
 
 using namespace vp;
 using vp::test::ShellTestEnv;
@@ -90,6 +92,8 @@ class FileSafetyTest : public QObject {
   void saveAsOntoAFileOpenElsewhereIsRefused();
   void failedSaveAsChangesNothing_data();
   void failedSaveAsChangesNothing();
+  void readOnlyFileIsReplacedOnlyWhenTheUserSaysSo_data();
+  void readOnlyFileIsReplacedOnlyWhenTheUserSaysSo();
   void reloadAsksBeforeDiscardingEdits_data();
   void reloadAsksBeforeDiscardingEdits();
   void outsideChangeWarnsAboutEdits_data();
@@ -240,6 +244,65 @@ void FileSafetyTest::failedSaveAsChangesNothing() {
   main_->FileSave();
   QVERIFY(env_->TakeMessages().isEmpty());
   QCOMPARE(ShellTestEnv::Read(a), std::string(edited ? "xint a;\n" : "int a;\n"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// read-only files
+
+void FileSafetyTest::readOnlyFileIsReplacedOnlyWhenTheUserSaysSo_data() {
+  QTest::addColumn<bool>("saveAs");   // Save As onto another read-only file instead of Save
+  QTest::addColumn<bool>("foreign");  // the replacement cannot keep the file's owner
+  QTest::addColumn<bool>("yes");
+
+  QTest::newRow("Save, No") << false << false << false;
+  QTest::newRow("Save, Yes") << false << false << true;
+  QTest::newRow("Save, another's file, No") << false << true << false;
+  QTest::newRow("Save, another's file, Yes") << false << true << true;
+  // One question, about the file being read-only, instead of the one about replacing it.
+  QTest::newRow("Save As, No") << true << false << false;
+  QTest::newRow("Save As, Yes") << true << false << true;
+}
+
+void FileSafetyTest::readOnlyFileIsReplacedOnlyWhenTheUserSaysSo() {
+  QFETCH(bool, saveAs);
+  QFETCH(bool, foreign);
+  QFETCH(bool, yes);
+
+  TfrmEditor* doc = Open("a.txt", "mine\n");
+  QVERIFY(doc != nullptr);
+  Type(doc, "new ");
+  const std::string path = env_->Path(saveAs ? "b.txt" : "a.txt");
+  if (saveAs) {
+    ShellTestEnv::Write(path, "theirs\n");
+    SaveAsAnswers(path);
+  }
+  const std::string before = ShellTestEnv::Read(path);
+  // The mode bits make the file read-only even for a user whom permissions do not stop.
+  QCOMPARE(::chmod(path.c_str(), 0444), 0);
+  // Another user's file cannot be had here: the check plays it.
+  TVpWriteAccessCheck previous;
+  if (foreign)
+    previous = SetWriteAccessCheck([](const std::string&) {
+      return std::optional<TVpWriteAccess>(TVpWriteAccess{true, false});
+    });
+  env_->replies = {yes ? QMessageBox::Yes : QMessageBox::No};
+  if (saveAs)
+    main_->FileSaveAs();
+  else
+    main_->FileSave();
+  if (foreign) SetWriteAccessCheck(previous);
+
+  const ShownMessage asked = OnlyMessage();
+  QCOMPARE(asked.Kind, TVpMessageKind::Confirmation);
+  QCOMPARE(asked.Text, "\"" + Q(path) + "\" is read-only. Replace it anyway?" +
+                           (foreign ? " The file will then belong to you." : ""));
+  QCOMPARE(asked.Default, QMessageBox::No);
+  QCOMPARE(ShellTestEnv::Read(path), yes ? std::string("new mine\n") : before);
+  QCOMPARE(doc->Editor().Modified(), !yes);
+  QCOMPARE(doc->FileName(), yes ? path : env_->Path("a.txt"));
+  struct stat st {};
+  QCOMPARE(::stat(path.c_str(), &st), 0);
+  QCOMPARE(st.st_mode & 07777, 0444u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -411,7 +474,8 @@ void FileSafetyTest::binaryFileIsPointedOutOnce() {
   TfrmEditor* text = Open("notes.txt", "plain\n");
   QVERIFY(text != nullptr);
   QCOMPARE(main_->statusBar()->currentMessage(), QString());
-  QCOMPARE(main_->OpenFilesTree()->topLevelItem(0)->toolTip(0), Q(env_->Path("notes.txt")));
+  QCOMPARE(main_->OpenFilesTree()->topLevelItem(0)->toolTip(0),
+           Q(env_->Path("notes.txt")) + "\nEncoding: UTF-8");
 
   TfrmEditor* doc = Open("prog", bytes);
   QVERIFY(doc != nullptr);
@@ -419,7 +483,7 @@ void FileSafetyTest::binaryFileIsPointedOutOnce() {
   QCOMPARE(main_->statusBar()->currentMessage(), TfrmMain::BinaryFileNotice(path));
   QVERIFY(main_->statusBar()->currentMessage().contains(Q(path)));
   QCOMPARE(main_->OpenFilesTree()->topLevelItem(1)->toolTip(0),
-           Q(path) + "\n" + TfrmMain::kBinaryFileHint);
+           Q(path) + "\nEncoding: windows-1252\n" + TfrmMain::kBinaryFileHint);
   QVERIFY(env_->TakeMessages().isEmpty());  // nothing to answer
 
   // Reloading the same window does not say it again; the hint stays.
@@ -428,7 +492,7 @@ void FileSafetyTest::binaryFileIsPointedOutOnce() {
   main_->FileReload();
   QCOMPARE(main_->statusBar()->currentMessage(), QString());
   QCOMPARE(main_->OpenFilesTree()->topLevelItem(1)->toolTip(0),
-           Q(path) + "\n" + TfrmMain::kBinaryFileHint);
+           Q(path) + "\nEncoding: windows-1252\n" + TfrmMain::kBinaryFileHint);
   main_->FileSave();
   QCOMPARE(ShellTestEnv::Read(path), bytes);
 }

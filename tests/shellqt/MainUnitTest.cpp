@@ -13,6 +13,7 @@
 
 #include "MainWindowTestSupport.h"
 #include "VpHighlighterSQL.h"
+#include "VpQtKeys.h"
 
 using namespace vp;
 using vp::test::ShellTestEnv;
@@ -140,18 +141,45 @@ void MainUnitTest::menusHoldTheirCommandsWithShortcuts() {
   }
   QCOMPARE(menus,
            QStringList({"&File: &New (Ctrl+N), &Open (Ctrl+O), &Reopen, Open in &folder "
-                        "(Ctrl+Shift+O), &Save (Ctrl+S), Save &As..., -, Reload (Ctrl+F5), -, "
+                        "(Ctrl+Shift+O), &Save (Ctrl+S), Save &As..., -, Reload (Ctrl+F5), "
+                        "Reopen with &encoding, Save with encodin&g, -, "
                         "&Close (Ctrl+F4), Close all, -, E&xit",
-                        "&Edit: Cu&t (Ctrl+X), &Copy (Ctrl+C), &Paste (Ctrl+V), -, Find (Ctrl+F), "
-                        "Replace (Ctrl+R), Find next (F3), Find prev (Shift+F3)",
+                        // The edit commands name the editor's keys but take none of them: the
+                        // editor keeps its own bindings.
+                        "&Edit: &Undo\tCtrl+Z, &Redo\tShift+Ctrl+Z, -, Cu&t\tCtrl+X, "
+                        "&Copy\tCtrl+C, &Paste\tCtrl+V, Select &All\tCtrl+A, -, Find (Ctrl+F), "
+                        "Replace (Ctrl+R), Find next (F3), Find prev (Shift+F3), -, "
+                        "&Go to line... (Ctrl+G)",
                         "&Options: Editor colors, &Editor options, Editor &keystrokes",
                         "&Window: &Cascade, Tile &Horizontally, Tile &Vertically, &Minimize All, "
-                        "&Arrange All",
+                        "&Arrange All, -, &Tabbed documents",
                         "&Help: &About..."}));
-  QCOMPARE(MenuCaptions(main->PopupMenu()),
-           QStringList({"&Save", "&Close", "Reload", "-", "&Copy", "Cu&t", "&Paste", "-", "Find",
-                        "Replace", "Find next", "Find prev", "-", "Editor colors",
-                        "&Editor options", "Editor &keystrokes"}));
+  QCOMPARE(MenuCaptions(main->PopupMenu()), QStringList({"&Save",
+                                                         "&Close",
+                                                         "Reload",
+                                                         "-",
+                                                         "&Undo\tCtrl+Z",
+                                                         "&Redo\tShift+Ctrl+Z",
+                                                         "-",
+                                                         "&Copy\tCtrl+C",
+                                                         "Cu&t\tCtrl+X",
+                                                         "&Paste\tCtrl+V",
+                                                         "Select &All\tCtrl+A",
+                                                         "-",
+                                                         "Find",
+                                                         "Replace",
+                                                         "Find next",
+                                                         "Find prev",
+                                                         "-",
+                                                         "Editor colors",
+                                                         "&Editor options",
+                                                         "Editor &keystrokes"}));
+  // Go to line takes a key no default binding uses.
+  TVpEditKeyStrokes defaults;
+  defaults.ResetDefaults();
+  const QKeyCombination gotoKey = main->aGotoLine->shortcut()[0];
+  const TVpKeyPress press = VpKeyFromQt(gotoKey.key(), gotoKey.keyboardModifiers());
+  QCOMPARE(defaults.FindKeycode(press.Key, TVpShiftState::FromBits(press.Shift)), -1);
   QCOMPARE(MenuCaptions(main->RecentFilesMenu()), QStringList({"Cleanup &MRU list"}));
 }
 
@@ -269,11 +297,11 @@ void MainUnitTest::commandLineOpensInOrderAndReportsBadArguments() {
   QCOMPARE(DocumentNames(*main), QStringList({QString::fromStdString(env.Path("b.cpp")),
                                               QString::fromStdString(env.Path("a.sql")),
                                               QString::fromStdString(env.Path("empty.txt"))}));
-  QCOMPARE(
-      env.TakeMessages(),
-      QStringList(
-          {"Error: File \"" + QString::fromStdString(env.Path("missing.txt")) + "\" not exists",
-           "Error: File \"" + QString::fromStdString(env.Path("folder")) + "\" not exists"}));
+  QCOMPARE(env.TakeMessages(),
+           QStringList({"Error: File \"" + QString::fromStdString(env.Path("missing.txt")) +
+                            "\" not exists",
+                        "Error: \"" + QString::fromStdString(env.Path("folder")) +
+                            "\" is a folder, not a file"}));
   QCOMPARE(TreeTexts(main->OpenFilesTree()), QStringList({"b.cpp", "a.sql", "empty.txt"}));
   QCOMPARE(main->Documents()[0]->Editor().Text(), std::string("int b;\r\n"));
   QVERIFY(!main->Documents()[2]->Editor().Modified());
@@ -651,8 +679,6 @@ void MainUnitTest::commandStatesFollowTheActiveDocument() {
   QVERIFY(!main->aSave->isEnabled());
   QVERIFY(main->aReload->isEnabled() && main->aSaveAs->isEnabled() && main->aFind->isEnabled());
   QVERIFY(main->HighlighterBox()->isEnabled());
-  // The editor is no standard text field: the clipboard commands stay off in a document.
-  QVERIFY(!main->aCopy->isEnabled() && !main->aPaste->isEnabled());
 
   TfrmEditor* fresh = main->NewDocument();
   main->IdleWork();  // a new document counts as modified after the first idle moment

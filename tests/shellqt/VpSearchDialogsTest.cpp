@@ -389,7 +389,7 @@ void VpSearchDialogsTest::placeForMatchStaysOnScreen() {
 void VpSearchDialogsTest::confirmWordsTheQuestion() {
   TConfirmReplaceDialog c;
   c.PlaceForMatch(QRect(0, 0, 800, 600), 10, 10, 26, "<b>x</b> & \"y\"");
-  QCOMPARE(c.lblConfirmation->text(), QString("Replace this occurence of \"<b>x</b> & \"y\"\"?"));
+  QCOMPARE(c.lblConfirmation->text(), QString("Replace this occurrence of \"<b>x</b> & \"y\"\"?"));
   QCOMPARE(c.lblConfirmation->textFormat(), Qt::PlainText);
   // The dialog keeps its designed size whatever the text.
   const QSize size = c.size();

@@ -192,7 +192,9 @@ void TCustomVpEdit::SetCaretAndSelection(TVpEditPosition caret, TVpEditPosition 
 void TCustomVpEdit::MoveCaretAndSelection(TVpEditPosition from, TVpEditPosition to, bool extend) {
   IncUpdateLock();
   if (extend) {
-    if (!HasSelection()) SetSelAnchor(from);
+    // Only a selection that has not begun yet starts at `from`. A column block zero columns wide
+    // (a straight vertical move) selects nothing but has begun: its anchor stays.
+    if (selAnchor_ == selHead_) SetSelAnchor(from);
     SetSelHead(to);
   } else {
     SetSelAnchor(to);
@@ -368,6 +370,10 @@ void TCustomVpEdit::InvalidateAll() {
 void TCustomVpEdit::DecUpdateLock() {
   if (updateLock_ > 0) --updateLock_;
   if (updateLock_ == 0) filledEmpty_ = false;
+  if (updateLock_ == 0 && commandEndPending_ != 0) {
+    NoteCommandEnd(commandEndPending_);
+    commandEndPending_ = 0;
+  }
   if (updateLock_ != 0 || !WindowExists()) return;
   if (!inBatch_ && !batchRect_.Empty()) {
     platform_->InvalidateRect(batchRect_);
@@ -741,12 +747,33 @@ void TCustomVpEdit::UndoListAdded(TVpEditUndoList& list) {
   }
   SetModified(undoList_->CanUndo() || undoList_->FullUndoImpossible());
   if (&list == undoList_.get() && !redoing_) redoList_->ClearList();
+  if (&list == undoList_.get() && !ignoreCommandEnds_) {
+    if (const TVpEditUndoItem* item = undoList_->PeekItem()) {
+      NoteCommandEnd(item->GroupNumber);
+      if (updateLock_ > 0) commandEndPending_ = item->GroupNumber;
+    }
+  }
   if (OnChange) OnChange(*this);
+}
+
+void TCustomVpEdit::NoteCommandEnd(std::int32_t group) {
+  commandEnds_[group] = {CaretXY(), selAnchor_, selHead_};
+  // Groups that left both lists are forgotten now and then.
+  const auto live = static_cast<std::size_t>(undoList_->ItemCount() + redoList_->ItemCount());
+  if (commandEnds_.size() <= 2 * live + 64) return;
+  std::unordered_map<std::int32_t, CommandEnd> kept;
+  for (TVpEditUndoList* list : {undoList_.get(), redoList_.get()})
+    for (int i = 0; i < list->ItemCount(); ++i)
+      if (auto it = commandEnds_.find(list->Item(i).GroupNumber); it != commandEnds_.end())
+        kept.insert(*it);
+  commandEnds_ = std::move(kept);
 }
 
 void TCustomVpEdit::ClearUndo() {
   undoList_->ClearList();
   redoList_->ClearList();
+  commandEnds_.clear();
+  commandEndPending_ = 0;
 }
 
 }  // namespace vp

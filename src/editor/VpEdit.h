@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "VpEditCanvas.h"
@@ -233,6 +234,10 @@ class TCustomVpEdit : public TVpObject {
   void SetSelTextPrimitive(TVpSelectionMode mode, std::string_view text, int* width = nullptr);
   void PutLineTrimmed(int index, std::string_view text);
   int LeadingBlankCount(std::string_view text) const;
+  // Auto indentation of a line break: the screen width of a model line's leading blanks, and the
+  // blanks a new line after it starts with.
+  int IndentCells(std::string_view model) const;
+  std::string IndentFor(std::string_view model) const;
   void InsertBlock(TVpEditPosition from, TVpEditPosition to, std::string_view text);
   // Breaks the line at the caret; keep = the caret stays where it was (insert line).
   void LineBreak(bool keep);
@@ -438,6 +443,22 @@ class TCustomVpEdit : public TVpObject {
 
   void UndoItem();
   void RedoItem();
+  // Where each recorded command left the caret and the selection, by undo group (the number
+  // stays with the group through undo and redo). A redo puts them back there: the entries' own
+  // rules cannot, as a command's group may end with entries that do not move the caret (the
+  // trailing blanks trimmed after its edit). A group recorded under the update lock is noted
+  // when the lock ends, as the command is done then.
+  struct CommandEnd {
+    TVpEditPosition Caret;
+    TVpEditPosition Anchor;
+    TVpEditPosition Head;
+  };
+  std::unordered_map<std::int32_t, CommandEnd> commandEnds_;
+  std::int32_t commandEndPending_ = 0;
+  // Undo and redo record no command of their own; nor do the replacements of a line made in one
+  // go, which never move the caret: their redo keeps the entries' rules.
+  bool ignoreCommandEnds_ = false;
+  void NoteCommandEnd(std::int32_t group);
 
   // commands
   void MoveCaretHorz(int dx, bool extend);

@@ -21,6 +21,22 @@ class UpdateLockScope {
   TCustomVpEdit& e_;
 };
 
+// One undo group for a scope, none while a redo runs (its entries join the group redone).
+class CommandGroup {
+ public:
+  CommandGroup(TVpEditUndoList& list, bool redoing) : list_(redoing ? nullptr : &list) {
+    if (list_) list_->BeginBlock();
+  }
+  ~CommandGroup() {
+    if (list_) list_->EndBlock();
+  }
+  CommandGroup(const CommandGroup&) = delete;
+  CommandGroup& operator=(const CommandGroup&) = delete;
+
+ private:
+  TVpEditUndoList* list_;
+};
+
 }  // namespace
 
 void TCustomVpEdit::CommandProcessor(TVpEditorCommand command, char ch, const void* data) {
@@ -160,6 +176,8 @@ void TCustomVpEdit::DeleteRange(TVpEditPosition anchor, TVpEditPosition head, TV
   selectionMode_ = smNormal;
   selAnchor_ = anchor;
   selHead_ = head;
+  // The blanks trimmed after the deletion belong to it: one undo takes back both.
+  CommandGroup group(*undoList_, redoing_);
   ForgetTrims();
   undoList_->AddChange(kind, entryStart, smNormal, RecordedText(), entryEnd);
   {
@@ -175,6 +193,7 @@ void TCustomVpEdit::DeleteRange(TVpEditPosition anchor, TVpEditPosition head, TV
 }
 
 void TCustomVpEdit::DeleteSelectionCommand() {
+  CommandGroup group(*undoList_, redoing_);
   ForgetTrims();
   RecordSelectionDeletion(selAnchor_ < selHead_ ? ukDeleteSel : ukDeleteFwdSel);
   {

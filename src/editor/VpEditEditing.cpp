@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <utility>
 
 #include "VpEdit.h"
 #include "VpTextEncoding.h"
@@ -56,6 +57,19 @@ class EditScope {
   }
   EditScope(const EditScope&) = delete;
   EditScope& operator=(const EditScope&) = delete;
+
+ private:
+  TCustomVpEdit& edit_;
+};
+
+// Keeps the editor under the update lock for a scope: a command that moves the caret after
+// recording its change is done only when the scope ends.
+class UpdateLockScope {
+ public:
+  explicit UpdateLockScope(TCustomVpEdit& edit) : edit_(edit) { edit_.IncUpdateLock(); }
+  ~UpdateLockScope() { edit_.DecUpdateLock(); }
+  UpdateLockScope(const UpdateLockScope&) = delete;
+  UpdateLockScope& operator=(const UpdateLockScope&) = delete;
 
  private:
   TCustomVpEdit& edit_;
@@ -174,6 +188,24 @@ int TCustomVpEdit::LeadingBlankCount(std::string_view text) const {
   return n;
 }
 
+// The cells the leading blanks of a model line take on the screen, a tab reaching the next tab
+// stop; 0 without eoAutoIndent.
+int TCustomVpEdit::IndentCells(std::string_view model) const {
+  const auto blanks = static_cast<std::size_t>(LeadingBlankCount(model));
+  int cells = 0;
+  for (std::size_t i = 0; i < blanks; ++i)
+    cells += model[i] == '\t' ? tabWidth_ - cells % tabWidth_ : 1;
+  return cells;
+}
+
+// The indentation of a new line that follows a model line: the same screen width, as spaces with
+// eoTabsToSpaces, else the model's own leading blanks, tabs and all.
+std::string TCustomVpEdit::IndentFor(std::string_view model) const {
+  if (options_.Contains(eoTabsToSpaces))
+    return std::string(static_cast<std::size_t>(IndentCells(model)), ' ');
+  return std::string(model.substr(0, static_cast<std::size_t>(LeadingBlankCount(model))));
+}
+
 // ----- reading the selection ---------------------------------------------------------------------
 
 // A line's terminator in the text an undo entry keeps. As bytes, a line ending with CR followed
@@ -202,7 +234,12 @@ void TCustomVpEdit::RecordSelectionDeletion(TVpChangeReason kind) {
     if (first.Line <= LineCount())
       first.Column = std::min(first.Column, LineLength(first.Line) + 1);
   }
-  undoList_->AddChange(kind, selAnchor_, selectionMode_, RecordedText(), selHead_);
+  // A deletion recorded as made backwards runs from the head (where the caret is) to the anchor:
+  // its undo selects the text again with the caret at its start.
+  if (kind == ukDeleteFwdSel)
+    undoList_->AddChange(kind, selHead_, selectionMode_, RecordedText(), selAnchor_);
+  else
+    undoList_->AddChange(kind, selAnchor_, selectionMode_, RecordedText(), selHead_);
 }
 
 // Shown text joins lines with CR LF; recorded text keeps each line's own terminator (see
@@ -564,6 +601,11 @@ bool TCustomVpEdit::ReplaceInLine(int line, std::span<const int> columns, int le
   text.append(old.substr(from));
 
   const int grow = static_cast<int>(replace.size()) - length;
+  struct Quiet {
+    bool& flag;
+    bool old;
+    ~Quiet() { flag = old; }
+  } quiet{ignoreCommandEnds_, std::exchange(ignoreCommandEnds_, true)};
   for (std::size_t k = 0; k < columns.size(); ++k) {
     const std::size_t i = backwards ? columns.size() - 1 - k : k;
     // Replaced from left to right, a match has moved by what the ones before it added.
@@ -606,15 +648,16 @@ void TCustomVpEdit::LineBreak(bool keep) {
   const std::string t = CurrentLineText();
   const int n = static_cast<int>(t.size());
   const TVpEditPosition caret = CaretXY();
-  auto nearestIndent = [this](int fromLine) {  // nearest non-empty line at or above fromLine
+  auto nearestModel = [this](int fromLine) {  // nearest non-empty line at or above fromLine
     for (int l = fromLine; l >= 1; --l)
-      if (!lines_->View(l - 1).empty()) return LeadingBlankCount(lines_->View(l - 1));
-    return 0;
+      if (!lines_->View(l - 1).empty()) return std::string(lines_->View(l - 1));
+    return std::string();
   };
   int first;
   if (n == 0) {
     if (LineCount() == 0) lines_->Add("");
-    const int indent = nearestIndent(caret.Line - 1);
+    // Nothing is written on the empty line: the caret waits where the indentation would end.
+    const int indent = IndentCells(nearestModel(caret.Line - 1));
     undoList_->AddChange(ukLineBreak, caret, smNormal, "", caret, keep);
     if (!keep) SetCaretColumn(indent + 1);
     lines_->Insert(caret.Line - 1, "");
@@ -623,11 +666,10 @@ void TCustomVpEdit::LineBreak(bool keep) {
     first = caret.Line;
   } else if (n < caret.Column) {
     undoList_->AddChange(ukLineBreak, caret, smNormal, "", caret, keep);
-    const int indent = options_.Contains(eoAutoIndent) ? nearestIndent(caret.Line) : 0;
-    lines_->Insert(caret.Line,
-                   keep ? std::string() : std::string(static_cast<std::size_t>(indent), ' '));
+    const std::string indent = keep ? std::string() : IndentFor(nearestModel(caret.Line));
+    lines_->Insert(caret.Line, indent);
     lines_->SetLineTerminator(caret.Line, lines_->LineTerminator(caret.Line - 1));
-    if (!keep) SetCaretPos({indent + 1, caret.Line + 1});
+    if (!keep) SetCaretPos({static_cast<int>(indent.size()) + 1, caret.Line + 1});
     first = caret.Line + 1;
   } else if (caret.Column == 1) {
     lines_->Insert(caret.Line - 1, "");
@@ -636,14 +678,14 @@ void TCustomVpEdit::LineBreak(bool keep) {
     if (!keep) SetCaretLine(caret.Line + 1);
     first = caret.Line;
   } else {
-    const int indent = LeadingBlankCount(t);
+    const std::string indent = IndentFor(t);
     const std::string rest = t.substr(static_cast<std::size_t>(caret.Column - 1));
     PutLineTrimmed(caret.Line - 1,
                    std::string_view(t).substr(0, static_cast<std::size_t>(caret.Column - 1)));
     undoList_->AddChange(ukLineBreak, caret, smNormal, rest, caret, keep);
-    lines_->Insert(caret.Line, std::string(static_cast<std::size_t>(indent), ' ') + rest);
+    lines_->Insert(caret.Line, indent + rest);
     lines_->SetLineTerminator(caret.Line, lines_->LineTerminator(caret.Line - 1));
-    if (!keep) SetCaretPos({indent + 1, caret.Line + 1});
+    if (!keep) SetCaretPos({static_cast<int>(indent.size()) + 1, caret.Line + 1});
     first = caret.Line + 1;
   }
   MarksLinesInserted(first, 1);
@@ -689,6 +731,7 @@ void TCustomVpEdit::InsertTabSpaces() {
 
 void TCustomVpEdit::BlockIndent() {
   if (!HasSelection()) return;
+  UpdateLockScope lock(*this);
   const TVpEditPosition b = SelFirst(), e = SelLast(), oldCaret = CaretXY();
   const TVpSelectionMode oldMode = selectionMode_;
   const int last = e.Column == 1 ? e.Line - 1 : e.Line;
@@ -697,6 +740,7 @@ void TCustomVpEdit::BlockIndent() {
     text.append(static_cast<std::size_t>(indentWidth_), ' ');
     if (l < last) text.append("\r\n");
   }
+  UndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   {
     UndoLock lock(*undoList_, *redoList_);
@@ -711,6 +755,7 @@ void TCustomVpEdit::BlockIndent() {
 
 void TCustomVpEdit::BlockUnindent() {
   if (!HasSelection()) return;
+  UpdateLockScope lock(*this);
   const TVpEditPosition b = SelFirst(), e = SelLast(), oldCaret = CaretXY();
   const TVpSelectionMode oldMode = selectionMode_;
   const int last = e.Column == 1 ? e.Line - 1 : e.Line;
@@ -762,6 +807,7 @@ void TCustomVpEdit::CopyToClipboard() {
 void TCustomVpEdit::CutToClipboard() {
   if (!HasSelection()) return;
   CopyToClipboard();
+  UndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   RecordSelectionDeletion();
   {
@@ -777,6 +823,7 @@ bool TCustomVpEdit::CanPaste() const {
 
 void TCustomVpEdit::PasteFromClipboard() {
   if (platform_ == nullptr) return;
+  UpdateLockScope lock(*this);
   UndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   if (platform_->ClipboardHasBlock()) {
@@ -932,6 +979,8 @@ void TCustomVpEdit::LineInserted(int index) {
   knownCount_ = LineCount();
   ShiftChangedLines(index, added);
   NoteChangedLines(index - 1, index + added - 1);
+  // Every line from here down has a new number.
+  InvalidateGutterLines(index + 1, topLine_ + visibleLines_);
   InvalidateLines(index + 1, topLine_ + visibleLines_);
 }
 

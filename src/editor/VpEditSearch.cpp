@@ -205,6 +205,12 @@ int TCustomVpEdit::SearchReplace(std::string_view search, std::string_view repla
         OnReplaceText(*this, search, replace, line, c, action);
         if (action == rpaCancel) return count;
       }
+      // One replacement, its caret move included, is one command.
+      IncUpdateLock();
+      struct Step {
+        TCustomVpEdit& edit;
+        ~Step() { edit.DecUpdateLock(); }
+      } step{*this};
       if (action != rpaSkip) {
         if (action == rpaReplaceAll) {
           replaceAll = true;

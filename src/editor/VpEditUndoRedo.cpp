@@ -1,6 +1,7 @@
 // Undo and redo: each entry is reversed by the editing primitives, recording its inverse in the
 // other list; one Undo or Redo takes a whole group.
 #include <algorithm>
+#include <utility>
 
 #include "VpEdit.h"
 
@@ -22,6 +23,19 @@ class ForcedGroup {
  private:
   TVpEditUndoList& list_;
   std::int32_t old_;
+};
+
+// Sets a flag for a scope.
+class Running {
+ public:
+  explicit Running(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+  ~Running() { flag_ = old_; }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  bool& flag_;
+  bool old_;
 };
 
 std::vector<std::string_view> Pieces(std::string_view text) {
@@ -83,7 +97,10 @@ class TCustomVpEdit::EntryFrame {
 void TCustomVpEdit::Undo() {
   const TVpEditUndoItem* top = undoList_->PeekItem();
   if (top == nullptr) return;
+  // A command still under the update lock ends here.
+  if (commandEndPending_ != 0) NoteCommandEnd(std::exchange(commandEndPending_, 0));
   const std::int32_t group = top->GroupNumber;
+  Running running(ignoreCommandEnds_);
   ForcedGroup forced(*redoList_, group);
   do {
     UndoItem();
@@ -94,12 +111,26 @@ void TCustomVpEdit::Undo() {
 void TCustomVpEdit::Redo() {
   const TVpEditUndoItem* top = redoList_->PeekItem();
   if (top == nullptr) return;
+  // A command still under the update lock ends here.
+  if (commandEndPending_ != 0) NoteCommandEnd(std::exchange(commandEndPending_, 0));
   const std::int32_t group = top->GroupNumber;
-  ForcedGroup forced(*undoList_, group);
-  do {
-    RedoItem();
-    top = redoList_->PeekItem();
-  } while (top != nullptr && top->GroupNumber == group);
+  {
+    Running running(ignoreCommandEnds_);
+    ForcedGroup forced(*undoList_, group);
+    do {
+      RedoItem();
+      top = redoList_->PeekItem();
+    } while (top != nullptr && top->GroupNumber == group);
+  }
+  // The caret and the selection go where the command left them, also past a line end.
+  const auto it = commandEnds_.find(group);
+  if (it == commandEnds_.end()) return;
+  const CommandEnd end = it->second;
+  const bool pastEol = options_.Contains(eoScrollPastEol);
+  options_.Include(eoScrollPastEol);
+  SetCaretAndSelection(end.Caret, end.Anchor, end.Head);
+  if (!pastEol) options_.Exclude(eoScrollPastEol);
+  desiredColumn_ = caretX_;
 }
 
 void TCustomVpEdit::UndoItem() {

@@ -270,8 +270,8 @@ class FramebufferDisplay(Display):
         self.fbdir = tempfile.mkdtemp(prefix="vellumpad-fb-")
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             "-fbdir", self.fbdir],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-fbdir", self.fbdir],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
@@ -300,7 +300,8 @@ class FramebufferDisplay(Display):
         start = header_size + colours * 12
         rows = []
         for y in range(height):
-            row = array.array("I", data[start + y * bytes_per_line:start + y * bytes_per_line + width * 4])
+            first = start + y * bytes_per_line
+            row = array.array("I", data[first:first + width * 4])
             if little_endian != (sys.byteorder == "little"):
                 row.byteswap()
             rows.append(row)
@@ -340,7 +341,8 @@ def gutter_numbers_follow(program, folder):
         def shown(lines, what):
             area, numbers = gutter_numbers(display)
             if numbers != lines:
-                raise Failure("%s: the gutter shows %d line numbers, not %d" % (what, numbers, lines))
+                raise Failure("%s: the gutter shows %d line numbers, not %d"
+                              % (what, numbers, lines))
             return area
 
         app.key("ctrl+End")

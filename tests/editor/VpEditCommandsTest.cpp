@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,6 +70,50 @@ TEST_F(Commands, VerticalMovesKeepTheDesiredColumn) {
   Run(ecDown);
   EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{30, 3}));
 }
+
+// A column block extended with the keyboard keeps its anchor whichever way the caret goes, also
+// through moves that leave the block zero columns wide (a straight vertical move first).
+struct ColumnExtendCase {
+  const char* name;
+  std::vector<TVpEditorCommand> moves;
+  TVpEditPosition head;
+  const char* selected;
+
+  friend void PrintTo(const ColumnExtendCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ColumnExtend : public Commands, public ::testing::WithParamInterface<ColumnExtendCase> {};
+
+TEST_P(ColumnExtend, KeepsTheAnchor) {
+  const ColumnExtendCase& c = GetParam();
+  edit.SetText("0123456789\r\nabcdefghij\r\nABCDEFGHIJ\r\nklmnopqrst\r\nKLMNOPQRST\r\n");
+  edit.SetCaretPos({5, 3});
+  Run(ecColumnSelect);
+  for (const TVpEditorCommand move : c.moves) {
+    Run(move);
+    EXPECT_EQ(edit.SelAnchor(), (TVpEditPosition{5, 3}));
+    EXPECT_EQ(edit.SelHead(), edit.CaretXY());
+  }
+  EXPECT_EQ(edit.CaretXY(), c.head);
+  EXPECT_EQ(edit.SelectedText(), c.selected);
+  EXPECT_EQ(edit.SelectionMode(), smColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ColumnExtend,
+    ::testing::Values(
+        ColumnExtendCase{
+            "DownDownRight", {ecSelDown, ecSelDown, ecSelRight}, {6, 5}, "E\r\no\r\nO"},
+        ColumnExtendCase{"UpUpLeft", {ecSelUp, ecSelUp, ecSelLeft}, {4, 1}, "3\r\nd\r\nD"},
+        ColumnExtendCase{
+            "DownThenLeftTwice", {ecSelDown, ecSelLeft, ecSelLeft}, {3, 4}, "CD\r\nmn"},
+        ColumnExtendCase{"RightThenDownThenBackLeft",
+                         {ecSelRight, ecSelDown, ecSelLeft, ecSelLeft},
+                         {4, 4},
+                         "D\r\nn"},
+        ColumnExtendCase{
+            "DownAndUpPastTheAnchor", {ecSelDown, ecSelUp, ecSelUp, ecSelRight}, {6, 2}, "e\r\nE"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Commands, PagesAndWords) {
   std::string text;
@@ -180,9 +225,83 @@ TEST_F(Commands, DeleteLineAndUndoPutItBack) {
   EXPECT_THAT(Lines(), ElementsAre("a", "b", "c"));
 }
 
+// After a redo the caret stands where the command left it, so the next keystroke lands where it
+// did the first time, also when the command's trailing blanks were trimmed.
+TEST_F(Commands, RedoLeavesTheCaretWhereTheCommandDid) {
+  edit.SetText("");
+  for (const char ch : std::string("foo bar"))
+    Run(ecChar, ch);
+  edit.SetCaretPos({5, 1});
+  Run(ecLineBreak);  // "foo " loses its blank
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1, 2}));
+  Run(ecUndo);
+  Run(ecRedo);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{1, 2}));
+  Run(ecChar, 'x');
+  EXPECT_THAT(Lines(), ElementsAre("foo", "xbar"));
+
+  // A blank typed at the line end is trimmed at once; the caret stays after it.
+  edit.SetText("foo");
+  edit.SetCaretPos({4, 1});
+  Run(ecChar, ' ');
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{5, 1}));
+  Run(ecUndo);
+  Run(ecRedo);
+  EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{5, 1}));
+  Run(ecChar, 'b');
+  EXPECT_THAT(Lines(), ElementsAre("foo b"));
+}
+
+// Undoing the deletion of a selection gives it back as it was: the anchor where it stood and the
+// caret at the head, whichever way the selection was made.
+struct SelectionUndoCase {
+  const char* name;
+  TVpEditorCommand command;
+  char ch;
+  TVpSelectionMode mode;
+  TVpEditPosition anchor, head;
+
+  friend void PrintTo(const SelectionUndoCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SelectionUndo : public Commands, public ::testing::WithParamInterface<SelectionUndoCase> {};
+
+TEST_P(SelectionUndo, GivesBackAnchorAndCaret) {
+  const SelectionUndoCase& c = GetParam();
+  const std::string text = "hello world\r\nsecond line\r\nthird line\r\n";
+  edit.SetText(text);
+  edit.ClearUndo();
+  edit.SetSelectionMode(c.mode);
+  edit.SetCaretAndSelection(c.head, c.anchor, c.head);
+  Run(c.command, c.ch);
+  ASSERT_NE(edit.Text(), text);
+  Run(ecUndo);
+  EXPECT_EQ(edit.Text(), text);
+  EXPECT_EQ(edit.SelAnchor(), c.anchor);
+  EXPECT_EQ(edit.SelHead(), c.head);
+  EXPECT_EQ(edit.CaretXY(), c.head);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SelectionUndo,
+    ::testing::Values(
+        SelectionUndoCase{"DeleteBackwards", ecDeleteChar, 0, smNormal, {9, 1}, {3, 1}},
+        SelectionUndoCase{"DeleteForwards", ecDeleteChar, 0, smNormal, {3, 1}, {9, 1}},
+        SelectionUndoCase{
+            "BackspaceBackwardsOverLines", ecDeleteLastChar, 0, smNormal, {4, 2}, {3, 1}},
+        SelectionUndoCase{
+            "BackspaceForwardsOverLines", ecDeleteLastChar, 0, smNormal, {3, 1}, {4, 2}},
+        SelectionUndoCase{"TypingOverBackwards", ecChar, 'x', smNormal, {9, 1}, {3, 1}},
+        SelectionUndoCase{"CutBackwards", ecCut, 0, smNormal, {2, 3}, {5, 1}},
+        SelectionUndoCase{"ColumnBlockDeletedBackwards", ecDeleteChar, 0, smColumn, {6, 3}, {2, 1}},
+        SelectionUndoCase{
+            "ColumnBlockDeletedUpAndRight", ecDeleteChar, 0, smColumn, {2, 3}, {6, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Random command sequences on random texts: the caret stays in the text, and undoing everything
-// gives the original bytes back, redoing everything the final ones. (Column-block selections are
-// covered by the editing round trip; commands over them are not exact yet.)
+// gives the original bytes back, redoing everything the final ones, each redo leaving the caret
+// where its command did. (Column-block selections are covered by the editing round trip; commands
+// over them are not exact yet.)
 class CommandRoundTrip : public Commands, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CommandRoundTrip, UndoAndRedoOfEverythingRestoreTheText) {
@@ -228,10 +347,15 @@ TEST_P(CommandRoundTrip, UndoAndRedoOfEverythingRestoreTheText) {
     edit.ClearUndo();
     Run(ecInsertMode);
     const std::string original = edit.Text();
+    // Where each command that changed the text left the caret, by its undo group.
+    std::map<std::int32_t, TVpEditPosition> caretAfter;
     for (int step = 0; step < 25; ++step) {
       const TVpEditorCommand c = commands[rng() % std::size(commands)];
       const char ch = "ab \t(x"[rng() % 6];
+      const int entries = edit.UndoList().ItemCount();
       Run(c, ch, c == ecImeStr ? "\xC3\xA9z" : nullptr);
+      if (edit.UndoList().ItemCount() > entries)
+        caretAfter[edit.UndoList().PeekItem()->GroupNumber] = edit.CaretXY();
       ASSERT_GE(edit.CaretLine(), 1);
       ASSERT_LE(edit.CaretLine(), std::max(1, edit.LineCount()));
     }
@@ -239,8 +363,11 @@ TEST_P(CommandRoundTrip, UndoAndRedoOfEverythingRestoreTheText) {
     while (edit.CanUndo())
       edit.Undo();
     ASSERT_EQ(edit.Text(), original) << "round " << round;
-    while (edit.CanRedo())
+    while (edit.CanRedo()) {
       edit.Redo();
+      const std::int32_t group = edit.UndoList().PeekItem()->GroupNumber;
+      ASSERT_EQ(edit.CaretXY(), caretAfter.at(group)) << "round " << round << ", group " << group;
+    }
     ASSERT_EQ(edit.Text(), final) << "round " << round;
   }
 }

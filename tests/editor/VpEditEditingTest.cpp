@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,6 +110,73 @@ TEST_F(Editing, LineBreakWithAndWithoutAutoIndent) {
   edit.LineBreak(false);
   EXPECT_THAT(Lines(), ElementsAre("word", "x"));  // trailing spaces trimmed from the old line
 }
+
+// The new line of a break reaches the display column of the indentation it copies, tabs counted
+// at the tab width: as spaces with eoTabsToSpaces, else with the model line's own blanks. Undo and
+// redo give back exactly the text before and after.
+struct AutoIndentCase {
+  const char* name;
+  std::vector<std::string> lines;
+  TVpEditPosition caret;
+  int tabWidth;
+  bool tabsToSpaces;
+  std::vector<std::string> after;
+  TVpEditPosition caretAfter;
+
+  friend void PrintTo(const AutoIndentCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AutoIndent : public Editing, public ::testing::WithParamInterface<AutoIndentCase> {};
+
+TEST_P(AutoIndent, ReachesTheColumnOfTheModelLine) {
+  const AutoIndentCase& c = GetParam();
+  Option(eoTabsToSpaces, c.tabsToSpaces);
+  edit.SetTabWidth(c.tabWidth);
+  std::string text;
+  for (const std::string& l : c.lines)
+    text += l + "\n";
+  edit.SetText(text);
+  edit.ClearUndo();
+  edit.SetCaretPos(c.caret);
+  edit.CommandProcessor(ecLineBreak, 0, nullptr);
+  EXPECT_THAT(Lines(), ::testing::ElementsAreArray(c.after));
+  EXPECT_EQ(edit.CaretXY(), c.caretAfter);
+  // On the screen the caret stands right below the first character of the model line (line 1).
+  const int first = static_cast<int>(c.lines[0].find_first_not_of(" \t")) + 1;
+  EXPECT_EQ(edit.LogicalToDisplay(edit.CaretColumn(), edit.CaretLine()),
+            edit.LogicalToDisplay(first, 1));
+  const std::string broken = edit.Lines().FileContent();
+  edit.Undo();
+  EXPECT_EQ(edit.Lines().FileContent(), text);
+  edit.Redo();
+  EXPECT_EQ(edit.Lines().FileContent(), broken);
+  EXPECT_EQ(edit.CaretXY(), c.caretAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editing, AutoIndent,
+    ::testing::Values(
+        AutoIndentCase{
+            "TabAsSpaces", {"\tfoo bar"}, {6, 1}, 8, true, {"\tfoo", "        bar"}, {9, 2}},
+        AutoIndentCase{"TabCopied", {"\tfoo bar"}, {6, 1}, 8, false, {"\tfoo", "\tbar"}, {2, 2}},
+        AutoIndentCase{
+            "SpaceThenTabAsSpaces", {" \tx y"}, {5, 1}, 8, true, {" \tx", "        y"}, {9, 2}},
+        AutoIndentCase{
+            "SpaceThenTabCopied", {" \tx y"}, {5, 1}, 8, false, {" \tx", " \ty"}, {3, 2}},
+        AutoIndentCase{"TabWidthFour", {"\t  x y"}, {6, 1}, 4, true, {"\t  x", "      y"}, {7, 2}},
+        AutoIndentCase{"PastTheLineEndAsSpaces",
+                       {"\t\tfoo"},
+                       {9, 1},
+                       8,
+                       true,
+                       {"\t\tfoo", std::string(16, ' ')},
+                       {17, 2}},
+        AutoIndentCase{
+            "PastTheLineEndCopied", {"\t\tfoo"}, {9, 1}, 8, false, {"\t\tfoo", "\t\t"}, {3, 2}},
+        // On an empty line nothing is written: the caret waits at the display column.
+        AutoIndentCase{
+            "OnAnEmptyLine", {"\tfoo", ""}, {1, 2}, 8, false, {"\tfoo", "", ""}, {9, 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editing, SmartTabGoesToTheNextWordOfTheLineAbove) {
   Option(eoTrimTrailingSpaces, false);
@@ -221,7 +289,8 @@ TEST_F(Editing, UndoOfABreakAtTheFirstColumnJoinsTheLinesAgain) {
 }
 
 // Random edits on random texts with mixed line breaks: undoing everything gives the original
-// bytes of the file back, every terminator included; redoing everything gives the final bytes.
+// bytes of the file back, every terminator included; redoing everything gives the final bytes,
+// each redo leaving the caret where the edit did.
 class UndoRoundTrip : public Editing, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(UndoRoundTrip, UndoAndRedoOfEverythingRestoreTheTextExactly) {
@@ -244,9 +313,12 @@ TEST_P(UndoRoundTrip, UndoAndRedoOfEverythingRestoreTheTextExactly) {
       const int len = static_cast<int>(edit.Lines().View(line - 1).size());
       return TVpEditPosition{1 + static_cast<int>(rng() % (len + 1)), line};
     };
+    // Where the last command of each step that changed the text left the caret, by undo group.
+    std::map<std::int32_t, TVpEditPosition> caretAfter;
     for (int step = 0; step < 12; ++step) {
       edit.SetSelectionMode(static_cast<TVpSelectionMode>(rng() % 3));
       const TVpEditPosition a = randomPos(), b = randomPos();
+      const int entries = edit.UndoList().ItemCount();
       switch (rng() % 5) {
         case 0:
           edit.SetCaretAndSelection(b, a, b);
@@ -274,13 +346,18 @@ TEST_P(UndoRoundTrip, UndoAndRedoOfEverythingRestoreTheTextExactly) {
           edit.PasteFromClipboard();
           break;
       }
+      if (edit.UndoList().ItemCount() > entries)
+        caretAfter[edit.UndoList().PeekItem()->GroupNumber] = edit.CaretXY();
     }
     const std::string final = edit.Lines().FileContent();
     while (edit.CanUndo())
       edit.Undo();
     ASSERT_EQ(edit.Lines().FileContent(), original) << "round " << round;
-    while (edit.CanRedo())
+    while (edit.CanRedo()) {
       edit.Redo();
+      const auto it = caretAfter.find(edit.UndoList().PeekItem()->GroupNumber);
+      if (it != caretAfter.end()) ASSERT_EQ(edit.CaretXY(), it->second) << "round " << round;
+    }
     ASSERT_EQ(edit.Lines().FileContent(), final) << "round " << round;
   }
 }

@@ -446,6 +446,77 @@ class VpEditWidgetTest : public QObject {
     QVERIFY(under != window);
   }
 
+  // Each line typed gets its number painted by the repaint the typing asks for, without a paint
+  // of the whole window.
+  void typedLinesGetTheirNumbersInTheGutter() {
+    core().Gutter().SetDigitCount(2);
+    core().Gutter().SetAutoSize(true);
+    core().Gutter().SetShowLineNumbers(true);
+    setText("");
+    QTest::qWait(20);
+    PaintSpy spy(edit_->viewport());
+    const int lh = core().LineHeight();
+    QTest::keyClicks(edit_, "one");
+    QTest::qWait(20);
+    for (int line = 2; line <= 7; ++line) {
+      spy.painted = QRegion();
+      QTest::keyClick(edit_, Qt::Key_Return);
+      QTest::keyClicks(edit_, "x");
+      QCoreApplication::processEvents();
+      const QRect number(0, (line - 1) * lh, core().GutterWidth(), lh);
+      QVERIFY2((spy.painted & number) == QRegion(number), qPrintable(QString("line %1").arg(line)));
+      const QRect firstLine(0, 0, edit_->viewport()->width(), lh);
+      QVERIFY2((spy.painted & firstLine) != QRegion(firstLine),
+               qPrintable(QString("line %1 repainted everything").arg(line)));
+    }
+    QCOMPARE(core().LineCount(), 7);
+  }
+
+  // Shift+Ctrl+C, then Shift with the arrows: the block grows from where it began, in every
+  // direction, also after a straight move down that leaves it zero columns wide.
+  void keyboardColumnSelectionKeepsItsAnchor() {
+    setText("0123456789\nabcdefghij\nABCDEFGHIJ\nklmnopqrst\n");
+    core().SetCaretPos({5, 2});
+    QTest::keyClick(edit_, Qt::Key_C, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(core().SelectionMode(), smColumn);
+    QTest::keyClick(edit_, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(edit_, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(edit_, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(core().SelAnchor(), (TVpEditPosition{5, 2}));
+    QCOMPARE(QString::fromStdString(core().SelectedText()), QString("e\r\nE\r\no"));
+    QTest::keyClick(edit_, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(edit_, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(edit_, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(edit_, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(edit_, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(core().SelAnchor(), (TVpEditPosition{5, 2}));
+    QCOMPARE(QString::fromStdString(core().SelectedText()), QString("3\r\nd"));
+  }
+
+  // Return under a tab-indented line: the new line starts at the same place on the screen.
+  void returnUnderATabIndentedLine() {
+    core().SetTabWidth(4);
+    setText("\tfoo\n");
+    core().SetCaretPos({5, 1});
+    QTest::keyClick(edit_, Qt::Key_Return);
+    QTest::keyClicks(edit_, "bar");
+    QCOMPARE(QString::fromStdString(core().Lines().Get(1)), QString("    bar"));
+    TVpEditorOptions o = core().Options();
+    o.Exclude(eoTabsToSpaces);
+    core().SetOptions(o);
+    QTest::keyClick(edit_, Qt::Key_Return);
+    QTest::keyClicks(edit_, "baz");
+    QCOMPARE(QString::fromStdString(core().Lines().Get(2)), QString("    baz"));
+    core().SetCaretPos({5, 1});
+    QTest::keyClick(edit_, Qt::Key_Return);
+    QCOMPARE(QString::fromStdString(core().Lines().Get(1)), QString("\t"));
+    int x, y, belowX, belowY;
+    core().PositionToPixels(core().LogicalToDisplay(2, 1), 1, x, y);
+    core().PositionToPixels(core().LogicalToDisplay(core().CaretColumn(), 2), 2, belowX, belowY);
+    QCOMPARE(edit_->CaretRect().left(), belowX - 1);
+    QCOMPARE(belowX, x);
+  }
+
   void blinkingShowsTheCaretCellWithoutPaintingTheTextAgain() {
     std::string line;
     for (int i = 0; i < 30'000; ++i)

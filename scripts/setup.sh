@@ -24,6 +24,7 @@ packages=(
   xvfb
   xauth
   xdotool
+  x11-xserver-utils
   imagemagick
   fonts-liberation
   fonts-dejavu-core

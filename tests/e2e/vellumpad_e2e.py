@@ -35,10 +35,15 @@ def wait_for(predicate, what, timeout=20.0):
 class Display:
     """An Xvfb server on a display number it picks itself."""
 
+    extra_arguments = ()
+
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            # Without -noreset the server resets whenever its last client leaves, and a program
+            # connecting just then is refused and aborts.
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset", *self.extra_arguments],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
@@ -46,6 +51,11 @@ class Display:
         if not number:
             raise Failure("Xvfb did not start")
         self.name = ":" + number
+        # A program that cannot reach its display aborts at once: wait until it answers.
+        env = dict(os.environ, DISPLAY=self.name)
+        wait_for(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=env,
+                                        capture_output=True).returncode == 0,
+                 "the display " + self.name, timeout=10)
         return self
 
     def __exit__(self, *exc):
@@ -255,9 +265,13 @@ def latin1_typing(program, folder):
     with open(path, "wb") as f:
         f.write(b"caf\xe9 cr\xe8me\n")
     with Display() as display:
+        # xdotool types a letter the keyboard lacks by mapping a spare key to it just then, and
+        # the program may see that key before it learns the new mapping: the key gets its letter
+        # before the program starts.
+        subprocess.run(["xmodmap", "-e", "keycode 248 = eacute"],
+                       env=dict(os.environ, DISPLAY=display.name), check=True)
         app = App(display, program, folder, [path])
-        app.key("End")
-        app.type(" \u00e9")
+        app.key("End", "space", "eacute")
         app.key("ctrl+s")
         expect(read(path), b"caf\xe9 cr\xe8me \xe9\n", "the saved file")
         app.quit()
@@ -268,18 +282,8 @@ class FramebufferDisplay(Display):
 
     def __enter__(self):
         self.fbdir = tempfile.mkdtemp(prefix="vellumpad-fb-")
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", "-fbdir", self.fbdir],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.name = ":" + number
-        return self
+        self.extra_arguments = ("-fbdir", self.fbdir)
+        return super().__enter__()
 
     def __exit__(self, *exc):
         super().__exit__(*exc)

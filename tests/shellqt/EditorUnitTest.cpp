@@ -41,10 +41,7 @@ class EditorUnitTest : public QObject {
   int confirmAsked_ = 0;
 
   TfrmEditor* OpenSample(const std::string& name, const std::string& bytes) {
-    ShellTestEnv::Write(env_->Path(name), bytes);
-    if (!main_->OpenFile(env_->Path(name))) return nullptr;
-    main_->IdleWork();  // the commands follow the new document at the next idle moment
-    return main_->ActiveDocument();
+    return env_->Open(*main_, name, bytes);
   }
   // Answers the search or replace dialog with input, and the replace question from
   // confirmAnswers_.

@@ -39,10 +39,7 @@ class EncodingCommandsTest : public QObject {
   std::unique_ptr<TfrmMain> main_;
 
   TfrmEditor* Open(const std::string& name, const std::string& bytes) {
-    ShellTestEnv::Write(env_->Path(name), bytes);
-    if (!main_->OpenFile(env_->Path(name))) return nullptr;
-    main_->IdleWork();
-    return main_->ActiveDocument();
+    return env_->Open(*main_, name, bytes);
   }
   QMenu* FileSubmenu(const QString& text) {
     for (QAction* a : main_->menuBar()->actions().at(0)->menu()->actions())

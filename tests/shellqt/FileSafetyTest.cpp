@@ -48,10 +48,7 @@ class FileSafetyTest : public QObject {
   std::unique_ptr<TfrmMain> main_;
 
   TfrmEditor* Open(const std::string& name, const std::string& bytes) {
-    ShellTestEnv::Write(env_->Path(name), bytes);
-    if (!main_->OpenFile(env_->Path(name))) return nullptr;
-    main_->IdleWork();
-    return main_->ActiveDocument();
+    return env_->Open(*main_, name, bytes);
   }
   static void Type(TfrmEditor* doc, const char* text) {
     QTest::keyClicks(doc->Memo1, QString::fromLatin1(text));

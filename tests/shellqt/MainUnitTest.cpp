@@ -561,24 +561,17 @@ void MainUnitTest::failedSaveKeepsDocumentModified() {
   TfrmEditor* doc = main->ActiveDocument();
   TypeInto(doc, "new ");
 
-  // A folder this user cannot write to: a read-only one, or for a user whom permissions do not
-  // stop, one that is gone.
-  ::chmod(folder.c_str(), 0555);
-  const bool writable = ::access(folder.c_str(), W_OK) == 0;
-  if (writable) {
-    ::unlink((folder + "/a.txt").c_str());
-    QVERIFY(QDir(QString::fromStdString(folder)).removeRecursively());
-  }
+  // The folder is gone. (A writable file in a read-only folder is written in place, so that is
+  // no failure any more.)
+  QVERIFY(QDir(QString::fromStdString(folder)).removeRecursively());
   // The box names the file and the system's reason.
-  const QString reason = writable ? QStringLiteral(": No such file or directory")
-                                  : QStringLiteral(": Permission denied");
+  const QString reason = QStringLiteral(": No such file or directory");
   main->FileSave();
   QVERIFY(doc->Editor().Modified());
   QCOMPARE(env.TakeMessages(), QStringList({"Cannot create file " +
                                             QString::fromStdString(folder + "/a.txt") + reason}));
-  if (!writable) QCOMPARE(ShellTestEnv::Read(folder + "/a.txt"), std::string("old\n"));
 
-  // Save As into a folder that cannot be written: the document keeps its name and its text.
+  // Save As into that folder: the document keeps its name and its text.
   main->SaveDialogHandler = [&](const TVpFileDialogRequest&) { return folder + "/b.txt"; };
   main->FileSaveAs();
   QVERIFY(doc->Editor().Modified());
@@ -586,7 +579,6 @@ void MainUnitTest::failedSaveKeepsDocumentModified() {
   QCOMPARE(env.TakeMessages(), QStringList({"Cannot create file " +
                                             QString::fromStdString(folder + "/b.txt") + reason}));
   QCOMPARE(doc->Editor().Text(), std::string("new old\r\n"));
-  ::chmod(folder.c_str(), 0755);
 }
 
 void MainUnitTest::treeDoubleClickCollapsesAndRestoresPanel() {

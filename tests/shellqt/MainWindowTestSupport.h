@@ -69,6 +69,15 @@ class ShellTestEnv {
     return s.str();
   }
 
+  // Writes bytes to a file of this folder and opens it in main; the new document, or null when
+  // it did not open. The commands follow it at the idle moment run here.
+  TfrmEditor* Open(TfrmMain& main, const std::string& name, const std::string& bytes) {
+    Write(Path(name), bytes);
+    if (!main.OpenFile(Path(name))) return nullptr;
+    main.IdleWork();
+    return main.ActiveDocument();
+  }
+
   // The texts shown since the last call, forgotten afterwards.
   QStringList TakeMessages() {
     QStringList texts;

@@ -2,8 +2,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -89,14 +92,62 @@ void TfrmEditor::SetDocHighlighter(TVpCustomHighlighter* highlighter) {
   main_.SelectHighlighterItem(highlighter);
 }
 
+// Shows how far a load got once it has taken longer than the delay: a modal progress dialog with
+// the megabytes read and Cancel. The events waiting are handled between slices of the read, so
+// the program keeps answering (and repainting) while a big file comes in.
+class TfrmEditor::LoadProgress {
+ public:
+  LoadProgress(QWidget* parent, const std::string& fileName)
+      : parent_(parent), fileName_(fileName) {
+    clock_.start();
+  }
+  bool Update(std::int64_t done, std::int64_t total) {
+    if (!dialog_) {
+      if (clock_.elapsed() < LoadProgressDelayMs || done >= total) return true;
+      dialog_ = std::make_unique<QProgressDialog>(parent_);
+      dialog_->setWindowTitle(QStringLiteral("Loading"));
+      dialog_->setCancelButtonText(QStringLiteral("Cancel"));
+      dialog_->setRange(0, 1000);
+      dialog_->setWindowModality(Qt::ApplicationModal);
+      dialog_->setMinimumDuration(0);
+      dialog_->show();
+    }
+    constexpr double kMB = 1 << 20;
+    dialog_->setLabelText(QStringLiteral("Loading \"%1\": %2 of %3 MB")
+                              .arg(ToQPath(fileName_))
+                              .arg(static_cast<double>(done) / kMB, 0, 'f', 0)
+                              .arg(static_cast<double>(total) / kMB, 0, 'f', 0));
+    dialog_->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
+    QCoreApplication::processEvents();
+    return !dialog_->wasCanceled();
+  }
+
+ private:
+  QWidget* parent_;
+  const std::string& fileName_;
+  QElapsedTimer clock_;
+  std::unique_ptr<QProgressDialog> dialog_;
+};
+
 void TfrmEditor::ReloadFile() {
+  LoadProgress progress(&main_, fileName_);
+  loading_ = true;
   try {
     Editor().Lines().SetFallbackCodePage(main_.Settings().FallbackEncoding);
-    Editor().Lines().LoadFromFile(fileName_, chosenEncoding_);
+    Editor().Lines().LoadFromFile(fileName_, chosenEncoding_,
+                                  [&progress](std::int64_t done, std::int64_t total) {
+                                    return progress.Update(done, total);
+                                  });
+  } catch (const EVpLoadCancelled&) {
+    // Nothing changed: neither the text nor what is known of the file.
+    loading_ = false;
+    throw;
   } catch (...) {
+    loading_ = false;
     known_ = {};
     throw;
   }
+  loading_ = false;
   Editor().SetModified(false);
   known_ = CurrentFileState(fileName_);
   // The node's hint tells whether the file is binary for as long as it is; the status line
@@ -124,6 +175,8 @@ void TfrmEditor::SaveFileAs(std::string name) {
 }
 
 void TfrmEditor::CheckFileChanged() {
+  // The idle moments of a load that shows its progress come here too: the file is being read.
+  if (loading_) return;
   // Whether the window holds edits of its own, before this check marks it modified below.
   const bool hadEdits = Editor().Modified();
   const TVpFileState now = CurrentFileState(fileName_);

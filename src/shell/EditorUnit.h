@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <optional>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "ShellSupport.h"
 #include "VpEditSearch.h"
@@ -46,12 +46,17 @@ class TfrmEditor : public QWidget {
 
   // Loads the file into the editor, discarding unsaved changes; the caller asks first. On
   // failure the text stays, the file state becomes unknown and the error passes on. The file is
-  // read in the chosen encoding, else in the one its bytes show.
+  // read in the chosen encoding, else in the one its bytes show. A load that takes longer than
+  // LoadProgressDelayMs shows its progress with Cancel, which raises EVpLoadCancelled with
+  // nothing changed.
   void ReloadFile();
+  static inline int LoadProgressDelayMs = 500;  // tests set it to 0
   // The encoding the user chose for the file (by reopening or saving it so); none: the file's
   // bytes decide each time it is read.
   const std::optional<TVpFileEncoding>& ChosenEncoding() const { return chosenEncoding_; }
-  void SetChosenEncoding(std::optional<TVpFileEncoding> value) { chosenEncoding_ = std::move(value); }
+  void SetChosenEncoding(std::optional<TVpFileEncoding> value) {
+    chosenEncoding_ = std::move(value);
+  }
   // Writes the text to the file. Errors pass on; the document then stays modified.
   void SaveFile();
   // Writes the text to name and, once that worked, renames the document to it and clears the
@@ -104,8 +109,11 @@ class TfrmEditor : public QWidget {
   TfrmMain& main_;
   QAction* aHelp = nullptr;
   std::string fileName_;
+  class LoadProgress;
+
   TVpFileState known_;
   std::optional<TVpFileEncoding> chosenEncoding_;
+  bool loading_ = false;  // inside ReloadFile, whose progress lets events in
   bool continueFromCaret_ = false;
   bool binaryNoticeGiven_ = false;  // a binary file is pointed out once per window
   int untitledNumber_ = 0;

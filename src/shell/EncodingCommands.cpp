@@ -97,7 +97,8 @@ bool ReopenWithEncoding(TfrmMain& main, TfrmEditor& doc, const TVpFileEncoding& 
   } catch (const std::exception& e) {
     // The text on screen stays as it was, and so does the way the file is read.
     doc.SetChosenEncoding(old);
-    ShowMessage(&main, TVpMessageKind::Error, FileErrorText(e, doc.FileName()));
+    if (dynamic_cast<const EVpLoadCancelled*>(&e) == nullptr)
+      ShowMessage(&main, TVpMessageKind::Error, FileErrorText(e, doc.FileName()));
     return false;
   }
   return true;

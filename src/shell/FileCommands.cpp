@@ -121,12 +121,14 @@ bool TfrmMain::OpenFile(const std::string& name) {
     AddRecentFile(doc->FileName());
     return true;
   } catch (const std::exception& e) {
-    // An empty window under the file's name would let a save wipe the file: it goes.
+    // An empty window under the file's name would let a save wipe the file: it goes. A load the
+    // user cancelled needs no word about it.
     doc->Editor().SetModified(false);
     if (QMdiSubWindow* sub = WindowOf(doc)) sub->close();
     FlushClosedWindows();
-    ShowMessage(this, TVpMessageKind::Error,
-                QStringLiteral("Error open file: ") + FileErrorText(e, name));
+    if (dynamic_cast<const EVpLoadCancelled*>(&e) == nullptr)
+      ShowMessage(this, TVpMessageKind::Error,
+                  QStringLiteral("Error open file: ") + FileErrorText(e, name));
     return false;
   }
 }
@@ -189,6 +191,8 @@ void TfrmMain::FileReload() {
   }
   try {
     doc->ReloadFile();
+  } catch (const EVpLoadCancelled&) {
+    // Stopped by the user: the text on screen stays as it was.
   } catch (const std::exception& e) {
     // The text on screen stays as it was.
     ShowMessage(this, TVpMessageKind::Error, FileErrorText(e, doc->FileName()));

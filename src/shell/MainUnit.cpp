@@ -1201,6 +1201,8 @@ void TfrmMain::IdleWork() {
       continue;
     try {
       doc->CheckFileChanged();
+    } catch (const EVpLoadCancelled&) {
+      // The user stopped the reload: the text stays as it was.
     } catch (const std::exception& e) {
       // A reload that failed: the text stays, and the box says which file and why.
       ShowMessage(doc.data(), TVpMessageKind::Error,

@@ -908,16 +908,25 @@ int TVpEditStringList::AddLine(std::string_view text, TVpLineTerminator terminat
 // ----- files -----------------------------------------------------------------------------------
 
 void TVpEditStringList::LoadFromFile(const std::string& fileName,
-                                     const std::optional<TVpFileEncoding>& as) {
+                                     const std::optional<TVpFileEncoding>& as,
+                                     const TLoadProgress& progress) {
   TVpEditFileReader reader(fileName);
   // The whole file goes into one block that its lines then point into. It is read before a line
-  // of the old text goes, so a read that fails half-way (a file cut short while it is read)
-  // leaves the old text.
+  // of the old text goes, so a read that fails half-way (a file cut short while it is read) or
+  // is cancelled leaves the old text.
   const auto fileSize = static_cast<std::size_t>(reader.FileSize());
   std::unique_ptr<Chunk> block;
   if (fileSize > 0) {
     block = std::make_unique<Chunk>(fileSize);
-    reader.ReadBlock(block->Data(), fileSize);
+    // Slices big enough that their count does not matter, small enough for a lively progress.
+    constexpr std::size_t kSlice = std::size_t{32} << 20;
+    for (std::size_t done = 0; done < fileSize;) {
+      const std::size_t n = progress ? std::min(kSlice, fileSize - done) : fileSize;
+      reader.ReadBlock(block->Data() + done, n);
+      done += n;
+      if (progress && !progress(static_cast<std::int64_t>(done), reader.FileSize()))
+        throw EVpLoadCancelled("Loading cancelled");
+    }
   }
   const std::string_view bytes(block ? block->Data() : "", fileSize);
   // A sequence cut by a line break is invalid as a whole as in its line: one pass over the

@@ -144,7 +144,12 @@ class TVpEditStringList {
   // back on save. A file whose UTF-16 mark is followed by bytes that are not UTF-16 is read as
   // 8-bit (EncodingFellBack tells); a file read `as` UTF-16 that is not raises EVpEditStringList
   // "The file is not valid UTF-16" before the old text goes.
-  void LoadFromFile(const std::string& fileName, const std::optional<TVpFileEncoding>& as = {});
+  // progress, when given, hears the bytes read so far and the file's size after every slice of
+  // the read; false from it stops the load with EVpLoadCancelled "Loading cancelled", the text
+  // as it was.
+  using TLoadProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
+  void LoadFromFile(const std::string& fileName, const std::optional<TVpFileEncoding>& as = {},
+                    const TLoadProgress& progress = {});
   // Takes in what was appended to the file since it was read (or saved) at `knownSize` bytes:
   // when the file is longer and its bytes just before knownSize are this buffer's last bytes, only
   // the bytes behind are read, continuing the last line when it had no break. False, with

@@ -186,6 +186,10 @@ class EVpReadError : public EVpStreamError {
 class EVpWriteError : public EVpStreamError {
   using EVpStreamError::EVpStreamError;
 };
+// A load the user stopped; nothing of the text changed.
+class EVpLoadCancelled : public EVpError {
+  using EVpError::EVpError;
+};
 
 // printf-style formatting into a std::string.
 std::string VpFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -4,12 +4,16 @@
 // about binary files.
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QApplication>
 #include <QMdiArea>
+#include <QProgressDialog>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "MainWindowTestSupport.h"
 #include "VpFileProtection.h"
@@ -99,6 +103,7 @@ class FileSafetyTest : public QObject {
   void fileErrorTextNamesFileAndReason_data();
   void fileErrorTextNamesFileAndReason();
   void binaryFileIsPointedOutOnce();
+  void cancelledLoadChangesNothing();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -492,6 +497,48 @@ void FileSafetyTest::binaryFileIsPointedOutOnce() {
            Q(path) + "\nEncoding: windows-1252\n" + TfrmMain::kBinaryFileHint);
   main_->FileSave();
   QCOMPARE(ShellTestEnv::Read(path), bytes);
+}
+
+// A big load shows its progress; Cancel closes a document being opened and leaves one being
+// reloaded as it was, without a word.
+void FileSafetyTest::cancelledLoadChangesNothing() {
+  std::string big;
+  while (big.size() < (std::size_t{70} << 20)) big += "a line of a big log file, one of many\n";
+  const std::string path = env_->Path("big.log");
+  ShellTestEnv::Write(path, big);
+  const int delay = std::exchange(TfrmEditor::LoadProgressDelayMs, 0);
+  int shown = 0;
+  // Cancels the progress dialog at the first moment events are handled during the load.
+  auto cancelSoon = [&shown] {
+    QTimer::singleShot(0, [&shown] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible()) {
+          ++shown;
+          dialog->cancel();
+        }
+    });
+  };
+
+  cancelSoon();
+  QVERIFY(!main_->OpenFile(path));
+  QCOMPARE(shown, 1);
+  QVERIFY(main_->Documents().empty());
+  QVERIFY(env_->TakeMessages().isEmpty());
+
+  TfrmEditor* doc = Open("small.log", "small\n");
+  QVERIFY(doc != nullptr);
+  ShellTestEnv::Write(env_->Path("small.log"), big);
+  cancelSoon();
+  main_->FileReload();
+  QCOMPARE(shown, 2);
+  QCOMPARE(doc->Editor().Text(), std::string("small\r\n"));
+  QVERIFY(!doc->Editor().Modified());
+  QVERIFY(env_->TakeMessages().isEmpty());
+
+  // Left alone, the load ends with the whole file.
+  main_->FileReload();
+  QCOMPARE(doc->Editor().LineCount(), static_cast<int>(big.size() / 38));
+  TfrmEditor::LoadProgressDelayMs = delay;
 }
 
 QTEST_MAIN(FileSafetyTest)

@@ -302,5 +302,38 @@ TEST(FileEncodingBuffer, AFollowedFileWithAMarkTakesItsAppendedLines) {
   EXPECT_EQ(list.Count(), 1);
 }
 
+// A load reports its progress slice by slice and can be stopped before the old text goes.
+TEST(LoadProgress, ReportsEachSliceAndCancelsWithoutAChange) {
+  TempDir dir;
+  const std::string path = dir.File("big");
+  std::string bytes;
+  while (bytes.size() < (std::size_t{70} << 20)) bytes += "0123456789abcdef0123456789abcde\n";
+  WriteFile(path, bytes);
+  const auto total = static_cast<std::int64_t>(bytes.size());
+
+  TVpEditStringList list;
+  list.Add("kept");
+  std::vector<std::int64_t> seen;
+  EXPECT_THROW(list.LoadFromFile(path, {},
+                                 [&](std::int64_t done, std::int64_t size) {
+                                   EXPECT_EQ(size, total);
+                                   seen.push_back(done);
+                                   return seen.size() < 2;
+                                 }),
+               EVpLoadCancelled);
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{32 << 20, 64 << 20}));
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.View(0), "kept");
+
+  seen.clear();
+  list.LoadFromFile(path, {}, [&](std::int64_t done, std::int64_t) {
+    seen.push_back(done);
+    return true;
+  });
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{32 << 20, 64 << 20, total}));
+  EXPECT_EQ(list.Count(), static_cast<int>(bytes.size() / 32));
+  EXPECT_EQ(list.View(list.Count() - 1), "0123456789abcdef0123456789abcde");
+}
+
 }  // namespace
 }  // namespace vp

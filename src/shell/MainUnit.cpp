@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -845,7 +846,7 @@ void TfrmMain::CreateStatusBar() {
       {"lblSelection", "Size of the selection"},
       {"lblSelectionMode", "Selection mode"},
       {"lblInsertMode", "Insert or overwrite"},
-      {"lblEncoding", "Encoding of the file"},
+      {"lblEncoding", "Encoding of the file: click to reopen or save it in another"},
       {"lblLineBreaks", "Line breaks: the kind new lines get, and whether the file mixes kinds"},
       {"lblModified", "Changes not saved yet"},
   };
@@ -857,6 +858,14 @@ void TfrmMain::CreateStatusBar() {
     statusBar()->addPermanentWidget(label);
     statusFields_.push_back(label);
   }
+  // A click on the encoding offers the File menu's two encoding submenus.
+  QLabel* encoding = statusFields_[static_cast<std::size_t>(TStatusField::Encoding)];
+  encoding->setCursor(Qt::PointingHandCursor);
+  encoding->installEventFilter(this);
+  encodingPopup_ = new QMenu(this);
+  encodingPopup_->setObjectName(QStringLiteral("mnuEncodingPopup"));
+  encodingPopup_->addMenu(ReopenEncodingMenu);
+  encodingPopup_->addMenu(SaveEncodingMenu);
 }
 
 QString TfrmMain::StatusFieldText(TStatusField field) const {
@@ -959,6 +968,16 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   if (tvOpenFiles != nullptr && watched == tvOpenFiles->viewport() &&
       event->type() == QEvent::MouseButtonDblClick) {
     TogglePanel();
+    return true;
+  }
+  if (encodingPopup_ != nullptr &&
+      watched == statusFields_[static_cast<std::size_t>(TStatusField::Encoding)] &&
+      event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && ActiveDocument() != nullptr) {
+    const auto* label = static_cast<QWidget*>(watched);
+    // Above the field, as the bar sits at the window's bottom edge.
+    const QPoint corner = label->mapToGlobal(QPoint(0, 0));
+    encodingPopup_->popup(corner - QPoint(0, encodingPopup_->sizeHint().height()));
     return true;
   }
   // The width to give back is the last one the user chose, never the collapsed strip.

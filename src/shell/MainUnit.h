@@ -347,6 +347,7 @@ class TfrmMain : public QMainWindow {
   QMenu* FileMenu = nullptr;
   QMenu* ReopenEncodingMenu = nullptr;
   QMenu* SaveEncodingMenu = nullptr;
+  QMenu* encodingPopup_ = nullptr;  // opened by a click on the status bar's encoding
   QMenu* MRUMenu = nullptr;
   QMenu* WindowMenu = nullptr;
   QMenu* PopupMenu1 = nullptr;

@@ -2,7 +2,9 @@
 // the tree's nodes (modified mark, names of untitled documents), and the tabbed view with its
 // setting.
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTabBar>
@@ -60,6 +62,7 @@ class DocumentStatusTest : public QObject {
   void fieldsFollowTheActiveDocumentWithoutBeingAsked();
   void encodingAndLineBreaksOfTheFile_data();
   void encodingAndLineBreaksOfTheFile();
+  void aClickOnTheEncodingOffersToReopenOrSaveInAnother();
   void treeMarksModifiedDocumentsAndNamesUntitledOnes();
   void tabbedDocumentsShowLabelsAndCloseLikeWindows();
   void tabbedSettingLivesInASectionOfItsOwn();
@@ -236,6 +239,44 @@ void DocumentStatusTest::encodingAndLineBreaksOfTheFile() {
   main->UpdateStatusBar();
   QCOMPARE(main->StatusFieldText(Field::Encoding), encoding);
   QCOMPARE(main->StatusFieldText(Field::LineBreaks), breaks);
+}
+
+void DocumentStatusTest::aClickOnTheEncodingOffersToReopenOrSaveInAnother() {
+  ShellTestEnv env;
+  ShellTestEnv::Write(env.Path("f.txt"), "caf\xc3\xa9\n");
+  auto main = env.MakeMain();
+  main->show();
+  QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+  auto* field = main->findChild<QLabel*>(QStringLiteral("lblEncoding"));
+  auto* popup = main->findChild<QMenu*>(QStringLiteral("mnuEncodingPopup"));
+  QVERIFY(field != nullptr && popup != nullptr);
+
+  // Without a document the field is empty and a click opens nothing.
+  QTest::mouseClick(field, Qt::LeftButton);
+  QVERIFY(!popup->isVisible());
+
+  QVERIFY(main->OpenFile(env.Path("f.txt")));
+  main->UpdateStatusBar();
+  QVERIFY(field->isVisible());
+  QTest::mouseClick(field, Qt::LeftButton);
+  QTRY_VERIFY(popup->isVisible());
+  QStringList entries;
+  for (QAction* a : popup->actions()) entries << a->text();
+  QCOMPARE(entries, QStringList({QStringLiteral("Reopen with &encoding"),
+                                 QStringLiteral("Save with encodin&g")}));
+
+  // The entries are the File menu's own: choosing one acts on the document.
+  QMenu* save = popup->actions().at(1)->menu();
+  QVERIFY(save != nullptr);
+  emit save->aboutToShow();
+  QAction* utf16 = nullptr;
+  for (QAction* a : save->actions())
+    if (a->text() == QStringLiteral("UTF-16 LE")) utf16 = a;
+  QVERIFY(utf16 != nullptr && utf16->isEnabled());
+  popup->hide();
+  utf16->trigger();
+  main->UpdateStatusBar();
+  QCOMPARE(main->StatusFieldText(Field::Encoding), QStringLiteral("UTF-16 LE"));
 }
 
 void DocumentStatusTest::treeMarksModifiedDocumentsAndNamesUntitledOnes() {

@@ -1,4 +1,5 @@
 #include "VpEdit.h"
+#include "VpEditScopes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +125,7 @@ void TCustomVpEdit::SetCaretPos(TVpEditPosition pos) {
   int column = std::max(1, std::min(pos.Column, highest));
   if (!replaying_) column = ClampColumnOffInnerByte(column, line, -1);
   if (column == caretX_ && line == caretY_) return;
-  IncUpdateLock();
+  TVpUpdateLockScope lock(*this);
   TVpStatusChanges changes;
   if (column != caretX_) changes.Include(stcCaretColumn);
   if (line != caretY_) changes.Include(stcCaretLine);
@@ -134,7 +135,6 @@ void TCustomVpEdit::SetCaretPos(TVpEditPosition pos) {
   EnsureCaretVisible();
   caretPending_ = true;
   scrollBarsPending_ = true;
-  DecUpdateLock();
 }
 
 void TCustomVpEdit::SetCaretColumn(int column) {
@@ -182,15 +182,14 @@ void TCustomVpEdit::SetSelHead(TVpEditPosition pos) {
 
 void TCustomVpEdit::SetCaretAndSelection(TVpEditPosition caret, TVpEditPosition anchor,
                                          TVpEditPosition head) {
-  IncUpdateLock();
+  TVpUpdateLockScope lock(*this);
   SetCaretPos(caret);
   SetSelAnchor(anchor);
   SetSelHead(head);
-  DecUpdateLock();
 }
 
 void TCustomVpEdit::MoveCaretAndSelection(TVpEditPosition from, TVpEditPosition to, bool extend) {
-  IncUpdateLock();
+  TVpUpdateLockScope lock(*this);
   if (extend) {
     // Only a selection that has not begun yet starts at `from`. A column block zero columns wide
     // (a straight vertical move) selects nothing but has begun: its anchor stays.
@@ -200,7 +199,6 @@ void TCustomVpEdit::MoveCaretAndSelection(TVpEditPosition from, TVpEditPosition 
     SetSelAnchor(to);
   }
   SetCaretPos(to);
-  DecUpdateLock();
 }
 
 void TCustomVpEdit::SetSelectionMode(TVpSelectionMode mode) {
@@ -220,7 +218,7 @@ void TCustomVpEdit::SelectAll() {
 // -------------------------------------------------------------------
 
 void TCustomVpEdit::EnsureCaretVisible() {
-  IncUpdateLock();
+  TVpUpdateLockScope lock(*this);
   // Columns on screen are display columns; compare the caret's display column with them.
   const int column = LogicalToDisplay(caretX_, caretY_);
   if (column < leftChar_)
@@ -235,7 +233,6 @@ void TCustomVpEdit::EnsureCaretVisible() {
     SetTopLine(caretY_ - visibleLines_ + 1);
   else
     SetTopLine(topLine_);
-  DecUpdateLock();
 }
 
 void TCustomVpEdit::SetTopLine(int value) {

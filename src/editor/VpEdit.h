@@ -472,8 +472,6 @@ class TCustomVpEdit : public TVpObject {
   void TypeText(std::string_view text);
   void TypeCharacter(char ch, const char* sequence);
   void RecordSelectionDeletion(TVpChangeReason kind = ukDeleteSel);
-  void BeginCommandGroup();
-  void EndCommandGroup();
 
   // Trailing blanks that trimming takes from a line are recorded as deletions of their own,
   // after the entry of the edit that caused them, so undo puts them back exactly. Undo and redo

@@ -3,41 +3,10 @@
 #include <cstring>
 
 #include "VpEdit.h"
+#include "VpEditScopes.h"
 #include "VpTextEncoding.h"
 
 namespace vp {
-
-namespace {
-
-// Keeps the editor under one update lock for a scope.
-class UpdateLockScope {
- public:
-  explicit UpdateLockScope(TCustomVpEdit& e) : e_(e) { e_.IncUpdateLock(); }
-  ~UpdateLockScope() { e_.DecUpdateLock(); }
-  UpdateLockScope(const UpdateLockScope&) = delete;
-  UpdateLockScope& operator=(const UpdateLockScope&) = delete;
-
- private:
-  TCustomVpEdit& e_;
-};
-
-// One undo group for a scope, none while a redo runs (its entries join the group redone).
-class CommandGroup {
- public:
-  CommandGroup(TVpEditUndoList& list, bool redoing) : list_(redoing ? nullptr : &list) {
-    if (list_) list_->BeginBlock();
-  }
-  ~CommandGroup() {
-    if (list_) list_->EndBlock();
-  }
-  CommandGroup(const CommandGroup&) = delete;
-  CommandGroup& operator=(const CommandGroup&) = delete;
-
- private:
-  TVpEditUndoList* list_;
-};
-
-}  // namespace
 
 void TCustomVpEdit::CommandProcessor(TVpEditorCommand command, char ch, const void* data) {
   if (command > 1000) {
@@ -177,15 +146,12 @@ void TCustomVpEdit::DeleteRange(TVpEditPosition anchor, TVpEditPosition head, TV
   selAnchor_ = anchor;
   selHead_ = head;
   // The blanks trimmed after the deletion belong to it: one undo takes back both.
-  CommandGroup group(*undoList_, redoing_);
+  TVpUndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   undoList_->AddChange(kind, entryStart, smNormal, RecordedText(), entryEnd);
   {
-    undoList_->Lock();
-    redoList_->Lock();
+    TVpUndoLock quiet(*undoList_, *redoList_);
     SetSelTextPrimitive(smNormal, "");
-    undoList_->Unlock();
-    redoList_->Unlock();
   }
   FlushTrims();
   selectionMode_ = oldMode;
@@ -193,15 +159,12 @@ void TCustomVpEdit::DeleteRange(TVpEditPosition anchor, TVpEditPosition head, TV
 }
 
 void TCustomVpEdit::DeleteSelectionCommand() {
-  CommandGroup group(*undoList_, redoing_);
+  TVpUndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   RecordSelectionDeletion(selAnchor_ < selHead_ ? ukDeleteSel : ukDeleteFwdSel);
   {
-    undoList_->Lock();
-    redoList_->Lock();
+    TVpUndoLock quiet(*undoList_, *redoList_);
     SetSelTextPrimitive(selectionMode_, "");
-    undoList_->Unlock();
-    redoList_->Unlock();
   }
   FlushTrims();
 }
@@ -261,19 +224,17 @@ void TCustomVpEdit::DeleteChar() {
     if (old.Line >= LineCount()) return;
     // Join the next line, the caret line first filled up to the caret; the filling is an
     // insertion of its own, so undo takes it away again.
-    BeginCommandGroup();
+    TVpUndoGroup group(*undoList_, redoing_);
     if (old.Column > n + 1) {
-      undoList_->Lock();
-      redoList_->Lock();
-      SpliceLine(old.Line - 1, t.size(), 0,
-                 std::string(static_cast<std::size_t>(old.Column - 1 - n), ' '));
-      undoList_->Unlock();
-      redoList_->Unlock();
+      {
+        TVpUndoLock quiet(*undoList_, *redoList_);
+        SpliceLine(old.Line - 1, t.size(), 0,
+                   std::string(static_cast<std::size_t>(old.Column - 1 - n), ' '));
+      }
       undoList_->AddChange(ukInsert, {n + 1, old.Line}, smNormal, "", old);
     }
     DeleteRange({old.Column, old.Line}, {1, old.Line + 1}, ukDeleteFwd, old, {1, old.Line + 1},
                 old);
-    EndCommandGroup();
     return;
   }
   const std::size_t next =
@@ -292,11 +253,10 @@ void TCustomVpEdit::DeleteLineCommand() {
     // The entry spans the whole line (not up to the caret), so redo empties it again.
     undoList_->AddChange(ukDeleteFwdSel, {1, line}, smNormal, text,
                          {static_cast<int>(text.size()) + 1, line});
-    undoList_->Lock();
-    redoList_->Lock();
-    lines_->Put(line - 1, "");
-    undoList_->Unlock();
-    redoList_->Unlock();
+    {
+      TVpUndoLock quiet(*undoList_, *redoList_);
+      lines_->Put(line - 1, "");
+    }
   } else if (line == LineCount()) {
     // The last line goes with the break before it, so undo gives it back its place and redo
     // takes it away again.
@@ -304,22 +264,20 @@ void TCustomVpEdit::DeleteLineCommand() {
     undoList_->AddChange(ukDeleteFwdSel, from, smNormal,
                          std::string(RecordedBreak(lines_->LineTerminator(line - 2))) + text,
                          {static_cast<int>(text.size()) + 1, line});
-    undoList_->Lock();
-    redoList_->Lock();
-    // With the break before it gone, the line above ends as the deleted one did.
-    lines_->SetLineTerminator(line - 2, lines_->LineTerminator(line - 1));
-    lines_->Delete(line - 1);
-    undoList_->Unlock();
-    redoList_->Unlock();
+    {
+      TVpUndoLock quiet(*undoList_, *redoList_);
+      // With the break before it gone, the line above ends as the deleted one did.
+      lines_->SetLineTerminator(line - 2, lines_->LineTerminator(line - 1));
+      lines_->Delete(line - 1);
+    }
   } else {
     undoList_->AddChange(ukDeleteFwdSel, {1, line}, smNormal,
                          text + std::string(RecordedBreak(lines_->LineTerminator(line - 1))),
                          {1, line + 1});
-    undoList_->Lock();
-    redoList_->Lock();
-    lines_->Delete(line - 1);
-    undoList_->Unlock();
-    redoList_->Unlock();
+    {
+      TVpUndoLock quiet(*undoList_, *redoList_);
+      lines_->Delete(line - 1);
+    }
   }
   MarksLinesDeleted(line - 1, 1);
   SetCaretAndSelection({1, line}, {1, line}, {1, line});
@@ -328,19 +286,17 @@ void TCustomVpEdit::DeleteLineCommand() {
 // ----- typing --------------------------------------------------------------------------------
 
 void TCustomVpEdit::TypeText(std::string_view text) {
-  BeginCommandGroup();
+  TVpUndoGroup group(*undoList_, redoing_);
   if (HasSelection()) {
     ForgetTrims();
     RecordSelectionDeletion();
-    undoList_->Lock();
-    redoList_->Lock();
-    SetSelTextPrimitive(smNormal, text);
-    undoList_->Unlock();
-    redoList_->Unlock();
+    {
+      TVpUndoLock quiet(*undoList_, *redoList_);
+      SetSelTextPrimitive(smNormal, text);
+    }
     FlushTrims(TrimPhase::Deletion);
     undoList_->AddChange(ukInsert, lastInsertStart_, smNormal, "", lastInsertEnd_);
     FlushTrims();
-    EndCommandGroup();
     return;
   }
   const bool pastEol = options_.Contains(eoScrollPastEol);
@@ -361,11 +317,10 @@ void TCustomVpEdit::TypeText(std::string_view text) {
                   {static_cast<int>(end) + 1, caretY_}, CaretXY());
   }
   ForgetTrims();
-  undoList_->Lock();
-  redoList_->Lock();
-  SetSelTextPrimitive(smNormal, text);
-  undoList_->Unlock();
-  redoList_->Unlock();
+  {
+    TVpUndoLock quiet(*undoList_, *redoList_);
+    SetSelTextPrimitive(smNormal, text);
+  }
   undoList_->AddChange(ukInsert, lastInsertStart_, smNormal, "", lastInsertEnd_);
   FlushTrims();
   SetCaretPos(lastInsertEnd_);
@@ -373,7 +328,6 @@ void TCustomVpEdit::TypeText(std::string_view text) {
   desiredColumn_ = caretX_;
   if (LogicalToDisplay(caretX_, caretY_) >= leftChar_ + visibleColumns_)
     SetLeftChar(leftChar_ + std::min(25, visibleColumns_ - 1));
-  EndCommandGroup();
 }
 
 // A typed character: one byte, or in a UTF-8 document a character of several bytes whose whole
@@ -391,18 +345,10 @@ void TCustomVpEdit::TypeCharacter(char ch, const char* sequence) {
   if (n > 1) TypeText(s.substr(0, static_cast<std::size_t>(n)));
 }
 
-void TCustomVpEdit::BeginCommandGroup() {
-  if (!redoing_) undoList_->BeginBlock();
-}
-
-void TCustomVpEdit::EndCommandGroup() {
-  if (!redoing_) undoList_->EndBlock();
-}
-
 // ----- the command table -----------------------------------------------------------------------
 
 void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void* data) {
-  UpdateLockScope lock(*this);
+  TVpUpdateLockScope lock(*this);
   const bool extend = command >= ecSelLeft && command <= ecSelGotoXY;
   const TVpEditorCommand base = extend ? static_cast<TVpEditorCommand>(command - 100) : command;
   const bool changesText = (command >= ecDeleteLastChar && command <= 550) || command == ecUndo ||

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "VpEdit.h"
+#include "VpEditScopes.h"
 #include "VpTextEncoding.h"
 
 namespace vp {
@@ -43,71 +44,6 @@ std::string_view TrimRight(std::string_view s) {
     --n;
   return s.substr(0, n);
 }
-
-// Keeps the line buffer in one batch and the editor under one update lock for a scope.
-class EditScope {
- public:
-  explicit EditScope(TCustomVpEdit& edit) : edit_(edit) {
-    edit_.IncUpdateLock();
-    edit_.Lines().BeginUpdate();
-  }
-  ~EditScope() noexcept(false) {
-    edit_.Lines().EndUpdate();
-    edit_.DecUpdateLock();
-  }
-  EditScope(const EditScope&) = delete;
-  EditScope& operator=(const EditScope&) = delete;
-
- private:
-  TCustomVpEdit& edit_;
-};
-
-// Keeps the editor under the update lock for a scope: a command that moves the caret after
-// recording its change is done only when the scope ends.
-class UpdateLockScope {
- public:
-  explicit UpdateLockScope(TCustomVpEdit& edit) : edit_(edit) { edit_.IncUpdateLock(); }
-  ~UpdateLockScope() { edit_.DecUpdateLock(); }
-  UpdateLockScope(const UpdateLockScope&) = delete;
-  UpdateLockScope& operator=(const UpdateLockScope&) = delete;
-
- private:
-  TCustomVpEdit& edit_;
-};
-
-// Locks both undo lists for a scope.
-class UndoLock {
- public:
-  UndoLock(TVpEditUndoList& a, TVpEditUndoList& b) : a_(a), b_(b) {
-    a_.Lock();
-    b_.Lock();
-  }
-  ~UndoLock() {
-    a_.Unlock();
-    b_.Unlock();
-  }
-
- private:
-  TVpEditUndoList& a_;
-  TVpEditUndoList& b_;
-};
-
-// One undo group for a scope. While a redo runs, everything it records already joins the group
-// being redone, so no group of its own is opened then.
-class UndoGroup {
- public:
-  UndoGroup(TVpEditUndoList& list, bool redoing) : list_(redoing ? nullptr : &list) {
-    if (list_) list_->BeginBlock();
-  }
-  ~UndoGroup() {
-    if (list_) list_->EndBlock();
-  }
-  UndoGroup(const UndoGroup&) = delete;
-  UndoGroup& operator=(const UndoGroup&) = delete;
-
- private:
-  TVpEditUndoList* list_;
-};
 
 }  // namespace
 
@@ -507,7 +443,7 @@ void TCustomVpEdit::RecordColumnPaste(TVpEditPosition start, TVpEditPosition end
 
 void TCustomVpEdit::SetSelTextPrimitive(TVpSelectionMode mode, std::string_view text, int* width) {
   {
-    EditScope scope(*this);
+    TVpEditScope scope(*this);
     // The helpers move the caret fields by hand; the move is made official (clamped, reported,
     // scrolled into view) once at the end.
     const TVpEditPosition before = CaretXY();
@@ -543,7 +479,7 @@ void TCustomVpEdit::SetSelTextPrimitive(TVpSelectionMode mode, std::string_view 
 }
 
 void TCustomVpEdit::SetSelectedText(std::string_view text) {
-  UndoGroup group(*undoList_, redoing_);
+  TVpUndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   if (HasSelection()) {
     RecordSelectionDeletion();
@@ -552,7 +488,7 @@ void TCustomVpEdit::SetSelectedText(std::string_view text) {
     selHead_ = last;
   }
   {
-    UndoLock lock(*undoList_, *redoList_);
+    TVpUndoLock lock(*undoList_, *redoList_);
     SetSelTextPrimitive(smNormal, text);
   }
   FlushTrims(TrimPhase::Deletion);
@@ -610,7 +546,7 @@ bool TCustomVpEdit::ReplaceInLine(int line, std::span<const int> columns, int le
     const std::size_t i = backwards ? columns.size() - 1 - k : k;
     // Replaced from left to right, a match has moved by what the ones before it added.
     const int c = columns[i] + (backwards ? 0 : static_cast<int>(k) * grow);
-    UndoGroup group(*undoList_, redoing_);
+    TVpUndoGroup group(*undoList_, redoing_);
     undoList_->AddChange(ukDeleteSel, {c, line}, smNormal,
                          std::string(old.substr(static_cast<std::size_t>(columns[i] - 1),
                                                 static_cast<std::size_t>(length))),
@@ -618,7 +554,7 @@ bool TCustomVpEdit::ReplaceInLine(int line, std::span<const int> columns, int le
     undoList_->AddChange(ukInsert, {c, line}, smNormal, "",
                          {c + static_cast<int>(replace.size()), line});
   }
-  EditScope scope(*this);
+  TVpEditScope scope(*this);
   lines_->Put(line - 1, text);
   return true;
 }
@@ -634,17 +570,17 @@ void TCustomVpEdit::ClearAll() {
 // ----- line break, Tab, indentation --------------------------------------------------------------
 
 void TCustomVpEdit::LineBreak(bool keep) {
-  UndoGroup group(*undoList_, redoing_);
+  TVpUndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   if (HasSelection()) {
     RecordSelectionDeletion();
     {
-      UndoLock lock(*undoList_, *redoList_);
+      TVpUndoLock lock(*undoList_, *redoList_);
       SetSelTextPrimitive(selectionMode_, "");
     }
     FlushTrims();
   }
-  EditScope scope(*this);
+  TVpEditScope scope(*this);
   const std::string t = CurrentLineText();
   const int n = static_cast<int>(t.size());
   const TVpEditPosition caret = CaretXY();
@@ -710,13 +646,13 @@ void TCustomVpEdit::InsertTabSpaces() {
     }
   }
   if (count == 0) count = tabWidth_ - ((caretX_ - 1) % tabWidth_);
-  UndoGroup group(*undoList_, redoing_);
+  TVpUndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   if (HasSelection()) RecordSelectionDeletion();
   // The spaces go where the selection began, or at the caret.
   const TVpEditPosition at = HasSelection() ? SelFirst() : CaretXY();
   {
-    UndoLock lock(*undoList_, *redoList_);
+    TVpUndoLock lock(*undoList_, *redoList_);
     SetSelTextPrimitive(smNormal, std::string(static_cast<std::size_t>(count), ' '));
   }
   const bool pastEol = options_.Contains(eoScrollPastEol);
@@ -731,7 +667,7 @@ void TCustomVpEdit::InsertTabSpaces() {
 
 void TCustomVpEdit::BlockIndent() {
   if (!HasSelection()) return;
-  UpdateLockScope lock(*this);
+  TVpUpdateLockScope lock(*this);
   const TVpEditPosition b = SelFirst(), e = SelLast(), oldCaret = CaretXY();
   const TVpSelectionMode oldMode = selectionMode_;
   const int last = e.Column == 1 ? e.Line - 1 : e.Line;
@@ -740,10 +676,10 @@ void TCustomVpEdit::BlockIndent() {
     text.append(static_cast<std::size_t>(indentWidth_), ' ');
     if (l < last) text.append("\r\n");
   }
-  UndoGroup group(*undoList_, redoing_);
+  TVpUndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   {
-    UndoLock lock(*undoList_, *redoList_);
+    TVpUndoLock lock(*undoList_, *redoList_);
     InsertBlock({1, b.Line}, {1, last}, text);
   }
   undoList_->AddChange(ukIndent, b, smColumn, "", e);
@@ -755,7 +691,7 @@ void TCustomVpEdit::BlockIndent() {
 
 void TCustomVpEdit::BlockUnindent() {
   if (!HasSelection()) return;
-  UpdateLockScope lock(*this);
+  TVpUpdateLockScope lock(*this);
   const TVpEditPosition b = SelFirst(), e = SelLast(), oldCaret = CaretXY();
   const TVpSelectionMode oldMode = selectionMode_;
   const int last = e.Column == 1 ? e.Line - 1 : e.Line;
@@ -774,7 +710,7 @@ void TCustomVpEdit::BlockUnindent() {
   if (any) {
     std::string text;
     {
-      EditScope scope(*this);
+      TVpEditScope scope(*this);
       for (int l = b.Line; l <= last; ++l) {
         const int n = removed[static_cast<std::size_t>(l - b.Line)];
         text.append(static_cast<std::size_t>(n), ' ');
@@ -807,11 +743,11 @@ void TCustomVpEdit::CopyToClipboard() {
 void TCustomVpEdit::CutToClipboard() {
   if (!HasSelection()) return;
   CopyToClipboard();
-  UndoGroup group(*undoList_, redoing_);
+  TVpUndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   RecordSelectionDeletion();
   {
-    UndoLock lock(*undoList_, *redoList_);
+    TVpUndoLock lock(*undoList_, *redoList_);
     SetSelectedText("");
   }
   FlushTrims();
@@ -823,8 +759,8 @@ bool TCustomVpEdit::CanPaste() const {
 
 void TCustomVpEdit::PasteFromClipboard() {
   if (platform_ == nullptr) return;
-  UpdateLockScope lock(*this);
-  UndoGroup group(*undoList_, redoing_);
+  TVpUpdateLockScope lock(*this);
+  TVpUndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   if (platform_->ClipboardHasBlock()) {
     const std::optional<std::string> data = platform_->ClipboardBlock();
@@ -849,14 +785,14 @@ void TCustomVpEdit::PasteFromClipboard() {
       // block where it stood, at its top-left corner. What the deletion trimmed is recorded
       // before the insertion moves the lines.
       {
-        UndoLock lock(*undoList_, *redoList_);
+        TVpUndoLock lock(*undoList_, *redoList_);
         SetSelTextPrimitive(selectionMode_, "");
       }
       FlushTrims(TrimPhase::Deletion);
       SetCaretAndSelection(start, start, start);
     }
     {
-      UndoLock lock(*undoList_, *redoList_);
+      TVpUndoLock lock(*undoList_, *redoList_);
       SetSelTextPrimitive(mode, text);
     }
     FlushTrims(TrimPhase::Deletion);
@@ -884,7 +820,7 @@ void TCustomVpEdit::PasteFromClipboard() {
     selHead_ = SelLast();
     selAnchor_ = first;
     {
-      UndoLock lock(*undoList_, *redoList_);
+      TVpUndoLock lock(*undoList_, *redoList_);
       SetSelectedText(*text);
     }
     FlushTrims(TrimPhase::Deletion);
@@ -1056,16 +992,12 @@ void TCustomVpEdit::RunRescan(int limit, bool timed) {
   {
     // Storing states is no change of the text: the buffer's batch reports nothing.
     storingStates_ = true;
-    lines_->BeginUpdate();
-    try {
-      scanned = ScanLines(first, pendingLast_, limit, timed, resume);
-    } catch (...) {
-      lines_->EndUpdate();
-      storingStates_ = false;
-      throw;
-    }
-    lines_->EndUpdate();
-    storingStates_ = false;
+    struct Storing {
+      bool& flag;
+      ~Storing() { flag = false; }
+    } storing{storingStates_};
+    TVpEditStringList::Batch batch(*lines_);
+    scanned = ScanLines(first, pendingLast_, limit, timed, resume);
   }
   pendingFirst_ = resume;
   if (resume < 0) pendingLast_ = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "VpEdit.h"
+#include "VpEditScopes.h"
 
 namespace vp {
 
@@ -134,7 +135,7 @@ void TCustomVpEdit::AutoScrollSteps(int x, int y, int& dx, int& dy) const {
 
 void TCustomVpEdit::AutoScrollTick(int x, int y, int dx, int dy, bool shift) {
   const TVpEditPosition p = PixelsToPosition(x, y);
-  IncUpdateLock();
+  TVpUpdateLockScope lock(*this);
   if (dx != 0) {
     SetLeftChar(leftChar_ + dx);
     const TVpEditPosition caret{dx > 0 ? leftChar_ + visibleColumns_ : leftChar_, p.Line};
@@ -147,7 +148,6 @@ void TCustomVpEdit::AutoScrollTick(int x, int y, int dx, int dy, bool shift) {
     SetCaretPos(caret);
     SetSelHead(caret);
   }
-  DecUpdateLock();
 }
 
 void TCustomVpEdit::WheelScroll(int delta, bool ctrl, int systemLines) {
@@ -170,11 +170,7 @@ int TCustomVpEdit::TopLineForScrollPos(int pos) const {
 
 void TCustomVpEdit::DropText(TCustomVpEdit& source, TVpEditPosition drop, bool ctrl, bool shift) {
   if (readOnly_ || !source.HasSelection()) return;
-  IncUpdateLock();
-  struct Unlock {
-    TCustomVpEdit& e;
-    ~Unlock() { e.DecUpdateLock(); }
-  } unlock{*this};
+  TVpUpdateLockScope lock(*this);
   const bool self = &source == this;
   bool move, after = false;
   const TVpEditPosition b = SelFirst(), e = SelLast();
@@ -195,11 +191,8 @@ void TCustomVpEdit::DropText(TCustomVpEdit& source, TVpEditPosition drop, bool c
   if (self && move) {
     RecordSelectionDeletion();
     {
-      undoList_->Lock();
-      redoList_->Lock();
+      TVpUndoLock quiet(*undoList_, *redoList_);
       SetSelectedText("");
-      undoList_->Unlock();
-      redoList_->Unlock();
     }
     FlushTrims();
     if (after && drop.Line == e.Line)
@@ -213,11 +206,8 @@ void TCustomVpEdit::DropText(TCustomVpEdit& source, TVpEditPosition drop, bool c
   SetCaretPos(drop);
   SetSelAnchor(drop);
   {
-    undoList_->Lock();
-    redoList_->Lock();
+    TVpUndoLock quiet(*undoList_, *redoList_);
     SetSelectedText(text);
-    undoList_->Unlock();
-    redoList_->Unlock();
   }
   if (!pastEol) options_.Exclude(eoScrollPastEol);
   const TVpEditPosition start = lastInsertStart_, end = lastInsertEnd_;

@@ -1,9 +1,11 @@
 #include "VpEditSearch.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "VpEdit.h"
+#include "VpEditScopes.h"
 
 namespace vp {
 
@@ -124,20 +126,10 @@ int TCustomVpEdit::SearchReplace(std::string_view search, std::string_view repla
   const int replaceLength = static_cast<int>(replace.size());
 
   int count = 0;
-  bool locked = false;
   // One repaint for a replace-all; while the user is asked about each match, the match is shown
   // selected at once (the lock starts when the answer is "all").
-  if (replaceAll && !prompt) {
-    IncUpdateLock();
-    locked = true;
-  }
-  struct Unlock {
-    TCustomVpEdit& edit;
-    bool& locked;
-    ~Unlock() {
-      if (locked) edit.DecUpdateLock();
-    }
-  } unlock{*this, locked};
+  std::optional<TVpUpdateLockScope> allLock;
+  if (replaceAll && !prompt) allLock.emplace(*this);
 
   // The right edge of the range on the line being searched; it moves with the line's text as
   // replacements of another length are made on it.
@@ -206,19 +198,12 @@ int TCustomVpEdit::SearchReplace(std::string_view search, std::string_view repla
         if (action == rpaCancel) return count;
       }
       // One replacement, its caret move included, is one command.
-      IncUpdateLock();
-      struct Step {
-        TCustomVpEdit& edit;
-        ~Step() { edit.DecUpdateLock(); }
-      } step{*this};
+      TVpUpdateLockScope step(*this);
       if (action != rpaSkip) {
         if (action == rpaReplaceAll) {
           replaceAll = true;
           prompt = false;
-          if (!locked) {
-            IncUpdateLock();
-            locked = true;
-          }
+          if (!allLock) allLock.emplace(*this);
         }
         // Only the matched characters are replaced, whatever the selection mode.
         const TVpSelectionMode oldMode = selectionMode_;

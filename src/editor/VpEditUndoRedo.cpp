@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "VpEdit.h"
+#include "VpEditScopes.h"
 
 namespace vp {
 
@@ -235,17 +236,16 @@ void TCustomVpEdit::RedoItem() {
       undoList_->AddChange(item.Kind, start, smColumn, item.Text, end);
       SetCaretLine(start.Line);
       const std::vector<std::string_view> pieces = Pieces(item.Text);
-      IncUpdateLock();
-      lines_->BeginUpdate();
-      int line = start.Line;
-      for (std::string_view piece : pieces) {
-        if (!piece.empty() && line <= LineCount())
-          lines_->Put(line - 1, lines_->View(line - 1).substr(
-                                    std::min(piece.size(), lines_->View(line - 1).size())));
-        ++line;
+      {
+        TVpEditScope scope(*this);
+        int line = start.Line;
+        for (std::string_view piece : pieces) {
+          if (!piece.empty() && line <= LineCount())
+            lines_->Put(line - 1, lines_->View(line - 1).substr(
+                                      std::min(piece.size(), lines_->View(line - 1).size())));
+          ++line;
+        }
       }
-      lines_->EndUpdate();
-      DecUpdateLock();
       const TVpEditPosition anchor{start.Column - static_cast<int>(pieces.front().size()),
                                    start.Line};
       SetCaretAndSelection(anchor, anchor,

@@ -168,40 +168,6 @@ TVpConvertTabsProc GetBestConvertTabsProc(int tabWidth) {
 
 // ---------------------------------------------------------------------------------------------
 
-// Opens a batch and closes it again, also when an exception leaves the scope.
-class TVpEditStringList::Batch {
- public:
-  explicit Batch(TVpEditStringList& list)
-      : list_(list), exceptions_(list.updateCount_ == 0 ? std::uncaught_exceptions() : 0) {
-    list_.BeginUpdate();
-  }
-  ~Batch() noexcept(false) {
-    if (list_.updateCount_ > 1) {
-      --list_.updateCount_;  // an inner batch: nothing to report, nothing that can fail
-    } else if (std::uncaught_exceptions() > exceptions_) {
-      try {
-        list_.EndUpdate();
-      } catch (...) {
-        // Already unwinding: the first error is the one that matters.
-      }
-    } else {
-      list_.EndUpdate();
-    }
-  }
-  Batch(const Batch&) = delete;
-  Batch& operator=(const Batch&) = delete;
-
- private:
-  TVpEditStringList& list_;
-  int exceptions_;
-};
-
-namespace {
-struct FreeDeleter {
-  void operator()(TVpEditStringRec* p) const noexcept { std::free(p); }
-};
-}  // namespace
-
 TVpEditStringList::TVpEditStringList() : convertTabs_(GetBestConvertTabsProc(8)) {}
 
 TVpEditStringList::~TVpEditStringList() {
@@ -209,7 +175,6 @@ TVpEditStringList::~TVpEditStringList() {
   OnChange = nullptr;
   OnChanging = nullptr;
   ReleaseAll();
-  std::free(lines_.release());
 }
 
 // ----- storage ---------------------------------------------------------------------------------
@@ -322,7 +287,7 @@ void TVpEditStringList::Reallocate(int capacity) {
   // The free records sit at the end while the array changes size.
   MoveGap(count_);
   if (capacity == 0) {
-    std::free(lines_.release());
+    lines_.reset();
   } else {
     // Records are plain data, so realloc may move them without copying large arrays.
     void* p =

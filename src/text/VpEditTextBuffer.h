@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -204,9 +205,10 @@ class TVpEditStringList {
   // Introspection of a line's cache state, for tests and diagnostics.
   std::uint8_t LineFlags(int index) const;
 
- private:
+  // BeginUpdate for a scope: EndUpdate follows on every way out of it.
   class Batch;
 
+ private:
   void SetUpdateState(bool updating);
   void InsertItem(int index, std::string_view text, TVpLineTerminator terminator);
   int AddLine(std::string_view text, TVpLineTerminator terminator);
@@ -247,7 +249,11 @@ class TVpEditStringList {
   }
   void MoveGap(int pos);
 
-  std::unique_ptr<TVpEditStringRec[]> lines_;
+  // The records' array comes from malloc and realloc (records are plain data).
+  struct FreeDeleter {
+    void operator()(TVpEditStringRec* p) const noexcept { std::free(p); }
+  };
+  std::unique_ptr<TVpEditStringRec[], FreeDeleter> lines_;
   int count_ = 0;
   int capacity_ = 0;
   int gapStart_ = 0;
@@ -288,6 +294,33 @@ class TVpEditStringList {
   char* chunkPos_ = nullptr;
   std::size_t chunkLeft_ = 0;
   std::size_t nextChunkSize_ = std::size_t{64} << 10;
+};
+
+class TVpEditStringList::Batch {
+ public:
+  explicit Batch(TVpEditStringList& list)
+      : list_(list), exceptions_(list.updateCount_ == 0 ? std::uncaught_exceptions() : 0) {
+    list_.BeginUpdate();
+  }
+  ~Batch() noexcept(false) {
+    if (list_.updateCount_ > 1) {
+      --list_.updateCount_;  // an inner batch: nothing to report, nothing that can fail
+    } else if (std::uncaught_exceptions() > exceptions_) {
+      try {
+        list_.EndUpdate();
+      } catch (...) {
+        // Already unwinding: the first error is the one that matters.
+      }
+    } else {
+      list_.EndUpdate();
+    }
+  }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+ private:
+  TVpEditStringList& list_;
+  int exceptions_;
 };
 
 }  // namespace vp

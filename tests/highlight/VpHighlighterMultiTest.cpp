@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -243,23 +242,20 @@ TEST_F(MultiFixture, RangePacking) {
   EXPECT_EQ(inner.range_, 0x12345);
 }
 
-TEST_F(MultiFixture, ALongLineIsHandedOverOnceAndScansQuickly) {
+TEST_F(MultiFixture, ALongLineIsHandedOverOnce) {
   std::string line;
   while (line.size() < 1'000'000)
     line += "some words <a>plain</a> [[ more {c} ]] tail ";
   words.bytesStarted = inner.bytesStarted = 0;
-  const auto t0 = std::chrono::steady_clock::now();
   multi.SetRangeState(0);
   multi.StartLine(line, 0);
   std::size_t covered = 0;
   for (; !multi.AtLineEnd(); multi.NextToken())
     covered += multi.TokenText().size();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_EQ(covered, line.size());
-  // Each segment goes to its highlighter once, so together they see at most the line.
+  // Each segment goes to its highlighter once, so together they see at most the line: restarting
+  // a highlighter for every segment from the line's start would hand over gigabytes here.
   EXPECT_LE(words.bytesStarted + inner.bytesStarted, line.size());
-  EXPECT_LT(seconds, 10.0);  // generous for sanitizer builds; the restarting way takes hours
 }
 
 TEST_F(MultiFixture, NoDefaultHighlighterScansNothing) {

@@ -488,7 +488,7 @@ void TCustomVpEdit::SetSelectedText(std::string_view text) {
     selHead_ = last;
   }
   {
-    TVpUndoLock lock(*undoList_, *redoList_);
+    TVpUndoLock quiet(*undoList_, *redoList_);
     SetSelTextPrimitive(smNormal, text);
   }
   FlushTrims(TrimPhase::Deletion);
@@ -575,7 +575,7 @@ void TCustomVpEdit::LineBreak(bool keep) {
   if (HasSelection()) {
     RecordSelectionDeletion();
     {
-      TVpUndoLock lock(*undoList_, *redoList_);
+      TVpUndoLock quiet(*undoList_, *redoList_);
       SetSelTextPrimitive(selectionMode_, "");
     }
     FlushTrims();
@@ -652,7 +652,7 @@ void TCustomVpEdit::InsertTabSpaces() {
   // The spaces go where the selection began, or at the caret.
   const TVpEditPosition at = HasSelection() ? SelFirst() : CaretXY();
   {
-    TVpUndoLock lock(*undoList_, *redoList_);
+    TVpUndoLock quiet(*undoList_, *redoList_);
     SetSelTextPrimitive(smNormal, std::string(static_cast<std::size_t>(count), ' '));
   }
   const bool pastEol = options_.Contains(eoScrollPastEol);
@@ -679,7 +679,7 @@ void TCustomVpEdit::BlockIndent() {
   TVpUndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   {
-    TVpUndoLock lock(*undoList_, *redoList_);
+    TVpUndoLock quiet(*undoList_, *redoList_);
     InsertBlock({1, b.Line}, {1, last}, text);
   }
   undoList_->AddChange(ukIndent, b, smColumn, "", e);
@@ -747,7 +747,7 @@ void TCustomVpEdit::CutToClipboard() {
   ForgetTrims();
   RecordSelectionDeletion();
   {
-    TVpUndoLock lock(*undoList_, *redoList_);
+    TVpUndoLock quiet(*undoList_, *redoList_);
     SetSelectedText("");
   }
   FlushTrims();
@@ -785,14 +785,14 @@ void TCustomVpEdit::PasteFromClipboard() {
       // block where it stood, at its top-left corner. What the deletion trimmed is recorded
       // before the insertion moves the lines.
       {
-        TVpUndoLock lock(*undoList_, *redoList_);
+        TVpUndoLock quiet(*undoList_, *redoList_);
         SetSelTextPrimitive(selectionMode_, "");
       }
       FlushTrims(TrimPhase::Deletion);
       SetCaretAndSelection(start, start, start);
     }
     {
-      TVpUndoLock lock(*undoList_, *redoList_);
+      TVpUndoLock quiet(*undoList_, *redoList_);
       SetSelTextPrimitive(mode, text);
     }
     FlushTrims(TrimPhase::Deletion);
@@ -820,7 +820,7 @@ void TCustomVpEdit::PasteFromClipboard() {
     selHead_ = SelLast();
     selAnchor_ = first;
     {
-      TVpUndoLock lock(*undoList_, *redoList_);
+      TVpUndoLock quiet(*undoList_, *redoList_);
       SetSelectedText(*text);
     }
     FlushTrims(TrimPhase::Deletion);

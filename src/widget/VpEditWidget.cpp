@@ -715,12 +715,12 @@ void TVpEdit::focusOutEvent(QFocusEvent* e) {
 // ----- drag and drop -------------------------------------------------------------------------
 
 void TVpEdit::StartDrag() {
-  auto data = std::make_unique<QMimeData>();
-  data->setText(FromDocument(editor_->SelectedText()));
-  data->setData(QString::fromLatin1(kDragMimeType),
+  auto mime = std::make_unique<QMimeData>();
+  mime->setText(FromDocument(editor_->SelectedText()));
+  mime->setData(QString::fromLatin1(kDragMimeType),
                 QByteArray::number(static_cast<qulonglong>(reinterpret_cast<quintptr>(this))));
   auto* drag = new QDrag(this);
-  drag->setMimeData(data.release());
+  drag->setMimeData(mime.release());
   // The editor that receives the drop does the moving (with its undo); nothing is left to do here.
   drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
 }

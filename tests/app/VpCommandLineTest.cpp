@@ -176,8 +176,8 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, CommandLineTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           return std::string(info.param.Name);
+                         [](const ::testing::TestParamInfo<Case>& p) {
+                           return std::string(p.param.Name);
                          });
 
 // The same rules against the real file system: a file whose name ends in ":12" opens whole,

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "D\r\nn"},
         ColumnExtendCase{
             "DownAndUpPastTheAnchor", {ecSelDown, ecSelUp, ecSelUp, ecSelRight}, {6, 2}, "e\r\nE"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Commands, PagesAndWords) {
   std::string text;
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionUndoCase{"ColumnBlockDeletedBackwards", ecDeleteChar, 0, smColumn, {6, 3}, {2, 1}},
         SelectionUndoCase{
             "ColumnBlockDeletedUpAndRight", ecDeleteChar, 0, smColumn, {2, 3}, {6, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // Random command sequences on random texts: the caret stays in the text, and undoing everything
 // gives the original bytes back, redoing everything the final ones, each redo leaving the caret

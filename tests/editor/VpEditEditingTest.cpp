@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         // On an empty line nothing is written: the caret waits at the display column.
         AutoIndentCase{
             "OnAnEmptyLine", {"\tfoo", ""}, {1, 2}, 8, false, {"\tfoo", "", ""}, {9, 3}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Editing, SmartTabGoesToTheNextWordOfTheLineAbove) {
   Option(eoTrimTrailingSpaces, false);
@@ -356,7 +356,9 @@ TEST_P(UndoRoundTrip, UndoAndRedoOfEverythingRestoreTheTextExactly) {
     while (edit.CanRedo()) {
       edit.Redo();
       const auto it = caretAfter.find(edit.UndoList().PeekItem()->GroupNumber);
-      if (it != caretAfter.end()) ASSERT_EQ(edit.CaretXY(), it->second) << "round " << round;
+      if (it != caretAfter.end()) {
+        ASSERT_EQ(edit.CaretXY(), it->second) << "round " << round;
+      }
     }
     ASSERT_EQ(edit.Lines().FileContent(), final) << "round " << round;
   }

@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Numbered(99),
                    {1, 5},
                    {Command(ecLineBreak), Command(ecUndo), Command(ecRedo)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace vp

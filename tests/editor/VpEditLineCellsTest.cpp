@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Edit, LineCellsAfterEdits,
                          ::testing::Values(EditCase{"Utf8Tab8", true, 8, false},
                                            EditCase{"Utf8Tab3Trimmed", true, 3, true},
                                            EditCase{"CodePageTab4", false, 4, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Lines inserted or deleted above a long line, lines exchanged behind the editor's back, and a
 // new tab width: the points follow their line or are dropped.

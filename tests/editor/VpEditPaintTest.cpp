@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {5, 1},
                       {3, 3},
                       {"..##.....|.", "..##.....|.", "..##.....|.", ".........|."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EditPaint, SelectionSplitsOneMergedRunAtItsEnds) {
   SetLines({"abc def"});
@@ -705,7 +705,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClipCase{"CellAligned", 11, 3, 21, 5, 0, 0, 3, 4, 11, 20},
                       ClipCase{"InsideCells", 11, 3, 21, 5, 3, 5, 3, 5, 11, 21},
                       ClipCase{"OneCell", 40, 20, 41, 21, 0, 0, 20, 20, 40, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // ----- long lines --------------------------------------------------------------------------------
 
@@ -867,7 +867,7 @@ INSTANTIATE_TEST_SUITE_P(Paint, FarColumns,
                                            FarCase{"Utf8TokensNul", 2, true, true},
                                            FarCase{"CodePageTokens", 2, false, false},
                                            FarCase{"CodePagePlain", 1, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EditPaint, OnPaintComesLastWithTheSameCanvas) {
   SetLines({"abc"});

@@ -398,7 +398,7 @@ TEST_F(BookMarkOptTest, AssignCopiesSettingsAndSubscribes) {
 
 // A handler object that logs its calls and can run an extra action (throw, change the chain).
 struct Listener : TVpObject {
-  Listener(std::string name, std::vector<std::string>& log) : name(std::move(name)), log(log) {}
+  Listener(std::string who, std::vector<std::string>& sink) : name(std::move(who)), log(sink) {}
   void Notify(TVpObject* sender) {
     log.push_back(name);
     lastSender = sender;
@@ -506,23 +506,23 @@ TEST_F(ChainTest, ExceptionRules) {
   };
   AddAll();
   b.action = [] { throw std::runtime_error("boom"); };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
     log.clear();
     std::string seen;
     chain.ExceptionHandler = nullptr;
-    if (c.withHandler) {
+    if (k.withHandler) {
       chain.ExceptionHandler = [&](const std::exception& e, bool& doContinue) {
         EXPECT_TRUE(doContinue);
         seen = e.what();
-        doContinue = c.doContinue;
+        doContinue = k.doContinue;
       };
       EXPECT_NO_THROW(chain.Fire());
       EXPECT_EQ(seen, "boom");
     } else {
       EXPECT_THROW(chain.Fire(), std::runtime_error);
     }
-    EXPECT_EQ(log, c.called);
+    EXPECT_EQ(log, k.called);
   }
 }
 

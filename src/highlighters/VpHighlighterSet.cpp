@@ -190,11 +190,48 @@ TVpCustomHighlighter* TVpHighlighterSet::FindHighlighter(std::string_view fileNa
 }
 
 bool TVpHighlighterSet::SetSqlDialect(std::string_view name) {
-  auto* sql = dynamic_cast<TSQLHighlighter*>(ByName("SQLHighlighter1"));
-  const std::optional<TSQLDialect> dialect = TSQLHighlighter::DialectByName(name);
-  if (sql == nullptr || !dialect) return false;
-  sql->SetSQLDialect(*dialect);
-  return true;
+  return SetStoredOption("SQLHighlighter1", "SQLDialect", name);
+}
+
+TVpHighlighterAttributes* TVpHighlighterSet::AttributeByName(std::string_view componentName,
+                                                             std::string_view attributeName) const {
+  const TVpCustomHighlighter* highlighter = ByName(componentName);
+  if (highlighter == nullptr) return nullptr;
+  for (int i = 0; i < highlighter->AttrCount(); ++i)
+    if (highlighter->AttrByIndex(i)->Name() == attributeName) return highlighter->AttrByIndex(i);
+  return nullptr;
+}
+
+std::optional<std::string> TVpHighlighterSet::StoredOption(std::string_view componentName,
+                                                           std::string_view name) const {
+  TVpCustomHighlighter* highlighter = ByName(componentName);
+  if (name == "D4syntax")
+    if (const auto* pas = dynamic_cast<const TPasHighlighter*>(highlighter))
+      return pas->D4syntax() ? "True" : "False";
+  if (name == "SQLDialect")
+    if (const auto* sql = dynamic_cast<const TSQLHighlighter*>(highlighter))
+      return std::string(TSQLHighlighter::DialectName(sql->SQLDialect()));
+  return std::nullopt;
+}
+
+bool TVpHighlighterSet::SetStoredOption(std::string_view componentName, std::string_view name,
+                                        std::string_view text) {
+  TVpCustomHighlighter* highlighter = ByName(componentName);
+  if (name == "D4syntax") {
+    auto* pas = dynamic_cast<TPasHighlighter*>(highlighter);
+    const bool on = SameTextAscii(text, "True");
+    if (pas == nullptr || !(on || SameTextAscii(text, "False"))) return false;
+    pas->SetD4syntax(on);
+    return true;
+  }
+  if (name == "SQLDialect") {
+    auto* sql = dynamic_cast<TSQLHighlighter*>(highlighter);
+    const std::optional<TSQLDialect> dialect = TSQLHighlighter::DialectByName(text);
+    if (sql == nullptr || !dialect) return false;
+    sql->SetSQLDialect(*dialect);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace vp

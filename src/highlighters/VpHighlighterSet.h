@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,20 @@ class TVpHighlighterSet {
 
   // Chooses the SQL dialect by name; false when no highlighter of the set knows the name.
   bool SetSqlDialect(std::string_view name);
+
+  // What the settings file reaches a highlighter's colours and options by. An attribute by the
+  // component's name and the attribute's own name; null when either is unknown.
+  TVpHighlighterAttributes* AttributeByName(std::string_view componentName,
+                                            std::string_view attributeName) const;
+  // A highlighter's own option as text, by the name the settings file stores it under:
+  // "D4syntax" of the Pascal highlighter ("True" or "False"), "SQLDialect" of the SQL one (the
+  // dialect's name). None when the component has no such option.
+  std::optional<std::string> StoredOption(std::string_view componentName,
+                                          std::string_view name) const;
+  // Sets such an option from its text, read without regard to case; false, changing nothing,
+  // when the component has no such option or the text names no value of it.
+  bool SetStoredOption(std::string_view componentName, std::string_view name,
+                       std::string_view text);
 
  private:
   struct Member {

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "MainUnit.h"
-
 namespace vp {
 
 namespace {
@@ -253,9 +251,9 @@ void TfrmAbout::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
 }
 
-void RunAboutDialog(TfrmMain& main) {
-  TfrmAbout about(&main);
-  main.ExecDialog(about);
+void RunAboutDialog(QWidget* parent, const TVpDialogRunner& run) {
+  TfrmAbout about(parent);
+  RunDialog(run, about);
 }
 
 }  // namespace vp

@@ -8,13 +8,13 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "ShellSupport.h"
+
 class QLabel;
 class QPushButton;
 class QTextBrowser;
 
 namespace vp {
-
-class TfrmMain;
 
 // A caption drawn twice: a grey copy, and over it a blue copy a few pixels up and to the left,
 // so the grey one reads as its shadow.
@@ -98,7 +98,7 @@ class TfrmAbout : public QDialog {
   void hideEvent(QHideEvent* event) override;
 };
 
-// What the main window's "&About..." hook calls: shows the box modally over main.
-void RunAboutDialog(TfrmMain& main);
+// What the main window's "&About..." hook calls: shows the box over parent through run.
+void RunAboutDialog(QWidget* parent, const TVpDialogRunner& run);
 
 }  // namespace vp

@@ -21,10 +21,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "MainUnit.h"
-#include "ShellSupport.h"
 #include "VpEditTextDrawer.h"
+#include "VpEditorSettings.h"
 #include "VpHighlighterMulti.h"
+#include "VpHighlighterSet.h"
 #include "VpSettingsFiles.h"
 
 namespace vp {
@@ -188,18 +188,22 @@ void TVpColorGrid::mouseMoveEvent(QMouseEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // the dialog
 
-TfrmSetColors::TfrmSetColors(TfrmMain& main)
-    : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), main_(main) {
+TfrmSetColors::TfrmSetColors(TVpEditorSettings& settings, TVpHighlighterSet& highlighters,
+                             TVpIniFile* settingsFile, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      settings_(settings),
+      highlighters_(highlighters),
+      settingsFile_(settingsFile) {
   setObjectName(QStringLiteral("frmSetColors"));
   setWindowTitle(QStringLiteral("Editor colors"));
   imgPal = MakePalette();
   BuildControls();
 
-  // Every highlighter of the main window but the multi-highlighter, which only borrows the
-  // colours of the HTML and CSS ones.
+  // Every highlighter of the set but the multi-highlighter, which only borrows the colours of the
+  // HTML and CSS ones.
   lbHighlighters->addItem(QString::fromLatin1(kFontEntry));
   lbHighlighters->addItem(QString::fromLatin1(kColorsEntry));
-  TVpHighlighterSet& set = main_.Highlighters();
+  TVpHighlighterSet& set = highlighters_;
   for (int i = 0; i < set.Count(); ++i) {
     TVpCustomHighlighter& h = set.Item(i);
     if (dynamic_cast<TMultiHighlighter*>(&h) != nullptr) continue;
@@ -221,7 +225,7 @@ TfrmSetColors::TfrmSetColors(TfrmMain& main)
   ChooseLanguage();
   lblColor->clear();
 
-  if (TVpIniFile* ini = main_.SettingsFile()) mruColors_ = ReadMruColors(*ini, kMruCapacity);
+  if (settingsFile_ != nullptr) mruColors_ = ReadMruColors(*settingsFile_, kMruCapacity);
 
   connect(lbHighlighters, &QListWidget::currentRowChanged, this, [this] { ChooseLanguage(); });
   // A click on the entry already chosen chooses it again, which takes a new snapshot for Reset.
@@ -232,9 +236,9 @@ TfrmSetColors::TfrmSetColors(TfrmMain& main)
 
 TfrmSetColors::~TfrmSetColors() {
   // A destructor must not throw, yet a settings file that cannot be written must not pass
-  // silently. The main window may be on its way out too, so the box has no owner.
+  // silently. The window it belongs to may be on its way out too, so the box has no owner.
   try {
-    if (TVpIniFile* ini = main_.SettingsFile()) WriteMruColors(*ini, mruColors_);
+    if (settingsFile_ != nullptr) WriteMruColors(*settingsFile_, mruColors_);
   } catch (const std::exception& e) {
     ShowMessage(nullptr, TVpMessageKind::Error, QString::fromLocal8Bit(e.what()));
   }
@@ -451,7 +455,7 @@ void TfrmSetColors::ChooseLanguage() {
 
   const QSignalBlocker block(lbProps);
   lbProps->clear();
-  const TVpMainSettings& s = main_.Settings();
+  const TVpEditorSettingValues& s = settings_.Values();
   switch (kind_) {
     case TEntryKind::Colors:
       lbProps->addItem(QStringLiteral("Normal text colors"));
@@ -484,7 +488,7 @@ void TfrmSetColors::ChooseLanguage() {
 void TfrmSetColors::ChooseAttribute() {
   const int i = lbProps->currentRow();
   if (i < 0) return;
-  const TVpMainSettings& s = main_.Settings();
+  const TVpEditorSettingValues& s = settings_.Values();
   if (kind_ == TEntryKind::Colors) {
     SetCurForeground(i == 1 ? s.SelectTextColor : s.DefaultTextColor);
     SetCurBackground(i == 1 ? s.SelectBackground : s.DefaultBackground);
@@ -530,10 +534,10 @@ void TfrmSetColors::PickColor(int column, int row, Qt::MouseButton button) {
         a->SetStyle(curStyle_);
       }
     } else if (kind_ == TEntryKind::Colors) {
-      if (i == 1 && text) main_.SetSelectTextColor(c);
-      if (i == 1 && !text) main_.SetSelectBackground(c);
-      if (i == 0 && text) main_.SetDefaultTextColor(c);
-      if (i == 0 && !text) main_.SetDefaultBackground(c);
+      if (i == 1 && text) settings_.SetSelectTextColor(c);
+      if (i == 1 && !text) settings_.SetSelectBackground(c);
+      if (i == 0 && text) settings_.SetDefaultTextColor(c);
+      if (i == 0 && !text) settings_.SetDefaultBackground(c);
       // The previews and the sample fall back on the default colours.
       pnlPreview->update();
       pnlText->update();
@@ -592,7 +596,7 @@ void TfrmSetColors::ShowColorInfo(TColor color) {
 // ----- painting
 
 QFont TfrmSetColors::DefaultFont() const {
-  const TVpMainSettings& s = main_.Settings();
+  const TVpEditorSettingValues& s = settings_.Values();
   QFont f(ToQText(s.DefaultFontName));
   if (s.DefaultFontSize > 0) f.setPointSize(s.DefaultFontSize);
   f.setBold(curStyle_.Contains(fsBold));
@@ -604,7 +608,7 @@ QFont TfrmSetColors::DefaultFont() const {
 
 void TfrmSetColors::PaintPreview(QPainter& p, const QRect& r, TColor back, TColor text) const {
   // "No colour" shows what the editor then uses: the default colours.
-  const TVpMainSettings& s = main_.Settings();
+  const TVpEditorSettingValues& s = settings_.Values();
   p.fillRect(r, VpColorToQColor(back == clNone ? s.DefaultBackground : back));
   p.setFont(DefaultFont());
   p.setPen(VpColorToQColor(text == clNone ? s.DefaultTextColor : text));
@@ -612,7 +616,7 @@ void TfrmSetColors::PaintPreview(QPainter& p, const QRect& r, TColor back, TColo
 }
 
 void TfrmSetColors::PaintSample(QPainter& p, const QRect& r) const {
-  const TVpMainSettings& s = main_.Settings();
+  const TVpEditorSettingValues& s = settings_.Values();
   QRect inner = r;
   if (curBackground_ == clNone) {
     // A hatched frame around the default background: the entry has no background of its own.
@@ -656,15 +660,15 @@ void TfrmSetColors::SetCurStyle(TFontStyles value) {
 void TfrmSetColors::Reset() {
   switch (kind_) {
     case TEntryKind::Colors:
-      main_.SetDefaultBackground(savedColors_[0]);
-      main_.SetDefaultTextColor(savedColors_[1]);
-      main_.SetSelectBackground(savedColors_[2]);
-      main_.SetSelectTextColor(savedColors_[3]);
+      settings_.SetDefaultBackground(savedColors_[0]);
+      settings_.SetDefaultTextColor(savedColors_[1]);
+      settings_.SetSelectBackground(savedColors_[2]);
+      settings_.SetSelectTextColor(savedColors_[3]);
       break;
     case TEntryKind::Font:
-      main_.SetDefaultFontName(savedFontName_);
-      main_.SetDefaultFontSize(savedFontSize_);
-      main_.SetDefaultFontScript(savedFontScript_);
+      settings_.SetDefaultFontName(savedFontName_);
+      settings_.SetDefaultFontSize(savedFontSize_);
+      settings_.SetDefaultFontScript(savedFontScript_);
       ShowFontInfo();
       break;
     case TEntryKind::Highlighter:
@@ -705,29 +709,30 @@ QString TfrmSetColors::CharsetName(int script) {
 }
 
 void TfrmSetColors::ShowFontInfo() {
-  const TVpMainSettings& s = main_.Settings();
+  const TVpEditorSettingValues& s = settings_.Values();
   lblFontName->setText(ToQText(s.DefaultFontName));
   lblFontSize->setText(QString::number(s.DefaultFontSize));
   lblCharset->setText(CharsetName(s.DefaultFontScript));
 }
 
 void TfrmSetColors::ApplyFont(const QFont& font, const QString& shownFor, const std::string& name) {
-  const TVpMainSettings& s = main_.Settings();
+  const TVpEditorSettingValues& s = settings_.Values();
   // The stand-in shown for a missing font keeps the name the settings had, so that a file
   // written here still asks for the font itself wherever that exists.
   const QString family = font.family();
-  main_.SetDefaultFontName(
+  settings_.SetDefaultFontName(
       family.compare(shownFor, Qt::CaseInsensitive) == 0 ? name : family.toStdString());
   // A font given in pixels has no point size; the size then stays as it was.
   const double points = font.pointSizeF();
-  main_.SetDefaultFontSize(points > 0 ? static_cast<int>(std::lround(points)) : s.DefaultFontSize);
+  settings_.SetDefaultFontSize(points > 0 ? static_cast<int>(std::lround(points))
+                                          : s.DefaultFontSize);
   // Fonts here carry no character set of their own: the document script stays.
-  main_.SetDefaultFontScript(s.DefaultFontScript);
+  settings_.SetDefaultFontScript(s.DefaultFontScript);
   ShowFontInfo();
 }
 
 void TfrmSetColors::ChangeFont() {
-  const TVpMainSettings& s = main_.Settings();
+  const TVpEditorSettingValues& s = settings_.Values();
   const std::string name = s.DefaultFontName;
   QFont initial(ToQText(name));
   if (s.DefaultFontSize > 0) initial.setPointSize(s.DefaultFontSize);
@@ -748,14 +753,16 @@ void TfrmSetColors::ChangeFont() {
     btnApply->setObjectName(QStringLiteral("btnApply"));
     connect(btnApply, &QPushButton::clicked, this, apply);
   }
-  if (main_.ExecDialog(FontDialog1) == QDialog::Accepted) apply();
+  if (RunDialog(ExecHandler, FontDialog1) == QDialog::Accepted) apply();
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void RunEditorColorsDialog(TfrmMain& main) {
-  TfrmSetColors dialog(main);
-  main.ExecDialog(dialog);
+void RunEditorColorsDialog(TVpEditorSettings& settings, TVpHighlighterSet& highlighters,
+                           TVpIniFile* settingsFile, QWidget* parent, const TVpDialogRunner& run) {
+  TfrmSetColors dialog(settings, highlighters, settingsFile, parent);
+  dialog.ExecHandler = run;
+  RunDialog(run, dialog);
 }
 
 }  // namespace vp

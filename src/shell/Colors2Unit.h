@@ -1,7 +1,7 @@
-// The colours and fonts dialog: the colours and styles of every highlighter attribute, the main
-// window's default and selection colours and its default font, all edited live. Nothing waits
-// for an OK: each pick goes straight to the shared highlighters or through the main window's
-// setters, so every open document shows it at once. Only the recent colours are the dialog's
+// The colours and fonts dialog: the colours and styles of every highlighter attribute, the
+// editor settings' default and selection colours and their default font, all edited live.
+// Nothing waits for an OK: each pick goes straight to the shared highlighters or the editor
+// settings, so every open document shows it at once. Only the recent colours are the dialog's
 // own, kept in the settings file.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ShellSupport.h"
 #include "VpEditTypes.h"
 
 class QFontDialog;
@@ -24,8 +25,10 @@ class QToolButton;
 
 namespace vp {
 
-class TfrmMain;
 class TVpCustomHighlighter;
+class TVpEditorSettings;
+class TVpHighlighterSet;
+class TVpIniFile;
 
 // A widget that paints through a function: the previews and the sample of the dialog.
 class TVpPaintBox : public QWidget {
@@ -76,8 +79,14 @@ class TfrmSetColors : public QDialog {
 
   enum class TEntryKind { Font, Colors, Highlighter };
 
-  explicit TfrmSetColors(TfrmMain& main);
+  // Edits settings and the highlighters of the set; the recent colours live in settingsFile
+  // (none: they are not kept).
+  TfrmSetColors(TVpEditorSettings& settings, TVpHighlighterSet& highlighters,
+                TVpIniFile* settingsFile, QWidget* parent = nullptr);
   ~TfrmSetColors() override;
+
+  // Runs the font dialog; empty: its own exec().
+  TVpDialogRunner ExecHandler;
 
   // ----- what the dialog shows and edits
   TEntryKind ActiveKind() const { return kind_; }
@@ -151,7 +160,9 @@ class TfrmSetColors : public QDialog {
   void PaintSample(QPainter& p, const QRect& r) const;
   QFont DefaultFont() const;
 
-  TfrmMain& main_;
+  TVpEditorSettings& settings_;
+  TVpHighlighterSet& highlighters_;
+  TVpIniFile* settingsFile_;
   QImage imgPal;
   QStackedLayout* areas_ = nullptr;
 
@@ -172,7 +183,9 @@ class TfrmSetColors : public QDialog {
   int savedFontScript_ = 0;
 };
 
-// What the main window's "Editor colors" command runs: the dialog, modally, for one showing.
-void RunEditorColorsDialog(TfrmMain& main);
+// What the main window's "Editor colors" command runs: the dialog over parent, through run (the
+// font dialog too), for one showing.
+void RunEditorColorsDialog(TVpEditorSettings& settings, TVpHighlighterSet& highlighters,
+                           TVpIniFile* settingsFile, QWidget* parent, const TVpDialogRunner& run);
 
 }  // namespace vp

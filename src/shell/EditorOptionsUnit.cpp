@@ -12,10 +12,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "MainUnit.h"
-#include "ShellSupport.h"
+#include "VpEditorSettings.h"
 #include "VpFileEncoding.h"
 #include "VpHighlighterSQL.h"
+#include "VpHighlighterSet.h"
 
 namespace vp {
 
@@ -57,10 +57,12 @@ void CentreOnScreen(QWidget& widget) {
 
 }  // namespace
 
-TfrmEditorOptions::TfrmEditorOptions(TfrmMain& main) : QDialog(&main), main_(main) {
+TfrmEditorOptions::TfrmEditorOptions(TVpEditorSettings& settings, TVpHighlighterSet& highlighters,
+                                     QWidget* parent)
+    : QDialog(parent), settings_(settings) {
   setObjectName(QStringLiteral("frmEditorOptions"));
   setWindowTitle(QStringLiteral("Editor options"));
-  sql_ = dynamic_cast<TSQLHighlighter*>(main.Highlighters().ByName("SQLHighlighter1"));
+  sql_ = dynamic_cast<TSQLHighlighter*>(highlighters.ByName("SQLHighlighter1"));
 
   gbOptions = new QGroupBox(QStringLiteral("Editor options"), this);
   auto* optionsLayout = new QVBoxLayout(gbOptions);
@@ -135,15 +137,15 @@ TfrmEditorOptions::TfrmEditorOptions(TfrmMain& main) : QDialog(&main), main_(mai
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  LoadFromMain();
+  LoadFromSettings();
   ConnectHandlers();
 
   // A stored number the fields cannot show becomes the nearest bound they do show, and that is
   // what the documents get, so what the dialog shows and what is in force never differ.
-  const TVpMainSettings& s = main_.Settings();
-  if (eTabWidth->value() != s.TabWidth) main_.SetTabWidth(eTabWidth->value());
-  if (eIndentWidth->value() != s.IndentWidth) main_.SetIndentWidth(eIndentWidth->value());
-  if (eRightEdge->value() != s.RightEdge) main_.SetRightEdge(eRightEdge->value());
+  const TVpEditorSettingValues& s = settings_.Values();
+  if (eTabWidth->value() != s.TabWidth) settings_.SetTabWidth(eTabWidth->value());
+  if (eIndentWidth->value() != s.IndentWidth) settings_.SetIndentWidth(eIndentWidth->value());
+  if (eRightEdge->value() != s.RightEdge) settings_.SetRightEdge(eRightEdge->value());
 
   CentreOnScreen(*this);
 }
@@ -161,8 +163,8 @@ TVpEditorOption TfrmEditorOptions::OptionOf(const QCheckBox& box) {
   return static_cast<TVpEditorOption>(box.property(kTagProperty).toInt());
 }
 
-void TfrmEditorOptions::LoadFromMain() {
-  const TVpMainSettings& s = main_.Settings();
+void TfrmEditorOptions::LoadFromSettings() {
+  const TVpEditorSettingValues& s = settings_.Values();
   for (QCheckBox* box : optionBoxes_)
     box->setChecked(s.EditorOptions.Contains(OptionOf(*box)));
   cbInsertCaret->setCurrentIndex(static_cast<int>(s.InsertCaret));
@@ -183,36 +185,38 @@ void TfrmEditorOptions::ConnectHandlers() {
     connect(box, &QCheckBox::toggled, this,
             [this, box](bool checked) { OptionToggled(*box, checked); });
   connect(cbInsertCaret, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (index >= 0) main_.SetInsertCaret(static_cast<TVpEditCaretType>(index));
+    if (index >= 0) settings_.SetInsertCaret(static_cast<TVpEditCaretType>(index));
   });
   connect(cbOverwriteCaret, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (index >= 0) main_.SetOverwriteCaret(static_cast<TVpEditCaretType>(index));
+    if (index >= 0) settings_.SetOverwriteCaret(static_cast<TVpEditCaretType>(index));
   });
   connect(cbSQLDialect, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index >= 0 && sql_ != nullptr) sql_->SetSQLDialect(static_cast<TSQLDialect>(index));
   });
-  connect(eTabWidth, &QSpinBox::valueChanged, this, [this](int v) { main_.SetTabWidth(v); });
-  connect(eIndentWidth, &QSpinBox::valueChanged, this, [this](int v) { main_.SetIndentWidth(v); });
-  connect(eRightEdge, &QSpinBox::valueChanged, this, [this](int v) { main_.SetRightEdge(v); });
+  connect(eTabWidth, &QSpinBox::valueChanged, this, [this](int v) { settings_.SetTabWidth(v); });
+  connect(eIndentWidth, &QSpinBox::valueChanged, this,
+          [this](int v) { settings_.SetIndentWidth(v); });
+  connect(eRightEdge, &QSpinBox::valueChanged, this, [this](int v) { settings_.SetRightEdge(v); });
   connect(eAutoReload, &QLineEdit::textChanged, this,
-          [this](const QString& text) { main_.SetAutoReloadExt(text.toUtf8().toStdString()); });
+          [this](const QString& text) { settings_.SetAutoReloadExt(text.toUtf8().toStdString()); });
   connect(cbFallbackEncoding, &QComboBox::currentTextChanged, this,
-          [this](const QString& text) { main_.SetFallbackEncoding(text.toStdString()); });
+          [this](const QString& text) { settings_.SetFallbackEncoding(text.toStdString()); });
 }
 
 void TfrmEditorOptions::OptionToggled(const QCheckBox& box, bool checked) {
   // Start from what is in force, so options without a box here stay as they are.
-  TVpEditorOptions options = main_.Settings().EditorOptions;
+  TVpEditorOptions options = settings_.Values().EditorOptions;
   if (checked)
     options.Include(OptionOf(box));
   else
     options.Exclude(OptionOf(box));
-  main_.SetEditorOptions(options);
+  settings_.SetEditorOptions(options);
 }
 
-bool RunEditorOptionsDialog(TfrmMain& main) {
-  TfrmEditorOptions dialog(main);
-  return main.ExecDialog(dialog) == QDialog::Accepted;
+bool RunEditorOptionsDialog(TVpEditorSettings& settings, TVpHighlighterSet& highlighters,
+                            QWidget* parent, const TVpDialogRunner& run) {
+  TfrmEditorOptions dialog(settings, highlighters, parent);
+  return RunDialog(run, dialog) == QDialog::Accepted;
 }
 
 }  // namespace vp

@@ -1,11 +1,12 @@
-// The editor options dialog. Every control hands its value to the main window's setters the
-// moment it changes, so the open documents follow while the dialog is up; the main window puts
-// the old values back when the dialog is not closed with OK.
+// The editor options dialog. Every control hands its value to the editor settings the moment it
+// changes, so the open documents follow while the dialog is up; whoever runs it puts the old
+// values back when the dialog is not closed with OK.
 #pragma once
 
 #include <QDialog>
 #include <vector>
 
+#include "ShellSupport.h"
 #include "VpEdit.h"
 
 class QCheckBox;
@@ -17,8 +18,9 @@ class QSpinBox;
 
 namespace vp {
 
-class TfrmMain;
 class TSQLHighlighter;
+class TVpEditorSettings;
+class TVpHighlighterSet;
 
 class TfrmEditorOptions : public QDialog {
   Q_OBJECT
@@ -32,7 +34,9 @@ class TfrmEditorOptions : public QDialog {
   static constexpr int kMinRightEdge = 10;
   static constexpr int kMaxRightEdge = 100000;
 
-  explicit TfrmEditorOptions(TfrmMain& main);
+  // Shows settings and the SQL dialect of the set's SQL highlighter, and changes them.
+  TfrmEditorOptions(TVpEditorSettings& settings, TVpHighlighterSet& highlighters,
+                    QWidget* parent = nullptr);
 
   // The option check boxes, top to bottom.
   const std::vector<QCheckBox*>& OptionBoxes() const { return optionBoxes_; }
@@ -64,17 +68,18 @@ class TfrmEditorOptions : public QDialog {
 
  private:
   QCheckBox* AddOptionBox(const char* name, const char* caption, TVpEditorOption option);
-  void LoadFromMain();
+  void LoadFromSettings();
   void ConnectHandlers();
   void OptionToggled(const QCheckBox& box, bool checked);
 
-  TfrmMain& main_;
+  TVpEditorSettings& settings_;
   TSQLHighlighter* sql_ = nullptr;
   std::vector<QCheckBox*> optionBoxes_;
 };
 
-// What the main window's "&Editor options" hook calls: shows the dialog modally over main and
-// returns true when it was closed with OK.
-bool RunEditorOptionsDialog(TfrmMain& main);
+// What the main window's "&Editor options" hook calls: shows the dialog over parent through run
+// and returns true when it was closed with OK.
+bool RunEditorOptionsDialog(TVpEditorSettings& settings, TVpHighlighterSet& highlighters,
+                            QWidget* parent, const TVpDialogRunner& run);
 
 }  // namespace vp

@@ -69,7 +69,8 @@ TfrmEditor::TfrmEditor(TfrmMain& main) : QWidget(nullptr), main_(main) {
   addAction(aHelp);
   connect(aHelp, &QAction::triggered, this, [this] { main_.ShowHelp(HelpKeyword()); });
 
-  main_.ApplySettingsTo(ed);
+  // The editor takes the shared settings now and follows every change of them.
+  main_.EditorSettings().Follow(*Memo1);
   main_.DocumentCreated(this);
   known_ = {};
 }
@@ -133,7 +134,7 @@ void TfrmEditor::ReloadFile() {
   LoadProgress progress(&main_, fileName_);
   loading_ = true;
   try {
-    Editor().Lines().SetFallbackCodePage(main_.Settings().FallbackEncoding);
+    Editor().Lines().SetFallbackCodePage(main_.EditorSettings().Values().FallbackEncoding);
     Editor().Lines().LoadFromFile(fileName_, chosenEncoding_,
                                   [&progress](std::int64_t done, std::int64_t total) {
                                     return progress.Update(done, total);
@@ -192,7 +193,8 @@ void TfrmEditor::CheckFileChanged() {
 
   std::string ext = ExtractFileExt(fileName_);
   if (!ext.empty()) ext.erase(0, 1);
-  const std::vector<std::string> autoReload = SplitWords(main_.AutoReloadExt());
+  const std::vector<std::string> autoReload =
+      SplitWords(main_.EditorSettings().Values().AutoReloadExt);
   const bool follow =
       !ext.empty() && std::find(autoReload.begin(), autoReload.end(), ext) != autoReload.end();
   // A followed file (a log) is reloaded without a word, but never over edits made here.

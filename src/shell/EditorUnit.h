@@ -28,8 +28,8 @@ class TfrmEditor : public QWidget {
   static constexpr const char* kEditsLostWarning =
       " Your unsaved changes in this window will be lost.";
 
-  // Builds the window and copies the main window's settings into its editor. The main window
-  // puts it into a subwindow of its document area.
+  // Builds the window, whose editor follows the main window's editor settings from then on. The
+  // main window puts it into a subwindow of its document area.
   explicit TfrmEditor(TfrmMain& main);
   ~TfrmEditor() override;
 

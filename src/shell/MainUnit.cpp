@@ -39,7 +39,6 @@
 #include "EditorOptionsUnit.h"
 #include "EncodingCommands.h"
 #include "VpEditKeyCmdsEditor.h"
-#include "VpHighlighterSQL.h"
 #include "VpQtKeys.h"
 #include "VpStatusFields.h"
 
@@ -82,12 +81,17 @@ void Guarded(QWidget* parent, F&& f) {
 // creation
 
 TfrmMain::TfrmMain(TVpShellFiles files, QWidget* parent)
-    : QMainWindow(parent),
-      EditorOptionsDialog(RunEditorOptionsDialog),
-      EditorKeystrokesDialog(RunEditorKeystrokesDialog),
-      EditorColorsDialog(RunEditorColorsDialog),
-      AboutDialog(RunAboutDialog),
-      files_(std::move(files)) {
+    : QMainWindow(parent), files_(std::move(files)) {
+  EditorOptionsDialog = [this](TVpEditorSettings& settings) {
+    return RunEditorOptionsDialog(settings, highlighters_, this, DialogRunner());
+  };
+  EditorKeystrokesDialog = [this](TVpEditKeyStrokes& keys) {
+    return RunEditorKeystrokesDialog(keys, this, DialogRunner());
+  };
+  EditorColorsDialog = [this](TVpEditorSettings& settings) {
+    RunEditorColorsDialog(settings, highlighters_, ini_.get(), this, DialogRunner());
+  };
+  AboutDialog = [this] { RunAboutDialog(this, DialogRunner()); };
   if (files_.SettingsFile.empty()) files_.SettingsFile = SettingsFileName();
   if (files_.KeystrokesFile.empty()) files_.KeystrokesFile = KeystrokesFileName();
 
@@ -121,9 +125,10 @@ TfrmMain::TfrmMain(TVpShellFiles files, QWidget* parent)
     w->setToolTipDuration(3000);
   tvOpenFiles->setToolTipDuration(3000);
 
-  mainKeystrokes_.ResetDefaults();
-  LoadKeystrokesFile(files_.KeystrokesFile, mainKeystrokes_);
-  UpdateEditKeyTexts();
+  connect(&editorSettings_, &TVpEditorSettings::Changed, this, &TfrmMain::SettingChanged);
+  TVpEditKeyStrokes keys;
+  LoadKeystrokesFile(files_.KeystrokesFile, keys);
+  editorSettings_.SetKeystrokes(keys);
 
   BuildHighlighterList();
   LoadSettingsFile();
@@ -204,12 +209,12 @@ void TfrmMain::CreateActions() {
     if (TfrmEditor* doc = ActiveDocument()) doc->RepeatSearch(true);
   });
   aEditorColors = make("Editor colors", {}, [this] {
-    if (EditorColorsDialog) EditorColorsDialog(*this);
+    if (EditorColorsDialog) EditorColorsDialog(editorSettings_);
   });
   aEditorOptions = make("&Editor options", {}, [this] { RunEditorOptions(); });
   aEditorKeystrokes = make("Editor &keystrokes", {}, [this] { RunEditorKeystrokes(); });
   aAbout = make("&About...", {}, [this] {
-    if (AboutDialog) AboutDialog(*this);
+    if (AboutDialog) AboutDialog();
   });
   aCascade = make("&Cascade", {}, [this] { mdiArea_->cascadeSubWindows(); });
   aTileHorizontally = make("Tile &Horizontally", {}, [this] { TileDocuments(true); });
@@ -219,8 +224,9 @@ void TfrmMain::CreateActions() {
       sub->showMinimized();
   });
   aArrangeAll = make("&Arrange All", {}, [this] { ArrangeIcons(); });
-  aTabbedDocuments =
-      make("&Tabbed documents", {}, [this] { SetTabbedDocuments(aTabbedDocuments->isChecked()); });
+  aTabbedDocuments = make("&Tabbed documents", {}, [this] {
+    editorSettings_.SetTabbedDocuments(aTabbedDocuments->isChecked());
+  });
   aTabbedDocuments->setCheckable(true);
   aCleanupMRU = make("Cleanup &MRU list", {}, [this] { CleanupRecentFiles(); });
 
@@ -461,7 +467,8 @@ TVpWindowPlacement TfrmMain::CurrentPlacement() const {
 }
 
 void TfrmMain::LoadSettingsFile() {
-  TVpMainSettings s = settings_;
+  TVpMainSettings s;
+  static_cast<TVpEditorSettingValues&>(s) = editorSettings_.Values();
   s.OpenDialogInitialDir = openInitialDir_;
   TVpWindowPlacement placement;
   placement.ShowCmd = 3;  // a document-area frame opens maximized unless told otherwise
@@ -471,22 +478,7 @@ void TfrmMain::LoadSettingsFile() {
   } catch (const std::exception&) {
     return;  // an unreadable settings file leaves the defaults
   }
-  SetDefaultBackground(s.DefaultBackground);
-  SetDefaultTextColor(s.DefaultTextColor);
-  SetSelectBackground(s.SelectBackground);
-  SetSelectTextColor(s.SelectTextColor);
-  SetDefaultFontName(s.DefaultFontName);
-  SetDefaultFontSize(s.DefaultFontSize);
-  SetDefaultFontScript(s.DefaultFontScript);
-  SetInsertCaret(s.InsertCaret);
-  SetOverwriteCaret(s.OverwriteCaret);
-  SetRightEdge(s.RightEdge);
-  SetTabWidth(s.TabWidth);
-  SetIndentWidth(s.IndentWidth);
-  SetAutoReloadExt(s.AutoReloadExt);
-  SetEditorOptions(s.EditorOptions);
-  SetTabbedDocuments(s.TabbedDocuments);
-  SetFallbackEncoding(s.FallbackEncoding);
+  editorSettings_.Assign(s);
   recent_.Clear();
   for (auto it = s.RecentFiles.rbegin(); it != s.RecentFiles.rend(); ++it)
     recent_.Add(it->Path, it->Tag);
@@ -513,12 +505,13 @@ void TfrmMain::LoadSettingsFile() {
 }
 
 void TfrmMain::SaveSettingsFiles() {
-  TVpMainSettings s = settings_;
+  TVpMainSettings s;
+  static_cast<TVpEditorSettingValues&>(s) = editorSettings_.Values();
   s.RecentFiles = recent_.Items();
   s.OpenDialogInitialDir = openInitialDir_;
   Guarded(this,
           [&] { WriteMainSettings(*ini_, s, CurrentPlacement(), ScreenInfo(), highlighters_); });
-  Guarded(this, [&] { SaveKeystrokesFile(files_.KeystrokesFile, mainKeystrokes_); });
+  Guarded(this, [&] { SaveKeystrokesFile(files_.KeystrokesFile, editorSettings_.Keystrokes()); });
 }
 
 void TfrmMain::ShowAsPlaced() {
@@ -538,154 +531,26 @@ void TfrmMain::ShowAsPlaced() {
   }
 }
 
-void TfrmMain::ApplySettingsTo(TCustomVpEdit& editor) const {
-  editor.SetColor(settings_.DefaultBackground);
-  TVpFont font = editor.Font();
-  font.Name = settings_.DefaultFontName;
-  font.Size = settings_.DefaultFontSize;
-  font.Charset = settings_.DefaultFontScript;
-  font.Color = settings_.DefaultTextColor;
-  editor.SetFont(font);
-  editor.SelectedColor().SetBackground(settings_.SelectBackground);
-  editor.SelectedColor().SetForeground(settings_.SelectTextColor);
-  editor.SetOptions(settings_.EditorOptions);
-  editor.SetInsertCaret(settings_.InsertCaret);
-  editor.SetOverwriteCaret(settings_.OverwriteCaret);
-  editor.SetRightEdge(settings_.RightEdge);
-  editor.SetIndentWidth(settings_.IndentWidth);
-  editor.SetTabWidth(settings_.TabWidth);
-  editor.SetKeystrokes(&mainKeystrokes_);
-}
-
-namespace {
-
-// The font a setting changes, applied to one editor.
-template <typename F>
-void ChangeFont(TCustomVpEdit& editor, F&& change) {
-  TVpFont font = editor.Font();
-  change(font);
-  editor.SetFont(font);
-}
-
-}  // namespace
-
-void TfrmMain::SetDefaultBackground(TColor value) {
-  settings_.DefaultBackground = value;
-  for (TfrmEditor* doc : documents_)
-    doc->Editor().SetColor(value);
-}
-
-void TfrmMain::SetDefaultTextColor(TColor value) {
-  settings_.DefaultTextColor = value;
-  for (TfrmEditor* doc : documents_)
-    ChangeFont(doc->Editor(), [value](TVpFont& f) { f.Color = value; });
-}
-
-void TfrmMain::SetSelectBackground(TColor value) {
-  settings_.SelectBackground = value;
-  for (TfrmEditor* doc : documents_)
-    doc->Editor().SelectedColor().SetBackground(value);
-}
-
-void TfrmMain::SetSelectTextColor(TColor value) {
-  settings_.SelectTextColor = value;
-  for (TfrmEditor* doc : documents_)
-    doc->Editor().SelectedColor().SetForeground(value);
-}
-
-void TfrmMain::SetDefaultFontName(const std::string& value) {
-  settings_.DefaultFontName = value;
-  for (TfrmEditor* doc : documents_)
-    ChangeFont(doc->Editor(), [&value](TVpFont& f) { f.Name = value; });
-}
-
-void TfrmMain::SetDefaultFontSize(int value) {
-  settings_.DefaultFontSize = value;
-  for (TfrmEditor* doc : documents_)
-    ChangeFont(doc->Editor(), [value](TVpFont& f) { f.Size = value; });
-}
-
-void TfrmMain::SetDefaultFontScript(int value) {
-  settings_.DefaultFontScript = value;
-  for (TfrmEditor* doc : documents_)
-    ChangeFont(doc->Editor(), [value](TVpFont& f) { f.Charset = value; });
-}
-
-void TfrmMain::SetEditorOptions(TVpEditorOptions value) {
-  settings_.EditorOptions = value;
-  for (TfrmEditor* doc : documents_)
-    doc->Editor().SetOptions(value);
-}
-
-void TfrmMain::SetInsertCaret(TVpEditCaretType value) {
-  settings_.InsertCaret = value;
-  for (TfrmEditor* doc : documents_)
-    doc->Editor().SetInsertCaret(value);
-}
-
-void TfrmMain::SetOverwriteCaret(TVpEditCaretType value) {
-  settings_.OverwriteCaret = value;
-  for (TfrmEditor* doc : documents_)
-    doc->Editor().SetOverwriteCaret(value);
-}
-
-void TfrmMain::SetRightEdge(int value) {
-  settings_.RightEdge = value;
-  for (TfrmEditor* doc : documents_)
-    doc->Editor().SetRightEdge(value);
-}
-
-void TfrmMain::SetTabWidth(int value) {
-  settings_.TabWidth = value;
-  for (TfrmEditor* doc : documents_)
-    doc->Editor().SetTabWidth(value);
-}
-
-void TfrmMain::SetIndentWidth(int value) {
-  settings_.IndentWidth = value;
-  for (TfrmEditor* doc : documents_)
-    doc->Editor().SetIndentWidth(value);
-}
-
-void TfrmMain::SetAutoReloadExt(const std::string& value) {
-  settings_.AutoReloadExt = JoinCommaText(SplitCommaText(value));
-}
-
-void TfrmMain::SetFallbackEncoding(const std::string& value) {
-  const auto encoding = TVpFileEncoding::FromName(value);
-  if (encoding && encoding->Kind == fekCodePage) settings_.FallbackEncoding = encoding->CodePage;
-}
-
-void TfrmMain::ApplyKeystrokes(const TVpEditKeyStrokes& keys) {
-  if (&keys != &mainKeystrokes_) mainKeystrokes_.Assign(keys);
-  for (TfrmEditor* doc : documents_)
-    doc->Editor().SetKeystrokes(&mainKeystrokes_);
-  UpdateEditKeyTexts();
+void TfrmMain::SettingChanged(TVpEditorSetting what) {
+  if (what == TVpEditorSetting::TabbedDocuments) ApplyTabbedDocuments();
+  if (what == TVpEditorSetting::Keystrokes) UpdateEditKeyTexts();
 }
 
 void TfrmMain::RunEditorOptions() {
   if (!EditorOptionsDialog) return;
-  const TVpMainSettings before = settings_;
-  auto* sql = dynamic_cast<TSQLHighlighter*>(highlighters_.ByName("SQLHighlighter1"));
-  const TSQLDialect dialect = sql ? sql->SQLDialect() : sqlStandard;
-  if (EditorOptionsDialog(*this)) return;
+  const TVpEditorSettingValues before = editorSettings_.Values();
+  const auto dialect = highlighters_.StoredOption("SQLHighlighter1", "SQLDialect");
+  if (EditorOptionsDialog(editorSettings_)) return;
   // Cancelled: the dialog changed the settings live, so every one of them goes back.
-  SetEditorOptions(before.EditorOptions);
-  SetInsertCaret(before.InsertCaret);
-  SetOverwriteCaret(before.OverwriteCaret);
-  if (sql) sql->SetSQLDialect(dialect);
-  SetRightEdge(before.RightEdge);
-  SetTabWidth(before.TabWidth);
-  SetIndentWidth(before.IndentWidth);
-  SetAutoReloadExt(before.AutoReloadExt);
-  SetFallbackEncoding(before.FallbackEncoding);
+  editorSettings_.Assign(before);
+  if (dialect) highlighters_.SetStoredOption("SQLHighlighter1", "SQLDialect", *dialect);
 }
 
 void TfrmMain::RunEditorKeystrokes() {
   if (!EditorKeystrokesDialog) return;
   TVpEditKeyStrokes keys;
-  keys.Assign(mainKeystrokes_);
-  if (EditorKeystrokesDialog(*this, keys)) ApplyKeystrokes(keys);
+  keys.Assign(editorSettings_.Keystrokes());
+  if (EditorKeystrokesDialog(keys)) editorSettings_.SetKeystrokes(keys);
 }
 
 void TfrmMain::ShowHelp(const std::string& keyword) {
@@ -693,8 +558,11 @@ void TfrmMain::ShowHelp(const std::string& keyword) {
 }
 
 int TfrmMain::ExecDialog(QDialog& dialog) {
-  if (ModalDialogHandler) return ModalDialogHandler(dialog);
-  return dialog.exec();
+  return RunDialog(ModalDialogHandler, dialog);
+}
+
+TVpDialogRunner TfrmMain::DialogRunner() {
+  return [this](QDialog& dialog) { return ExecDialog(dialog); };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -908,8 +776,8 @@ void TfrmMain::UpdateStatusBar() {
   set(TStatusField::Modified, ed.Modified() ? QStringLiteral("Modified") : QString());
 }
 
-void TfrmMain::SetTabbedDocuments(bool tabbed) {
-  settings_.TabbedDocuments = tabbed;
+void TfrmMain::ApplyTabbedDocuments() {
+  const bool tabbed = editorSettings_.Values().TabbedDocuments;
   aTabbedDocuments->setChecked(tabbed);
   if (tabbed) {
     mdiArea_->setViewMode(QMdiArea::TabbedView);
@@ -1119,9 +987,10 @@ void TfrmMain::UpdateEditKeyTexts() {
   const auto isLetter = [](const TVpEditKeyStroke& k) { return k.Key() >= 'A' && k.Key() <= 'Z'; };
   const auto show = [&](QAction* action, const char* caption, TVpEditorCommand command) {
     // Of several keys for one command, a letter reads best ("Ctrl+C", not "Ctrl+Ins").
+    const TVpEditKeyStrokes& bindings = editorSettings_.Keystrokes();
     const TVpEditKeyStroke* shown = nullptr;
-    for (int i = 0; i < mainKeystrokes_.Count(); ++i) {
-      const TVpEditKeyStroke& k = mainKeystrokes_[i];
+    for (int i = 0; i < bindings.Count(); ++i) {
+      const TVpEditKeyStroke& k = bindings[i];
       if (k.Command() != command || k.Key() == 0 || k.Key2() != 0) continue;
       if (shown == nullptr || (isLetter(k) && !isLetter(*shown))) shown = &k;
     }
@@ -1175,7 +1044,7 @@ void TfrmMain::UpdateCommandStates() {
   aGotoLine->setEnabled(active != nullptr);
   // Arranging windows means nothing while they are tabs.
   for (QAction* a : {aCascade, aTileHorizontally, aTileVertically, aMinimizeAll, aArrangeAll})
-    a->setEnabled(!TabbedDocuments());
+    a->setEnabled(!editorSettings_.Values().TabbedDocuments);
   cbHighlighter->setEnabled(active != nullptr);
   if (active == nullptr && cbHighlighter->currentIndex() != -1) cbHighlighter->setCurrentIndex(-1);
 }

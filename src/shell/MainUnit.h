@@ -1,5 +1,5 @@
 // TfrmMain: the program's frame. It owns everything the documents share (the highlighter
-// instances, the master key bindings, the editor settings, the recent-files list), holds the
+// instances, the editor settings with the key bindings, the recent-files list), holds the
 // document area, the tool bar, the menus and the tree of open files, runs the file commands and
 // the idle work, and keeps the settings and key-binding files.
 #pragma once
@@ -14,6 +14,7 @@
 
 #include "EditorUnit.h"
 #include "VpEditKeyCmds.h"
+#include "VpEditorSettings.h"
 #include "VpHighlighterSet.h"
 #include "VpIniFile.h"
 #include "VpInstanceLock.h"
@@ -163,10 +164,6 @@ class TfrmMain : public QMainWindow {
   // Brings every field up to date now; changes of the active document ask for this by themselves.
   void UpdateStatusBar();
 
-  // ----- tabbed documents: the document area shows tabs instead of overlapping windows
-  bool TabbedDocuments() const { return settings_.TabbedDocuments; }
-  void SetTabbedDocuments(bool tabbed);
-
   // ----- edit commands of the menus, carried out by the active document's editor
   void EditCommand(TVpEditorCommand command);
   // Asks for a line number and puts the caret at the start of that line.
@@ -182,32 +179,10 @@ class TfrmMain : public QMainWindow {
   void TogglePanel();
   int PanelWidth() const;
 
-  // ----- settings; each setter applies the value to every open document
-  const TVpMainSettings& Settings() const { return settings_; }
-  void SetDefaultBackground(TColor value);
-  void SetDefaultTextColor(TColor value);
-  void SetSelectBackground(TColor value);
-  void SetSelectTextColor(TColor value);
-  void SetDefaultFontName(const std::string& value);
-  void SetDefaultFontSize(int value);
-  void SetDefaultFontScript(int value);
-  void SetEditorOptions(TVpEditorOptions value);
-  void SetInsertCaret(TVpEditCaretType value);
-  void SetOverwriteCaret(TVpEditCaretType value);
-  void SetRightEdge(int value);
-  void SetTabWidth(int value);
-  void SetIndentWidth(int value);
-  // Comma text; kept normalised.
-  void SetAutoReloadExt(const std::string& value);
-  const std::string& AutoReloadExt() const { return settings_.AutoReloadExt; }
-  // The code page of documents opened from now on whose files are neither marked nor UTF-8.
-  void SetFallbackEncoding(const std::string& value);
-  // Copies every setting into a document's editor (a new document does this once).
-  void ApplySettingsTo(TCustomVpEdit& editor) const;
-
-  TVpEditKeyStrokes& MainKeystrokes() { return mainKeystrokes_; }
-  void ApplyKeystrokes(const TVpEditKeyStrokes& keys);
-
+  // ----- settings
+  // The editor settings every document follows (tabbed documents among them: the document area
+  // then shows tabs instead of overlapping windows).
+  TVpEditorSettings& EditorSettings() { return editorSettings_; }
   // The settings file, shared with the search dialogs.
   TVpIniFile* SettingsFile() { return ini_.get(); }
   const TVpShellFiles& Files() const { return files_; }
@@ -215,12 +190,14 @@ class TfrmMain : public QMainWindow {
   void SaveSettingsFiles();
 
   // ----- the option dialogs; tests put stand-ins here, an empty hook does nothing
-  // Runs the options dialog, which changes settings live through the setters; true for OK.
-  std::function<bool(TfrmMain&)> EditorOptionsDialog;
-  // Runs the key-binding editor on a copy of the bindings; true for OK.
-  std::function<bool(TfrmMain&, TVpEditKeyStrokes& keys)> EditorKeystrokesDialog;
-  std::function<void(TfrmMain&)> EditorColorsDialog;
-  std::function<void(TfrmMain&)> AboutDialog;
+  // Runs the options dialog, which changes the settings live; true for OK. Anything else puts
+  // back what it changed.
+  std::function<bool(TVpEditorSettings&)> EditorOptionsDialog;
+  // Runs the key-binding editor on a copy of the bindings; true for OK, which puts the copy in
+  // force.
+  std::function<bool(TVpEditKeyStrokes& keys)> EditorKeystrokesDialog;
+  std::function<void(TVpEditorSettings&)> EditorColorsDialog;
+  std::function<void()> AboutDialog;
   void RunEditorOptions();
   void RunEditorKeystrokes();
   // F1 in a document hands its keyword to the help system here. The program ships no help file,
@@ -291,6 +268,11 @@ class TfrmMain : public QMainWindow {
   void CreateClientArea();
   void BuildHighlighterList();
   void LoadSettingsFile();
+  // What the main window itself does when a setting changes.
+  void SettingChanged(TVpEditorSetting what);
+  void ApplyTabbedDocuments();
+  // Runs a dialog of this window the way ExecDialog does.
+  TVpDialogRunner DialogRunner();
   void RebuildRecentMenu();
   void RebuildWindowMenu();
   void TileDocuments(bool horizontally);
@@ -315,8 +297,7 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<TVpInstanceLock> lock_;
   TVpHighlighterSet highlighters_;
   TVpCustomHighlighter* html_ = nullptr;
-  TVpEditKeyStrokes mainKeystrokes_;
-  TVpMainSettings settings_;
+  TVpEditorSettings editorSettings_;
   TVpRecentFiles recent_;
   std::unique_ptr<TVpIniFile> ini_;
   TVpSettingsReport previousReport_;  // the receiver of settings-file reports before this window

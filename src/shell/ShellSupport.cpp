@@ -10,6 +10,10 @@
 
 namespace vp {
 
+int RunDialog(const TVpDialogRunner& run, QDialog& dialog) {
+  return run ? run(dialog) : dialog.exec();
+}
+
 QHBoxLayout* AddOkCancelButtons(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel) {
   ok = new QPushButton(QStringLiteral("OK"), dialog);
   ok->setObjectName(QStringLiteral("btnOK"));

@@ -1,7 +1,7 @@
-// Small pieces the windows and dialogs share: a dialog's OK/Cancel row, message boxes routed
-// through one replaceable function, file-name arithmetic on '/'-separated paths, the
-// "description|masks" filter texts turned into file-dialog name filters, comma text, the text of
-// a failed file operation, and a file's size, time and identity.
+// Small pieces the windows and dialogs share: how a modal dialog runs, a dialog's OK/Cancel row,
+// message boxes routed through one replaceable function, file-name arithmetic on '/'-separated
+// paths, the "description|masks" filter texts turned into file-dialog name filters, comma text,
+// the text of a failed file operation, and a file's size, time and identity.
 #pragma once
 
 #include <QDialog>
@@ -18,6 +18,14 @@
 #include <vector>
 
 namespace vp {
+
+// ----- modal dialogs
+
+// Runs a modal dialog and returns what exec() would. The windows hand every dialog they run to
+// one of these, so that a test can play the user.
+using TVpDialogRunner = std::function<int(QDialog&)>;
+// run(dialog); dialog.exec() when run is empty.
+int RunDialog(const TVpDialogRunner& run, QDialog& dialog);
 
 // ----- dialog buttons
 

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "MainUnit.h"
 #include "ShellSupport.h"
 #include "VpQtKeys.h"
 
@@ -289,8 +288,7 @@ void TVpEditKeystrokesEditorForm::SetKeystrokes(const TVpEditKeyStrokes& keys) {
 }
 
 int TVpEditKeystrokesEditorForm::Exec(QDialog& dialog) {
-  if (ExecHandler) return ExecHandler(dialog);
-  return dialog.exec();
+  return RunDialog(ExecHandler, dialog);
 }
 
 void TVpEditKeystrokesEditorForm::ShowRow(QTreeWidgetItem& row, const TVpEditKeyStroke& key) {
@@ -424,11 +422,12 @@ void TVpEditKeystrokesEditorForm::showEvent(QShowEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 
-bool RunEditorKeystrokesDialog(TfrmMain& main, TVpEditKeyStrokes& keys) {
-  TVpEditKeystrokesEditorForm dialog(&main);
-  dialog.ExecHandler = [&main](QDialog& d) { return main.ExecDialog(d); };
+bool RunEditorKeystrokesDialog(TVpEditKeyStrokes& keys, QWidget* parent,
+                               const TVpDialogRunner& run) {
+  TVpEditKeystrokesEditorForm dialog(parent);
+  dialog.ExecHandler = run;
   dialog.SetKeystrokes(keys);
-  if (main.ExecDialog(dialog) != QDialog::Accepted) return false;
+  if (RunDialog(run, dialog) != QDialog::Accepted) return false;
   keys.Assign(dialog.WorkingKeystrokes());
   return true;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+#include "ShellSupport.h"
 #include "VpEditKeyCmds.h"
 
 class QComboBox;
@@ -17,8 +18,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace vp {
-
-class TfrmMain;
 
 // A keystroke as the binding list shows it: "Shift+", "Ctrl+", "Alt+" in that order, then the
 // key's name; number-pad digits read as plain digits. Empty for 0.
@@ -96,7 +95,7 @@ class TVpEditKeystrokesEditorForm : public QDialog {
   TVpEditKeyStrokes& WorkingKeystrokes() { return working_; }
 
   // The single-binding dialog runs through here (default: exec()), so a test can answer it.
-  std::function<int(QDialog&)> ExecHandler;
+  TVpDialogRunner ExecHandler;
 
   // The buttons' actions, also reachable without a click.
   void AddKeystroke();
@@ -128,8 +127,10 @@ class TVpEditKeystrokesEditorForm : public QDialog {
   bool centred_ = false;
 };
 
-// Runs the binding list on a copy of keys; on OK the edited list replaces keys and the result is
-// true, otherwise keys stay as they were.
-bool RunEditorKeystrokesDialog(TfrmMain& main, TVpEditKeyStrokes& keys);
+// Runs the binding list over parent on a copy of keys, through run (the single-binding dialog
+// too); on OK the edited list replaces keys and the result is true, otherwise keys stay as they
+// were.
+bool RunEditorKeystrokesDialog(TVpEditKeyStrokes& keys, QWidget* parent,
+                               const TVpDialogRunner& run);
 
 }  // namespace vp

@@ -14,24 +14,8 @@
 #include <optional>
 #include <utility>
 
-#include "PlainText.h"
 #include "VpEditFiler.h"
-#include "VpHighlighterASM.h"
-#include "VpHighlighterBat.h"
-#include "VpHighlighterCpp.h"
-#include "VpHighlighterCss.h"
-#include "VpHighlighterDfm.h"
-#include "VpHighlighterHTML.h"
-#include "VpHighlighterIni.h"
-#include "VpHighlighterInno.h"
-#include "VpHighlighterJScript.h"
-#include "VpHighlighterJava.h"
-#include "VpHighlighterPHP.h"
-#include "VpHighlighterPas.h"
-#include "VpHighlighterPerl.h"
-#include "VpHighlighterSQL.h"
-#include "VpHighlighterVB.h"
-#include "VpHighlighterVBScript.h"
+#include "VpFileEncoding.h"
 
 namespace vp {
 
@@ -227,190 +211,178 @@ constexpr std::string_view kMainSection = "Highlighters";
 constexpr std::string_view kDocumentWindowsSection = "Document windows";
 constexpr std::string_view kEncodingSection = "Encoding";
 
-enum class PropKind { kAttribute, kD4syntax, kSQLDialect, kInitialDir };
+enum class PropKind { kAttribute, kOption, kInitialDir };
 
-using AttrGetter = TVpHighlighterAttributes* (*)(TVpCustomHighlighter*);
-
-template <class H, TVpHighlighterAttributes* (H::*Get)() const>
-TVpHighlighterAttributes* AttrOf(TVpCustomHighlighter* highlighter) {
-  auto* typed = dynamic_cast<H*>(highlighter);
-  return typed ? (typed->*Get)() : nullptr;
-}
-
+// One stored property: Component_Property is its key (Component_PropertyBackground and so on for
+// an attribute). An attribute is the one of that component's highlighter named Attribute; an
+// option is reached by its stored name through the highlighter set.
 struct StoredProperty {
   std::string_view Component;
   std::string_view Property;
-  PropKind Kind;
-  AttrGetter Attribute;  // attributes only
+  std::string_view Attribute;  // attributes only
+  PropKind Kind = PropKind::kAttribute;
 };
-
-#define VP_ATTR(component, cls, prop)                                \
-  StoredProperty {                                                   \
-    component, #prop, PropKind::kAttribute, &AttrOf<cls, &cls::prop> \
-  }
 
 constexpr StoredProperty kStoredProperties[] = {
-    VP_ATTR("AsmHighlighter1", TAsmHighlighter, SymbolAttri),
-    VP_ATTR("AsmHighlighter1", TAsmHighlighter, StringAttri),
-    VP_ATTR("AsmHighlighter1", TAsmHighlighter, SpaceAttri),
-    VP_ATTR("AsmHighlighter1", TAsmHighlighter, NumberAttri),
-    VP_ATTR("AsmHighlighter1", TAsmHighlighter, KeyAttri),
-    VP_ATTR("AsmHighlighter1", TAsmHighlighter, IdentifierAttri),
-    VP_ATTR("AsmHighlighter1", TAsmHighlighter, CommentAttri),
+    {"AsmHighlighter1", "SymbolAttri", "Symbol"},
+    {"AsmHighlighter1", "StringAttri", "String"},
+    {"AsmHighlighter1", "SpaceAttri", "Space"},
+    {"AsmHighlighter1", "NumberAttri", "Number"},
+    {"AsmHighlighter1", "KeyAttri", "Reserved word"},
+    {"AsmHighlighter1", "IdentifierAttri", "Identifier"},
+    {"AsmHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("BatHighlighter1", TBatHighlighter, VariableAttri),
-    VP_ATTR("BatHighlighter1", TBatHighlighter, SpaceAttri),
-    VP_ATTR("BatHighlighter1", TBatHighlighter, NumberAttri),
-    VP_ATTR("BatHighlighter1", TBatHighlighter, KeyAttri),
-    VP_ATTR("BatHighlighter1", TBatHighlighter, IdentifierAttri),
-    VP_ATTR("BatHighlighter1", TBatHighlighter, CommentAttri),
+    {"BatHighlighter1", "VariableAttri", "Variable"},
+    {"BatHighlighter1", "SpaceAttri", "Space"},
+    {"BatHighlighter1", "NumberAttri", "Number"},
+    {"BatHighlighter1", "KeyAttri", "Key"},
+    {"BatHighlighter1", "IdentifierAttri", "Identifier"},
+    {"BatHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("CppHighlighter1", TCppHighlighter, SymbolAttri),
-    VP_ATTR("CppHighlighter1", TCppHighlighter, StringAttri),
-    VP_ATTR("CppHighlighter1", TCppHighlighter, SpaceAttri),
-    VP_ATTR("CppHighlighter1", TCppHighlighter, NumberAttri),
-    VP_ATTR("CppHighlighter1", TCppHighlighter, KeyAttri),
-    VP_ATTR("CppHighlighter1", TCppHighlighter, InvalidAttri),
-    VP_ATTR("CppHighlighter1", TCppHighlighter, IdentifierAttri),
-    VP_ATTR("CppHighlighter1", TCppHighlighter, DirecAttri),
-    VP_ATTR("CppHighlighter1", TCppHighlighter, CommentAttri),
-    VP_ATTR("CppHighlighter1", TCppHighlighter, AsmAttri),
+    {"CppHighlighter1", "SymbolAttri", "Symbol"},
+    {"CppHighlighter1", "StringAttri", "String"},
+    {"CppHighlighter1", "SpaceAttri", "Space"},
+    {"CppHighlighter1", "NumberAttri", "Number"},
+    {"CppHighlighter1", "KeyAttri", "Reserved word"},
+    {"CppHighlighter1", "InvalidAttri", "Illegal char"},
+    {"CppHighlighter1", "IdentifierAttri", "Identifier"},
+    {"CppHighlighter1", "DirecAttri", "Preprocessor"},
+    {"CppHighlighter1", "CommentAttri", "Comment"},
+    {"CppHighlighter1", "AsmAttri", "Assembler"},
 
-    VP_ATTR("CssHighlighter1", TCssHighlighter, SymbolAttri),
-    VP_ATTR("CssHighlighter1", TCssHighlighter, StringAttri),
-    VP_ATTR("CssHighlighter1", TCssHighlighter, SpaceAttri),
-    VP_ATTR("CssHighlighter1", TCssHighlighter, NumberAttri),
-    VP_ATTR("CssHighlighter1", TCssHighlighter, KeyAttri),
-    VP_ATTR("CssHighlighter1", TCssHighlighter, IdentifierAttri),
-    VP_ATTR("CssHighlighter1", TCssHighlighter, CommentAttri),
+    {"CssHighlighter1", "SymbolAttri", "Symbol"},
+    {"CssHighlighter1", "StringAttri", "String"},
+    {"CssHighlighter1", "SpaceAttri", "Space"},
+    {"CssHighlighter1", "NumberAttri", "Number"},
+    {"CssHighlighter1", "KeyAttri", "Key"},
+    {"CssHighlighter1", "IdentifierAttri", "Identifier"},
+    {"CssHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("DfmHighlighter1", TDfmHighlighter, StringAttri),
-    VP_ATTR("DfmHighlighter1", TDfmHighlighter, SpaceAttri),
-    VP_ATTR("DfmHighlighter1", TDfmHighlighter, NumberAttri),
-    VP_ATTR("DfmHighlighter1", TDfmHighlighter, KeyAttri),
-    VP_ATTR("DfmHighlighter1", TDfmHighlighter, IdentifierAttri),
-    VP_ATTR("DfmHighlighter1", TDfmHighlighter, CommentAttri),
+    {"DfmHighlighter1", "StringAttri", "String"},
+    {"DfmHighlighter1", "SpaceAttri", "Space"},
+    {"DfmHighlighter1", "NumberAttri", "Number"},
+    {"DfmHighlighter1", "KeyAttri", "Key"},
+    {"DfmHighlighter1", "IdentifierAttri", "Identifier"},
+    {"DfmHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, ValueAttri),
-    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, UndefKeyAttri),
-    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, TextAttri),
-    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, SymbolAttri),
-    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, SpaceAttri),
-    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, KeyAttri),
-    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, IdentifierAttri),
-    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, CommentAttri),
-    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, ASPAttri),
-    VP_ATTR("HTMLHighlighter1", THTMLHighlighter, AndAttri),
+    {"HTMLHighlighter1", "ValueAttri", "Value"},
+    {"HTMLHighlighter1", "UndefKeyAttri", "Unknown word"},
+    {"HTMLHighlighter1", "TextAttri", "Text"},
+    {"HTMLHighlighter1", "SymbolAttri", "Symbol"},
+    {"HTMLHighlighter1", "SpaceAttri", "Space"},
+    {"HTMLHighlighter1", "KeyAttri", "Reserved word"},
+    {"HTMLHighlighter1", "IdentifierAttri", "Identifier"},
+    {"HTMLHighlighter1", "CommentAttri", "Comment"},
+    {"HTMLHighlighter1", "ASPAttri", "Asp"},
+    {"HTMLHighlighter1", "AndAttri", "Escape ampersand"},
 
-    VP_ATTR("IniHighlighter1", TIniHighlighter, TextAttri),
-    VP_ATTR("IniHighlighter1", TIniHighlighter, SymbolAttri),
-    VP_ATTR("IniHighlighter1", TIniHighlighter, StringAttri),
-    VP_ATTR("IniHighlighter1", TIniHighlighter, SpaceAttri),
-    VP_ATTR("IniHighlighter1", TIniHighlighter, SectionAttri),
-    VP_ATTR("IniHighlighter1", TIniHighlighter, NumberAttri),
-    VP_ATTR("IniHighlighter1", TIniHighlighter, KeyAttri),
-    VP_ATTR("IniHighlighter1", TIniHighlighter, CommentAttri),
+    {"IniHighlighter1", "TextAttri", "Text"},
+    {"IniHighlighter1", "SymbolAttri", "Symbol"},
+    {"IniHighlighter1", "StringAttri", "String"},
+    {"IniHighlighter1", "SpaceAttri", "Space"},
+    {"IniHighlighter1", "SectionAttri", "Section"},
+    {"IniHighlighter1", "NumberAttri", "Number"},
+    {"IniHighlighter1", "KeyAttri", "Key"},
+    {"IniHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("InnoHighlighter1", TInnoHighlighter, SymbolAttri),
-    VP_ATTR("InnoHighlighter1", TInnoHighlighter, StringAttri),
-    VP_ATTR("InnoHighlighter1", TInnoHighlighter, SpaceAttri),
-    VP_ATTR("InnoHighlighter1", TInnoHighlighter, SectionAttri),
-    VP_ATTR("InnoHighlighter1", TInnoHighlighter, ParameterAttri),
-    VP_ATTR("InnoHighlighter1", TInnoHighlighter, NumberAttri),
-    VP_ATTR("InnoHighlighter1", TInnoHighlighter, KeyAttri),
-    VP_ATTR("InnoHighlighter1", TInnoHighlighter, InvalidAttri),
-    VP_ATTR("InnoHighlighter1", TInnoHighlighter, IdentifierAttri),
-    VP_ATTR("InnoHighlighter1", TInnoHighlighter, ConstantAttri),
-    VP_ATTR("InnoHighlighter1", TInnoHighlighter, CommentAttri),
+    {"InnoHighlighter1", "SymbolAttri", "Symbol"},
+    {"InnoHighlighter1", "StringAttri", "String"},
+    {"InnoHighlighter1", "SpaceAttri", "Space"},
+    {"InnoHighlighter1", "SectionAttri", "Section"},
+    {"InnoHighlighter1", "ParameterAttri", "Preprocessor"},
+    {"InnoHighlighter1", "NumberAttri", "Number"},
+    {"InnoHighlighter1", "KeyAttri", "Reserved word"},
+    {"InnoHighlighter1", "InvalidAttri", "Illegal char"},
+    {"InnoHighlighter1", "IdentifierAttri", "Identifier"},
+    {"InnoHighlighter1", "ConstantAttri", "Directive"},
+    {"InnoHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("JavaHighlighter1", TJavaHighlighter, SymbolAttri),
-    VP_ATTR("JavaHighlighter1", TJavaHighlighter, StringAttri),
-    VP_ATTR("JavaHighlighter1", TJavaHighlighter, SpaceAttri),
-    VP_ATTR("JavaHighlighter1", TJavaHighlighter, NumberAttri),
-    VP_ATTR("JavaHighlighter1", TJavaHighlighter, KeyAttri),
-    VP_ATTR("JavaHighlighter1", TJavaHighlighter, InvalidAttri),
-    VP_ATTR("JavaHighlighter1", TJavaHighlighter, IdentifierAttri),
-    VP_ATTR("JavaHighlighter1", TJavaHighlighter, DocumentAttri),
-    VP_ATTR("JavaHighlighter1", TJavaHighlighter, CommentAttri),
+    {"JavaHighlighter1", "SymbolAttri", "Symbol"},
+    {"JavaHighlighter1", "StringAttri", "String"},
+    {"JavaHighlighter1", "SpaceAttri", "Space"},
+    {"JavaHighlighter1", "NumberAttri", "Number"},
+    {"JavaHighlighter1", "KeyAttri", "Reserved word"},
+    {"JavaHighlighter1", "InvalidAttri", "Invalid symbol"},
+    {"JavaHighlighter1", "IdentifierAttri", "Identifier"},
+    {"JavaHighlighter1", "DocumentAttri", "Documentation"},
+    {"JavaHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, SymbolAttri),
-    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, StringAttri),
-    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, SpaceAttri),
-    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, NumberAttri),
-    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, KeyAttri),
-    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, IdentifierAttri),
-    VP_ATTR("JScriptHighlighter1", TJScriptHighlighter, CommentAttri),
+    {"JScriptHighlighter1", "SymbolAttri", "Symbol"},
+    {"JScriptHighlighter1", "StringAttri", "String"},
+    {"JScriptHighlighter1", "SpaceAttri", "Space"},
+    {"JScriptHighlighter1", "NumberAttri", "Number"},
+    {"JScriptHighlighter1", "KeyAttri", "Reserved word"},
+    {"JScriptHighlighter1", "IdentifierAttri", "Identifier"},
+    {"JScriptHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("PasHighlighter1", TPasHighlighter, SymbolAttri),
-    VP_ATTR("PasHighlighter1", TPasHighlighter, StringAttri),
-    VP_ATTR("PasHighlighter1", TPasHighlighter, SpaceAttri),
-    VP_ATTR("PasHighlighter1", TPasHighlighter, NumberAttri),
-    VP_ATTR("PasHighlighter1", TPasHighlighter, KeyAttri),
-    VP_ATTR("PasHighlighter1", TPasHighlighter, IdentifierAttri),
-    StoredProperty{"PasHighlighter1", "D4syntax", PropKind::kD4syntax, nullptr},
-    VP_ATTR("PasHighlighter1", TPasHighlighter, CommentAttri),
-    VP_ATTR("PasHighlighter1", TPasHighlighter, AsmAttri),
+    {"PasHighlighter1", "SymbolAttri", "Symbol"},
+    {"PasHighlighter1", "StringAttri", "String"},
+    {"PasHighlighter1", "SpaceAttri", "Space"},
+    {"PasHighlighter1", "NumberAttri", "Number"},
+    {"PasHighlighter1", "KeyAttri", "Reserved word"},
+    {"PasHighlighter1", "IdentifierAttri", "Identifier"},
+    {"PasHighlighter1", "D4syntax", {}, PropKind::kOption},
+    {"PasHighlighter1", "CommentAttri", "Comment"},
+    {"PasHighlighter1", "AsmAttri", "Assembler"},
 
-    VP_ATTR("PerlHighlighter1", TPerlHighlighter, VariableAttri),
-    VP_ATTR("PerlHighlighter1", TPerlHighlighter, SymbolAttri),
-    VP_ATTR("PerlHighlighter1", TPerlHighlighter, StringAttri),
-    VP_ATTR("PerlHighlighter1", TPerlHighlighter, SpaceAttri),
-    VP_ATTR("PerlHighlighter1", TPerlHighlighter, PragmaAttri),
-    VP_ATTR("PerlHighlighter1", TPerlHighlighter, OperatorAttri),
-    VP_ATTR("PerlHighlighter1", TPerlHighlighter, NumberAttri),
-    VP_ATTR("PerlHighlighter1", TPerlHighlighter, KeyAttri),
-    VP_ATTR("PerlHighlighter1", TPerlHighlighter, InvalidAttri),
-    VP_ATTR("PerlHighlighter1", TPerlHighlighter, IdentifierAttri),
-    VP_ATTR("PerlHighlighter1", TPerlHighlighter, CommentAttri),
+    {"PerlHighlighter1", "VariableAttri", "Variable"},
+    {"PerlHighlighter1", "SymbolAttri", "Symbol"},
+    {"PerlHighlighter1", "StringAttri", "String"},
+    {"PerlHighlighter1", "SpaceAttri", "Space"},
+    {"PerlHighlighter1", "PragmaAttri", "Pragma"},
+    {"PerlHighlighter1", "OperatorAttri", "Operator"},
+    {"PerlHighlighter1", "NumberAttri", "Number"},
+    {"PerlHighlighter1", "KeyAttri", "Reserved word"},
+    {"PerlHighlighter1", "InvalidAttri", "Illegal char"},
+    {"PerlHighlighter1", "IdentifierAttri", "Identifier"},
+    {"PerlHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("PHPHighlighter1", TPHPHighlighter, VariableAttri),
-    VP_ATTR("PHPHighlighter1", TPHPHighlighter, SymbolAttri),
-    VP_ATTR("PHPHighlighter1", TPHPHighlighter, StringAttri),
-    VP_ATTR("PHPHighlighter1", TPHPHighlighter, SpaceAttri),
-    VP_ATTR("PHPHighlighter1", TPHPHighlighter, NumberAttri),
-    VP_ATTR("PHPHighlighter1", TPHPHighlighter, KeyAttri),
-    VP_ATTR("PHPHighlighter1", TPHPHighlighter, InvalidSymbolAttri),
-    VP_ATTR("PHPHighlighter1", TPHPHighlighter, IdentifierAttri),
-    VP_ATTR("PHPHighlighter1", TPHPHighlighter, CommentAttri),
+    {"PHPHighlighter1", "VariableAttri", "Variable"},
+    {"PHPHighlighter1", "SymbolAttri", "Symbol"},
+    {"PHPHighlighter1", "StringAttri", "String"},
+    {"PHPHighlighter1", "SpaceAttri", "Space"},
+    {"PHPHighlighter1", "NumberAttri", "Number"},
+    {"PHPHighlighter1", "KeyAttri", "Reserved word"},
+    {"PHPHighlighter1", "InvalidSymbolAttri", "Invalid symbol"},
+    {"PHPHighlighter1", "IdentifierAttri", "Identifier"},
+    {"PHPHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, VariableAttri),
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, SymbolAttri),
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, StringAttri),
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, SQLPlusAttri),
-    StoredProperty{"SQLHighlighter1", "SQLDialect", PropKind::kSQLDialect, nullptr},
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, SpaceAttri),
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, PLSQLAttri),
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, NumberAttri),
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, KeyAttri),
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, IdentifierAttri),
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, FunctionAttri),
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, ExceptionAttri),
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, DefaultPackageAttri),
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, DataTypeAttri),
-    VP_ATTR("SQLHighlighter1", TSQLHighlighter, CommentAttri),
+    {"SQLHighlighter1", "VariableAttri", "Variable"},
+    {"SQLHighlighter1", "SymbolAttri", "Symbol"},
+    {"SQLHighlighter1", "StringAttri", "String"},
+    {"SQLHighlighter1", "SQLPlusAttri", "SQL*Plus command"},
+    {"SQLHighlighter1", "SQLDialect", {}, PropKind::kOption},
+    {"SQLHighlighter1", "SpaceAttri", "Space"},
+    {"SQLHighlighter1", "PLSQLAttri", "Reserved word (PL/SQL)"},
+    {"SQLHighlighter1", "NumberAttri", "Number"},
+    {"SQLHighlighter1", "KeyAttri", "Reserved word"},
+    {"SQLHighlighter1", "IdentifierAttri", "Identifier"},
+    {"SQLHighlighter1", "FunctionAttri", "Function"},
+    {"SQLHighlighter1", "ExceptionAttri", "Exception"},
+    {"SQLHighlighter1", "DefaultPackageAttri", "Default packages"},
+    {"SQLHighlighter1", "DataTypeAttri", "Data type"},
+    {"SQLHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, SymbolAttri),
-    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, StringAttri),
-    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, SpaceAttri),
-    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, NumberAttri),
-    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, KeyAttri),
-    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, IdentifierAttri),
-    VP_ATTR("VBScriptHighlighter1", TVBCommonHighlighter, CommentAttri),
+    {"VBScriptHighlighter1", "SymbolAttri", "Symbol"},
+    {"VBScriptHighlighter1", "StringAttri", "String"},
+    {"VBScriptHighlighter1", "SpaceAttri", "Space"},
+    {"VBScriptHighlighter1", "NumberAttri", "Number"},
+    {"VBScriptHighlighter1", "KeyAttri", "Reserved word"},
+    {"VBScriptHighlighter1", "IdentifierAttri", "Identifier"},
+    {"VBScriptHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, SymbolAttri),
-    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, StringAttri),
-    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, SpaceAttri),
-    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, NumberAttri),
-    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, KeyAttri),
-    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, IdentifierAttri),
-    VP_ATTR("VBHighlighter1", TVBCommonHighlighter, CommentAttri),
+    {"VBHighlighter1", "SymbolAttri", "Symbol"},
+    {"VBHighlighter1", "StringAttri", "String"},
+    {"VBHighlighter1", "SpaceAttri", "Space"},
+    {"VBHighlighter1", "NumberAttri", "Number"},
+    {"VBHighlighter1", "KeyAttri", "Reserved word"},
+    {"VBHighlighter1", "IdentifierAttri", "Identifier"},
+    {"VBHighlighter1", "CommentAttri", "Comment"},
 
-    VP_ATTR("TextHighlighter1", TTextHighlighter, TextAttri),
+    {"TextHighlighter1", "TextAttri", "Text"},
 
-    StoredProperty{"OpenDialog", "InitialDir", PropKind::kInitialDir, nullptr},
+    {"OpenDialog", "InitialDir", {}, PropKind::kInitialDir},
 };
-
-#undef VP_ATTR
 
 static_assert(std::size(kStoredProperties) == 141);
 
@@ -425,32 +397,22 @@ std::string KeyOf(const StoredProperty& prop, std::string_view suffix = {}) {
 void WriteStoredProperties(TVpIniFile& ini, const TVpMainSettings& settings,
                            const TVpHighlighterSet& highlighters) {
   for (const StoredProperty& prop : kStoredProperties) {
-    if (prop.Kind == PropKind::kInitialDir) {
-      ini.WriteString(kMainSection, KeyOf(prop), QuotedForIni(settings.OpenDialogInitialDir));
-      continue;
-    }
-    // A language that is not part of the build has nothing to store.
-    TVpCustomHighlighter* highlighter = highlighters.ByName(prop.Component);
-    if (highlighter == nullptr) continue;
     switch (prop.Kind) {
-      case PropKind::kAttribute: {
-        const TVpHighlighterAttributes* attr = prop.Attribute(highlighter);
-        if (attr == nullptr) break;
-        ini.WriteInteger(kMainSection, KeyOf(prop, "Background"), attr->Background());
-        ini.WriteInteger(kMainSection, KeyOf(prop, "Foreground"), attr->Foreground());
-        ini.WriteString(kMainSection, KeyOf(prop, "Style"), StyleText(attr->Style()));
-        break;
-      }
-      case PropKind::kD4syntax:
-        if (auto* pas = dynamic_cast<TPasHighlighter*>(highlighter))
-          ini.WriteString(kMainSection, KeyOf(prop), pas->D4syntax() ? "True" : "False");
-        break;
-      case PropKind::kSQLDialect:
-        if (auto* sql = dynamic_cast<TSQLHighlighter*>(highlighter))
-          ini.WriteString(kMainSection, KeyOf(prop),
-                          TSQLHighlighter::DialectName(sql->SQLDialect()));
-        break;
       case PropKind::kInitialDir:
+        ini.WriteString(kMainSection, KeyOf(prop), QuotedForIni(settings.OpenDialogInitialDir));
+        break;
+      case PropKind::kAttribute:
+        // A language that is not part of the build has nothing to store.
+        if (const TVpHighlighterAttributes* attr =
+                highlighters.AttributeByName(prop.Component, prop.Attribute)) {
+          ini.WriteInteger(kMainSection, KeyOf(prop, "Background"), attr->Background());
+          ini.WriteInteger(kMainSection, KeyOf(prop, "Foreground"), attr->Foreground());
+          ini.WriteString(kMainSection, KeyOf(prop, "Style"), StyleText(attr->Style()));
+        }
+        break;
+      case PropKind::kOption:
+        if (const auto text = highlighters.StoredOption(prop.Component, prop.Property))
+          ini.WriteString(kMainSection, KeyOf(prop), *text);
         break;
     }
   }
@@ -463,37 +425,24 @@ void ReadStoredProperties(const TVpIniFile& ini, TVpMainSettings& settings,
     return Trimmed(ini.ReadString(kMainSection, key, ""));
   };
   for (const StoredProperty& prop : kStoredProperties) {
-    if (prop.Kind == PropKind::kInitialDir) {
-      if (auto text = read(KeyOf(prop))) settings.OpenDialogInitialDir = *text;
-      continue;
-    }
-    TVpCustomHighlighter* highlighter = highlighters.ByName(prop.Component);
-    if (highlighter == nullptr) continue;
     switch (prop.Kind) {
-      case PropKind::kAttribute: {
-        TVpHighlighterAttributes* attr = prop.Attribute(highlighter);
-        if (attr == nullptr) break;
-        if (auto text = read(KeyOf(prop, "Background")))
-          attr->SetBackground(ParsePropertyInteger(*text));
-        if (auto text = read(KeyOf(prop, "Foreground")))
-          attr->SetForeground(ParsePropertyInteger(*text));
-        if (auto text = read(KeyOf(prop, "Style"))) attr->SetStyle(ParseStyle(*text));
-        break;
-      }
-      case PropKind::kD4syntax:
-        if (auto* pas = dynamic_cast<TPasHighlighter*>(highlighter)) {
-          bool value = pas->D4syntax();
-          ReadBoolProperty(ini, kMainSection, KeyOf(prop), value);
-          pas->SetD4syntax(value);
-        }
-        break;
-      case PropKind::kSQLDialect:
-        if (auto* sql = dynamic_cast<TSQLHighlighter*>(highlighter)) {
-          if (auto text = read(KeyOf(prop)))
-            if (auto dialect = TSQLHighlighter::DialectByName(*text)) sql->SetSQLDialect(*dialect);
-        }
-        break;
       case PropKind::kInitialDir:
+        if (auto text = read(KeyOf(prop))) settings.OpenDialogInitialDir = *text;
+        break;
+      case PropKind::kAttribute:
+        if (TVpHighlighterAttributes* attr =
+                highlighters.AttributeByName(prop.Component, prop.Attribute)) {
+          if (auto text = read(KeyOf(prop, "Background")))
+            attr->SetBackground(ParsePropertyInteger(*text));
+          if (auto text = read(KeyOf(prop, "Foreground")))
+            attr->SetForeground(ParsePropertyInteger(*text));
+          if (auto text = read(KeyOf(prop, "Style"))) attr->SetStyle(ParseStyle(*text));
+        }
+        break;
+      case PropKind::kOption:
+        // A text the option does not take leaves it as it was.
+        if (auto text = read(KeyOf(prop)))
+          highlighters.SetStoredOption(prop.Component, prop.Property, *text);
         break;
     }
   }

@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "VpEdit.h"
 #include "VpEditKeyCmds.h"
 #include "VpEditTypes.h"
-#include "VpFileEncoding.h"
+#include "VpEditorSettings.h"
 #include "VpHighlighterSet.h"
 #include "VpIniFile.h"
 #include "VpRecentFiles.h"
@@ -76,27 +75,11 @@ struct TVpScreenArea {
 // first, then the rectangle moves inside it. Without areas the placement stays as it is.
 void FitPlacementToScreens(TVpWindowPlacement& placement, const std::vector<TVpScreenArea>& areas);
 
-// Every setting of the main window, initialised to what a first start has.
-struct TVpMainSettings {
-  TColor DefaultBackground = 0x800000;  // navy
-  TColor DefaultTextColor = 0xFFFFFF;   // white
-  TColor SelectBackground = 0xC0C0C0;   // silver
-  TColor SelectTextColor = 0;           // black
-  std::string DefaultFontName = "Courier New";
-  int DefaultFontSize = 10;
-  int DefaultFontScript = 204;
-  TVpEditCaretType InsertCaret = ctHorizontalLine;
-  TVpEditCaretType OverwriteCaret = ctHalfBlock;
-  int RightEdge = 80;
-  int TabWidth = 8;
-  int IndentWidth = 2;
-  std::string AutoReloadExt = "log,err";
-  TVpEditorOptions EditorOptions;          // empty on a first start
+// Every setting of the main window, initialised to what a first start has: the editor settings
+// and what the main window keeps beside them.
+struct TVpMainSettings : TVpEditorSettingValues {
   std::vector<TVpRecentFile> RecentFiles;  // most recent first
   std::string OpenDialogInitialDir;
-  bool TabbedDocuments = false;  // the document area shows tabs, not overlapping windows
-  // The code page of files that are neither marked nor valid UTF-8.
-  std::string FallbackEncoding{kDefaultFallbackCodePage};
 };
 
 // The main window's whole state, written when it is destroyed: [Highlighters] (placement and the
@@ -112,8 +95,8 @@ void WriteMainSettings(TVpIniFile& ini, const TVpMainSettings& settings,
 // values that do not parse or lie outside what the program can use (font size 1..1000, script
 // 0..255, caret 0..3, right edge within +-100000). Option keys that are missing switch their
 // option off. Returns false, changing nothing, when FormVersion is below 0. Highlighter
-// attributes are set on the instances of the set (which notifies their editors); an unparsable
-// colour there reads as 0.
+// attributes and options are set on the instances of the set (which notifies their editors); an
+// unparsable colour there reads as 0.
 bool ReadMainSettings(const TVpIniFile& ini, TVpMainSettings& inOut,
                       TVpWindowPlacement& placementInOut, const TVpScreenInfo& screen,
                       TVpHighlighterSet& highlighters);

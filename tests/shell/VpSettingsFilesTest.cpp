@@ -154,6 +154,63 @@ TEST_F(SettingsTest, ChangedValuesComeBackWithTheirEncodings) {
   EXPECT_FALSE(dynamic_cast<TPasHighlighter&>(*fresh.ByName("PasHighlighter1")).D4syntax());
 }
 
+// The keys name attributes through a hand-made table: a row that reaches no attribute, or the
+// wrong one, loses that attribute's colours or mixes them with another's.
+TEST_F(SettingsTest, EveryStoredAttributeHasAKeyOfItsOwn) {
+  // A colour no attribute starts with, different for every attribute of every stored language.
+  std::size_t attributes = 0;
+  TColor next = 0x0A0B00;
+  for (int i = 0; i < set_.Count(); ++i) {
+    if (set_.Entry(i).ComponentName == "MultiHighlighter1") continue;  // borrows HTML and CSS
+    TVpCustomHighlighter& h = set_.Item(i);
+    for (int a = 0; a < h.AttrCount(); ++a, ++attributes, next += 2) {
+      h.AttrByIndex(a)->SetBackground(next);
+      h.AttrByIndex(a)->SetForeground(next + 1);
+    }
+  }
+  WriteMainSettings(ini_, TVpMainSettings{}, MainPlacement(), {}, set_);
+
+  const std::string text = ReadFile(path_);
+  std::size_t keys = 0;
+  for (std::size_t at = text.find("AttriBackground="); at != std::string::npos;
+       at = text.find("AttriBackground=", at + 1))
+    ++keys;
+
+  TVpHighlighterSet fresh;
+  ReadBack(fresh);
+  std::vector<std::string> notStored;
+  for (int i = 0; i < fresh.Count(); ++i) {
+    if (fresh.Entry(i).ComponentName == "MultiHighlighter1") continue;
+    TVpCustomHighlighter& h = fresh.Item(i);
+    const TVpCustomHighlighter& written = *set_.ByName(h.Name());
+    for (int a = 0; a < h.AttrCount(); ++a) {
+      const TVpHighlighterAttributes& attr = *h.AttrByIndex(a);
+      if (attr.Background() != written.AttrByIndex(a)->Background()) {
+        notStored.push_back(h.Name() + " " + attr.Name());
+        continue;
+      }
+      EXPECT_EQ(attr.Foreground(), attr.Background() + 1) << h.Name() << " " << attr.Name();
+    }
+  }
+  // The form file symbols have never had a key.
+  EXPECT_EQ(notStored, std::vector<std::string>{"DfmHighlighter1 Symbol"});
+  EXPECT_EQ(keys, attributes - 1);
+  EXPECT_EQ(keys, 138u);
+}
+
+TEST_F(SettingsTest, HighlighterOptionsAreReadWithoutRegardToCase) {
+  WriteFile(path_,
+            "[Highlighters]\n"
+            "PasHighlighter1_D4syntax= false \n"
+            "SQLHighlighter1_SQLDialect=SQLORACLE\n");
+  ReadBack(set_);
+  EXPECT_FALSE(Pas().D4syntax());
+  EXPECT_EQ(Sql().SQLDialect(), sqlOracle);
+  WriteFile(path_, "[Highlighters]\nPasHighlighter1_D4syntax=TRUE\n");
+  ReadBack(set_);
+  EXPECT_TRUE(Pas().D4syntax());
+}
+
 TEST_F(SettingsTest, AFileWithOnlyAFontSizeChangesOnlyTheFontSize) {
   WriteFile(path_, "[Default font]\nSize=14\n");
   TVpMainSettings expected;

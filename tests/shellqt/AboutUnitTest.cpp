@@ -42,7 +42,6 @@ class AboutUnitTest : public QObject {
 void AboutUnitTest::helpMenuShowsTheBoxAndOkClosesIt() {
   ShellTestEnv env;
   auto main = env.MakeMain();
-  main->AboutDialog = RunAboutDialog;
   QString caption;
   bool creditsRunning = false;
   int result = -1;

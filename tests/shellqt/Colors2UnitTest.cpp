@@ -1,6 +1,8 @@
 // The colours and fonts dialog as a user drives it: choosing languages and properties, picking
 // colours with either button, the style buttons, the recent colours and their file, hovering,
-// Reset, the font area and its font dialog, and every open document following at once.
+// Reset, the font area and its font dialog, and every open document following at once. The
+// dialog needs no main window: editors that follow the settings stand for the documents, except
+// where the main window's command is what is tested.
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -16,8 +18,10 @@
 
 #include "Colors2Unit.h"
 #include "MainWindowTestSupport.h"
+#include "SettingsTestSupport.h"
 
 using namespace vp;
+using vp::test::SettingsBench;
 using vp::test::ShellTestEnv;
 
 namespace {
@@ -76,13 +80,18 @@ class Colors2UnitTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<ShellTestEnv> env_;
-  std::unique_ptr<TfrmMain> main_;
-  TfrmEditor* cppDoc_ = nullptr;
-  TfrmEditor* textDoc_ = nullptr;
+  // The settings, the highlighters and the settings file, with editors for the documents.
+  std::unique_ptr<SettingsBench> bench_;
+  TVpEdit* cppDoc_ = nullptr;
+  TVpEdit* textDoc_ = nullptr;
   TVpCustomHighlighter* cpp_ = nullptr;
+  // What the font dialog runs through; empty: really modal.
+  TVpDialogRunner modal_;
 
   std::unique_ptr<TfrmSetColors> OpenDialog() {
-    auto dlg = std::make_unique<TfrmSetColors>(*main_);
+    auto dlg =
+        std::make_unique<TfrmSetColors>(bench_->settings, bench_->highlighters, &bench_->ini);
+    dlg->ExecHandler = [this](QDialog& dialog) { return RunDialog(modal_, dialog); };
     dlg->show();
     if (!QTest::qWaitForWindowExposed(dlg.get())) return nullptr;
     return dlg;
@@ -99,25 +108,24 @@ class Colors2UnitTest : public QObject {
  private slots:
   void init() {
     env_ = std::make_unique<ShellTestEnv>();
-    main_ = env_->MakeMain();
-    cpp_ = main_->Highlighters().ByName("CppHighlighter1");
+    bench_ = std::make_unique<SettingsBench>(env_->Path("vellumpad.ini"));
+    modal_ = nullptr;
+    cpp_ = bench_->highlighters.ByName("CppHighlighter1");
     QVERIFY(cpp_ != nullptr);
-    cppDoc_ = main_->NewDocument();
+    cppDoc_ = &bench_->NewEditor();
     cppDoc_->Editor().SetHighlighter(cpp_);
     cppDoc_->Editor().SetText("// note\nint x;\n");
-    textDoc_ = main_->NewDocument();
+    textDoc_ = &bench_->NewEditor();
   }
   void cleanup() {
-    for (TfrmEditor* doc : main_->Documents())
-      doc->Editor().SetModified(false);
-    main_.reset();
+    bench_.reset();
     env_.reset();
   }
 
   void opensOnTheFontEntryWithEveryLanguageSorted();
   void pickingColoursAndStylesChangesTheSharedAttribute();
-  void defaultColoursGoThroughTheMainWindow_data();
-  void defaultColoursGoThroughTheMainWindow();
+  void defaultColoursGoThroughTheSettings_data();
+  void defaultColoursGoThroughTheSettings();
   void theHatchedCellMeansNoColourOfItsOwn();
   void recentColoursStayUniqueDropTheOldestAndPersist();
   void hoveringShowsPreviewsAndTheColourText();
@@ -216,7 +224,7 @@ void Colors2UnitTest::pickingColoursAndStylesChangesTheSharedAttribute() {
   QCOMPARE(dlg->MruColors(), recent);
 }
 
-void Colors2UnitTest::defaultColoursGoThroughTheMainWindow_data() {
+void Colors2UnitTest::defaultColoursGoThroughTheSettings_data() {
   QTest::addColumn<QString>("property");
   QTest::addColumn<int>("button");
   QTest::addColumn<int>("which");  // 0 background, 1 text, 2 selection background, 3 selection text
@@ -226,7 +234,7 @@ void Colors2UnitTest::defaultColoursGoThroughTheMainWindow_data() {
   QTest::newRow("selection, right") << "Selection colors" << int{Qt::RightButton} << 2;
 }
 
-void Colors2UnitTest::defaultColoursGoThroughTheMainWindow() {
+void Colors2UnitTest::defaultColoursGoThroughTheSettings() {
   QFETCH(QString, property);
   QFETCH(int, button);
   QFETCH(int, which);
@@ -246,8 +254,8 @@ void Colors2UnitTest::defaultColoursGoThroughTheMainWindow() {
   // Both open documents at once, and a document opened afterwards.
   QCOMPARE(colours(cppDoc_->Editor()), expected);
   QCOMPARE(colours(textDoc_->Editor()), expected);
-  QCOMPARE(colours(main_->NewDocument()->Editor()), expected);
-  const TVpMainSettings& s = main_->Settings();
+  QCOMPARE(colours(bench_->NewEditor().Editor()), expected);
+  const TVpEditorSettingValues& s = bench_->settings.Values();
   QCOMPARE((std::array<TColor, 4>{s.DefaultBackground, s.DefaultTextColor, s.SelectBackground,
                                   s.SelectTextColor}),
            expected);
@@ -446,14 +454,14 @@ void Colors2UnitTest::resetOfTheDefaultColoursAndFont() {
   QTest::mouseClick(dlg->btnReset, Qt::LeftButton);
   QCOMPARE(textDoc_->Editor().Color(), TColor{0x800000});
   QCOMPARE(textDoc_->Editor().SelectedColor().Foreground(), TColor{0});
-  QCOMPARE(main_->Settings().DefaultBackground, TColor{0x800000});
+  QCOMPARE(bench_->settings.Values().DefaultBackground, TColor{0x800000});
   QCOMPARE(dlg->lbProps->currentRow(), 0);
 
   // The font entry: whatever changed since it was chosen goes back to every document.
   ClickItem(dlg->lbHighlighters, QStringLiteral(" Default  font"));
-  main_->SetDefaultFontName("Liberation Mono");
-  main_->SetDefaultFontSize(16);
-  main_->SetDefaultFontScript(0);
+  bench_->settings.SetDefaultFontName("Liberation Mono");
+  bench_->settings.SetDefaultFontSize(16);
+  bench_->settings.SetDefaultFontScript(0);
   QTest::mouseClick(dlg->btnFontReset, Qt::LeftButton);
   QCOMPARE(cppDoc_->Editor().Font().Name, std::string("Courier New"));
   QCOMPARE(cppDoc_->Editor().Font().Size, 10);
@@ -479,7 +487,7 @@ void Colors2UnitTest::charsetNames_data() {
 void Colors2UnitTest::charsetNames() {
   QFETCH(int, script);
   QFETCH(QString, name);
-  main_->SetDefaultFontScript(script);
+  bench_->settings.SetDefaultFontScript(script);
   auto dlg = OpenDialog();
   QVERIFY(dlg);
   QCOMPARE(dlg->lblCharset->text(), name);
@@ -518,15 +526,15 @@ void Colors2UnitTest::fontDialogOffersFixedPitchAndApplyReachesEveryDocument() {
   auto dlg = OpenDialog();
   QVERIFY(dlg);
   // OK on the font as preset keeps its name, even where a stand-in is shown for it.
-  main_->ModalDialogHandler = [](QDialog& dialog) -> int {
+  modal_ = [](QDialog& dialog) -> int {
     return qobject_cast<QFontDialog*>(&dialog) ? QDialog::Accepted : QDialog::Rejected;
   };
   QTest::mouseClick(dlg->btnChange, Qt::LeftButton);
-  QCOMPARE(main_->Settings().DefaultFontName, std::string("Courier New"));
-  QCOMPARE(main_->Settings().DefaultFontSize, 10);
+  QCOMPARE(bench_->settings.Values().DefaultFontName, std::string("Courier New"));
+  QCOMPARE(bench_->settings.Values().DefaultFontSize, 10);
 
   bool ran = false;
-  main_->ModalDialogHandler = [&](QDialog& dialog) -> int {
+  modal_ = [&](QDialog& dialog) -> int {
     auto* fonts = qobject_cast<QFontDialog*>(&dialog);
     if (fonts == nullptr) return QDialog::Rejected;
     ran = true;
@@ -550,7 +558,7 @@ void Colors2UnitTest::fontDialogOffersFixedPitchAndApplyReachesEveryDocument() {
       auto* apply = fonts->findChild<QPushButton*>(QStringLiteral("btnApply"));
       QVERIFY(apply != nullptr);
       QTest::mouseClick(apply, Qt::LeftButton);
-      for (TfrmEditor* doc : main_->Documents()) {
+      for (TVpEdit* doc : bench_->Editors()) {
         QCOMPARE(doc->Editor().Font().Name, std::string("DejaVu Sans Mono"));
         QCOMPARE(doc->Editor().Font().Size, 14);
       }
@@ -563,16 +571,16 @@ void Colors2UnitTest::fontDialogOffersFixedPitchAndApplyReachesEveryDocument() {
   };
   QTest::mouseClick(dlg->btnChange, Qt::LeftButton);
   QVERIFY(ran);
-  for (TfrmEditor* doc : main_->Documents()) {
+  for (TVpEdit* doc : bench_->Editors()) {
     QCOMPARE(doc->Editor().Font().Size, 12);
     QCOMPARE(doc->Editor().Font().Charset, 204);  // the script stays
   }
-  QCOMPARE(main_->NewDocument()->Editor().Font().Size, 12);
+  QCOMPARE(bench_->NewEditor().Editor().Font().Size, 12);
   QCOMPARE(dlg->lblFontName->text(), QStringLiteral("DejaVu Sans Mono"));
   QCOMPARE(dlg->lblFontSize->text(), QStringLiteral("12"));
 
   // Cancel keeps what Apply did and applies nothing more.
-  main_->ModalDialogHandler = [](QDialog& dialog) -> int {
+  modal_ = [](QDialog& dialog) -> int {
     if (auto* fonts = qobject_cast<QFontDialog*>(&dialog)) {
       QFont other(QStringLiteral("Liberation Mono"));
       other.setPointSize(20);
@@ -581,14 +589,15 @@ void Colors2UnitTest::fontDialogOffersFixedPitchAndApplyReachesEveryDocument() {
     return QDialog::Rejected;
   };
   QTest::mouseClick(dlg->btnChange, Qt::LeftButton);
-  QCOMPARE(main_->Settings().DefaultFontSize, 12);
-  QCOMPARE(main_->Settings().DefaultFontName, std::string("DejaVu Sans Mono"));
+  QCOMPARE(bench_->settings.Values().DefaultFontSize, 12);
+  QCOMPARE(bench_->settings.Values().DefaultFontName, std::string("DejaVu Sans Mono"));
 }
 
 void Colors2UnitTest::mainWindowCommandRunsTheDialogOnce() {
-  main_->EditorColorsDialog = RunEditorColorsDialog;
+  auto main = env_->MakeMain();
+  TfrmEditor* doc = main->NewDocument();
   QPointer<TfrmSetColors> seen;
-  main_->ModalDialogHandler = [&](QDialog& dialog) -> int {
+  main->ModalDialogHandler = [&](QDialog& dialog) -> int {
     auto* colours = qobject_cast<TfrmSetColors*>(&dialog);
     if (colours == nullptr) return QDialog::Rejected;
     seen = colours;
@@ -596,9 +605,9 @@ void Colors2UnitTest::mainWindowCommandRunsTheDialogOnce() {
     ClickCell(*colours, 1, 7, Qt::RightButton);
     return QDialog::Rejected;
   };
-  main_->aEditorColors->trigger();
+  main->aEditorColors->trigger();
   QVERIFY(seen.isNull());  // made for one showing
-  QCOMPARE(cppDoc_->Editor().Color(), Rgb(0x121212));
+  QCOMPARE(doc->Editor().Color(), Rgb(0x121212));
   QVERIFY(ShellTestEnv::Read(env_->Path("vellumpad.ini")).find("[MRU colors]") !=
           std::string::npos);
 }
@@ -611,7 +620,7 @@ void Colors2UnitTest::screenshot() {
   QVERIFY(dlg);
   QVERIFY(dlg->grab().save(folder + QStringLiteral("/colors-font.png")));
   bool saved = false;
-  main_->ModalDialogHandler = [&](QDialog& dialog) -> int {
+  modal_ = [&](QDialog& dialog) -> int {
     dialog.show();
     if (QTest::qWaitForWindowExposed(&dialog))
       saved = dialog.grab().save(folder + QStringLiteral("/colors-font-dialog.png"));

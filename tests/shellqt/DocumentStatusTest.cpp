@@ -327,7 +327,7 @@ void DocumentStatusTest::tabbedDocumentsShowLabelsAndCloseLikeWindows() {
   QCOMPARE(main->DocumentArea()->viewMode(), QMdiArea::SubWindowView);
 
   main->aTabbedDocuments->trigger();
-  QVERIFY(main->TabbedDocuments());
+  QVERIFY(main->EditorSettings().Values().TabbedDocuments);
   QMdiArea* area = main->DocumentArea();
   QCOMPARE(area->viewMode(), QMdiArea::TabbedView);
   QVERIFY(area->tabsClosable());
@@ -380,8 +380,8 @@ void DocumentStatusTest::tabbedSettingLivesInASectionOfItsOwn() {
   QVERIFY(plain.find("[Document windows]") == std::string::npos);
   {
     auto main = env.MakeMain();
-    QVERIFY(!main->TabbedDocuments());
-    main->SetTabbedDocuments(true);
+    QVERIFY(!main->EditorSettings().Values().TabbedDocuments);
+    main->EditorSettings().SetTabbedDocuments(true);
     QVERIFY(main->close());
   }
   const std::string tabbed = ShellTestEnv::Read(ini);
@@ -390,7 +390,7 @@ void DocumentStatusTest::tabbedSettingLivesInASectionOfItsOwn() {
   QCOMPARE(tabbed, plain + "\n[Document windows]\nTabbed=1\n");
   {
     auto main = env.MakeMain();
-    QVERIFY(main->TabbedDocuments());
+    QVERIFY(main->EditorSettings().Values().TabbedDocuments);
     QVERIFY(main->aTabbedDocuments->isChecked());
     QCOMPARE(main->DocumentArea()->viewMode(), QMdiArea::TabbedView);
     main->aTabbedDocuments->trigger();
@@ -415,7 +415,7 @@ void DocumentStatusTest::screenshot() {
   QVERIFY(QTest::qWaitForWindowExposed(main.get()));
   for (const char* name : {"notes.txt", "query.sql", "greeting.cpp"})
     QVERIFY(main->OpenFile(env.Path(name)));
-  main->SetTabbedDocuments(true);
+  main->EditorSettings().SetTabbedDocuments(true);
   TfrmEditor* doc = main->ActiveDocument();
   doc->Editor().SetCaretAndSelection({11, 5}, {7, 5}, {11, 5});  // "puts"
   QTest::keyClicks(main->Documents()[1]->Memo1, QStringLiteral("-- "));

@@ -181,11 +181,11 @@ void EditMenuTest::editorKeysStayTheEditorsAndTheMenuNamesThem() {
   // The user gives Ctrl+C to Select All: the key does what the editor's binding says, and the
   // menu names the key Copy still has.
   TVpEditKeyStrokes keys;
-  keys.Assign(main->MainKeystrokes());
+  keys.Assign(main->EditorSettings().Keystrokes());
   const int at = keys.FindKeycode('C', TVpShiftState{ssCtrl});
   QVERIFY(at >= 0);
   keys[at].SetCommand(ecSelectAll);
-  main->ApplyKeystrokes(keys);
+  main->EditorSettings().SetKeystrokes(keys);
   QCOMPARE(main->aCopy->text(), QStringLiteral("&Copy\tCtrl+Ins"));
   QCOMPARE(main->aSelectAll->text(), QStringLiteral("Select &All\tCtrl+A"));
   QVERIFY(main->aCopy->shortcut().isEmpty());

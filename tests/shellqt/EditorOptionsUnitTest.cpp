@@ -1,6 +1,8 @@
-// The editor options dialog as a user drives it from the Options menu: each control changes
-// every open document at once, Cancel (or Escape) puts everything back, OK keeps it, and the
-// number fields never hand the documents a value they do not show.
+// The editor options dialog as a user drives it: each control changes every open document at
+// once, Cancel (or Escape) from the Options menu puts everything back, OK keeps it, and the
+// number fields never hand the documents a value they do not show. The dialog needs no main
+// window: editors that follow the settings stand for the documents, except where the menu
+// command itself is what is tested.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,9 +14,11 @@
 
 #include "EditorOptionsUnit.h"
 #include "MainWindowTestSupport.h"
+#include "SettingsTestSupport.h"
 #include "VpHighlighterSQL.h"
 
 using namespace vp;
+using vp::test::SettingsBench;
 using vp::test::ShellTestEnv;
 
 namespace {
@@ -45,17 +49,31 @@ QString Describe(const EditorState& s) {
       .arg(s.RightEdge);
 }
 
-// Fails unless every open document shows expected.
-bool EveryDocumentHas(const TfrmMain& main, const EditorState& expected) {
-  for (const TfrmEditor* doc : main.Documents()) {
-    const EditorState actual = StateOf(doc->Editor());
+// Fails unless every editor shows expected.
+bool EveryEditorHas(const std::vector<const TCustomVpEdit*>& editors, const EditorState& expected) {
+  for (const TCustomVpEdit* editor : editors) {
+    const EditorState actual = StateOf(*editor);
     if (!(actual == expected)) {
       qWarning("document has %s, expected %s", qPrintable(Describe(actual)),
                qPrintable(Describe(expected)));
       return false;
     }
   }
-  return !main.Documents().empty();
+  return !editors.empty();
+}
+
+bool EveryDocumentHas(const TfrmMain& main, const EditorState& expected) {
+  std::vector<const TCustomVpEdit*> editors;
+  for (const TfrmEditor* doc : main.Documents())
+    editors.push_back(&doc->Editor());
+  return EveryEditorHas(editors, expected);
+}
+
+bool EveryDocumentHas(const SettingsBench& bench, const EditorState& expected) {
+  std::vector<const TCustomVpEdit*> editors;
+  for (const TVpEdit* editor : bench.Editors())
+    editors.push_back(&editor->Editor());
+  return EveryEditorHas(editors, expected);
 }
 
 // Types text into a field in place of what it holds, key by key.
@@ -73,13 +91,23 @@ class EditorOptionsUnitTest : public QObject {
 
  private:
   std::unique_ptr<ShellTestEnv> env_;
+  // What the dialog works on, with editors standing for the documents.
+  std::unique_ptr<SettingsBench> bench_;
+  // Only where the Options menu command or documents with files are tested.
   std::unique_ptr<TfrmMain> main_;
-  TSQLHighlighter* sql_ = nullptr;
+  TSQLHighlighter* sql_ = nullptr;  // the SQL highlighter of whichever of the two is in use
+
+  static TSQLHighlighter* SqlOf(TVpHighlighterSet& set) {
+    return dynamic_cast<TSQLHighlighter*>(set.ByName("SQLHighlighter1"));
+  }
+  void MakeMain() {
+    main_ = env_->MakeMain();
+    sql_ = SqlOf(main_->Highlighters());
+  }
 
   // Runs "&Editor options" from the menu with the real dialog, really modal; act plays the user
   // and closes the dialog. Whatever act leaves open is cancelled, so a broken test cannot hang.
   void RunFromMenu(std::function<void(TfrmEditorOptions&)> act) {
-    main_->EditorOptionsDialog = RunEditorOptionsDialog;
     main_->ModalDialogHandler = [act](QDialog& dialog) {
       QTimer::singleShot(0, &dialog, [&dialog, act] {
         if (auto* options = qobject_cast<TfrmEditorOptions*>(&dialog)) act(*options);
@@ -93,12 +121,13 @@ class EditorOptionsUnitTest : public QObject {
  private slots:
   void init() {
     env_ = std::make_unique<ShellTestEnv>();
-    main_ = env_->MakeMain();
-    sql_ = dynamic_cast<TSQLHighlighter*>(main_->Highlighters().ByName("SQLHighlighter1"));
+    bench_ = std::make_unique<SettingsBench>(env_->Path("vellumpad.ini"));
+    sql_ = SqlOf(bench_->highlighters);
     QVERIFY(sql_ != nullptr);
   }
   void cleanup() {
     main_.reset();
+    bench_.reset();
     env_.reset();
   }
 
@@ -116,16 +145,16 @@ class EditorOptionsUnitTest : public QObject {
 };
 
 void EditorOptionsUnitTest::showsTheSettingsInForce() {
-  main_->SetEditorOptions({eoAutoIndent, eoSmartTabs, eoTabsToSpaces});
-  main_->SetInsertCaret(ctBlock);
-  main_->SetOverwriteCaret(ctVerticalLine);
+  bench_->settings.SetEditorOptions({eoAutoIndent, eoSmartTabs, eoTabsToSpaces});
+  bench_->settings.SetInsertCaret(ctBlock);
+  bench_->settings.SetOverwriteCaret(ctVerticalLine);
   sql_->SetSQLDialect(sqlOracle);
-  main_->SetTabWidth(4);
-  main_->SetIndentWidth(3);
-  main_->SetRightEdge(120);
-  main_->SetAutoReloadExt("log,\"my ext\"");
+  bench_->settings.SetTabWidth(4);
+  bench_->settings.SetIndentWidth(3);
+  bench_->settings.SetRightEdge(120);
+  bench_->settings.SetAutoReloadExt("log,\"my ext\"");
 
-  TfrmEditorOptions dialog(*main_);
+  TfrmEditorOptions dialog(bench_->settings, bench_->highlighters);
   QCOMPARE(dialog.windowTitle(), QStringLiteral("Editor options"));
   QStringList checked;
   for (const QCheckBox* box : dialog.OptionBoxes())
@@ -139,9 +168,9 @@ void EditorOptionsUnitTest::showsTheSettingsInForce() {
   QCOMPARE(dialog.eRightEdge->value(), 120);
   QCOMPARE(dialog.eAutoReload->text(), QStringLiteral("log,\"my ext\""));
   // Showing the settings changed none of them.
-  QCOMPARE(main_->Settings().EditorOptions,
+  QCOMPARE(bench_->settings.Values().EditorOptions,
            TVpEditorOptions({eoAutoIndent, eoSmartTabs, eoTabsToSpaces}));
-  QCOMPARE(main_->AutoReloadExt(), std::string("log,\"my ext\""));
+  QCOMPARE(bench_->settings.Values().AutoReloadExt, std::string("log,\"my ext\""));
 }
 
 void EditorOptionsUnitTest::eachBoxSwitchesItsOptionInEveryDocument_data() {
@@ -167,14 +196,14 @@ void EditorOptionsUnitTest::eachBoxSwitchesItsOptionInEveryDocument() {
   QFETCH(QString, caption);
   QFETCH(int, option);
 
-  main_->NewDocument();
-  main_->NewDocument();
+  bench_->NewEditor();
+  bench_->NewEditor();
   // Options without a box of their own must come through every click untouched.
   const TVpEditorOptions others{eoTabsToSpaces, eoNoSelection, eoAltSetsColumnMode, eoNoCaret};
-  main_->SetEditorOptions(others);
-  EditorState state = StateOf(main_->Documents().front()->Editor());
+  bench_->settings.SetEditorOptions(others);
+  EditorState state = StateOf(bench_->Editors().front()->Editor());
 
-  TfrmEditorOptions dialog(*main_);
+  TfrmEditorOptions dialog(bench_->settings, bench_->highlighters);
   QCOMPARE(dialog.OptionBoxes().size(), std::size_t{11});
   QCheckBox* box = dialog.OptionBoxes()[static_cast<std::size_t>(position)];
   QCOMPARE(box->objectName(), QString::fromLatin1(QTest::currentDataTag()));
@@ -183,10 +212,10 @@ void EditorOptionsUnitTest::eachBoxSwitchesItsOptionInEveryDocument() {
 
   QTest::mouseClick(box, Qt::LeftButton);
   state.Options = (others | TVpEditorOptions{static_cast<TVpEditorOption>(option)}).Bits();
-  QVERIFY(EveryDocumentHas(*main_, state));
+  QVERIFY(EveryDocumentHas(*bench_, state));
   QTest::mouseClick(box, Qt::LeftButton);
   state.Options = others.Bits();
-  QVERIFY(EveryDocumentHas(*main_, state));
+  QVERIFY(EveryDocumentHas(*bench_, state));
 }
 
 void EditorOptionsUnitTest::closingDecidesWhetherChangesStay_data() {
@@ -201,12 +230,13 @@ void EditorOptionsUnitTest::closingDecidesWhetherChangesStay() {
   QFETCH(QString, how);
   QFETCH(bool, kept);
 
+  MakeMain();
   main_->NewDocument();
   main_->NewDocument();
-  main_->SetEditorOptions({eoTabsToSpaces, eoKeepCaretX});
+  main_->EditorSettings().SetEditorOptions({eoTabsToSpaces, eoKeepCaretX});
   const EditorState before = StateOf(main_->Documents().front()->Editor());
   const TSQLDialect dialectBefore = sql_->SQLDialect();
-  const std::string reloadBefore = main_->AutoReloadExt();
+  const std::string reloadBefore = main_->EditorSettings().Values().AutoReloadExt;
 
   // Every control changed, the way a user changes it.
   const EditorState changed{TVpEditorOptions{eoTabsToSpaces, eoAutoIndent, eoSmartTabs}.Bits(),
@@ -229,7 +259,8 @@ void EditorOptionsUnitTest::closingDecidesWhetherChangesStay() {
     d.eIndentWidth->stepBy(6 - d.eIndentWidth->value());
     Retype(d.eRightEdge, "132");
     Retype(d.eAutoReload, "txt");
-    liveWhileOpen = EveryDocumentHas(*main_, changed) && main_->AutoReloadExt() == "txt";
+    liveWhileOpen = EveryDocumentHas(*main_, changed) &&
+                    main_->EditorSettings().Values().AutoReloadExt == "txt";
     dialectLive = sql_->SQLDialect() == dialectChanged;
     if (how == "ok")
       QTest::mouseClick(d.btnOK, Qt::LeftButton);
@@ -244,17 +275,18 @@ void EditorOptionsUnitTest::closingDecidesWhetherChangesStay() {
   if (kept) {
     QVERIFY(EveryDocumentHas(*main_, changed));
     QCOMPARE(sql_->SQLDialect(), dialectChanged);
-    QCOMPARE(main_->AutoReloadExt(), std::string("txt"));
+    QCOMPARE(main_->EditorSettings().Values().AutoReloadExt, std::string("txt"));
   } else {
     QVERIFY(EveryDocumentHas(*main_, before));
     QCOMPARE(sql_->SQLDialect(), dialectBefore);
-    QCOMPARE(main_->AutoReloadExt(), reloadBefore);
+    QCOMPARE(main_->EditorSettings().Values().AutoReloadExt, reloadBefore);
   }
   // A document opened afterwards starts with what is in force.
   QVERIFY(EveryDocumentHas(*main_, StateOf(main_->NewDocument()->Editor())));
 }
 
 void EditorOptionsUnitTest::rightEdgeOfTenIsKeptAndSavedAtExit() {
+  MakeMain();
   main_->NewDocument();
   RunFromMenu([](TfrmEditorOptions& d) {
     d.eRightEdge->setValue(10);
@@ -264,11 +296,12 @@ void EditorOptionsUnitTest::rightEdgeOfTenIsKeptAndSavedAtExit() {
   main_.reset();  // the program ends and writes its settings
 
   main_ = env_->MakeMain();
-  QCOMPARE(main_->Settings().RightEdge, 10);
+  QCOMPARE(main_->EditorSettings().Values().RightEdge, 10);
   QCOMPARE(main_->NewDocument()->Editor().RightEdge(), 10);
 }
 
 void EditorOptionsUnitTest::typedExtensionMakesTxtReloadSilently() {
+  MakeMain();
   const std::string path = env_->Path("notes.txt");
   ShellTestEnv::Write(path, "first\n");
   QVERIFY(main_->OpenFile(path));
@@ -281,13 +314,13 @@ void EditorOptionsUnitTest::typedExtensionMakesTxtReloadSilently() {
     d.eAutoReload->end(false);
     for (const QChar c : QStringLiteral(",txt")) {
       QTest::keyClicks(d.eAutoReload, QString(c));
-      seenWhileTyping << QString::fromStdString(main_->AutoReloadExt());
+      seenWhileTyping << QString::fromStdString(main_->EditorSettings().Values().AutoReloadExt);
     }
     QTest::mouseClick(d.btnOK, Qt::LeftButton);
   });
   // Each keystroke reached the setting, not only the last one.
   QCOMPARE(seenWhileTyping, (QStringList{"log,err", "log,err,t", "log,err,tx", "log,err,txt"}));
-  QCOMPARE(main_->AutoReloadExt(), std::string("log,err,txt"));
+  QCOMPARE(main_->EditorSettings().Values().AutoReloadExt, std::string("log,err,txt"));
 
   ShellTestEnv::Append(path, "second\n");
   doc->CheckFileChanged();
@@ -314,27 +347,30 @@ void EditorOptionsUnitTest::storedNumberOutOfRangeBecomesNearestBound() {
   QFETCH(int, stored);
   QFETCH(int, shown);
 
-  const auto setting = [this, &field]() -> int {
-    const TVpMainSettings& s = main_->Settings();
+  TVpEditorSettings& settings = bench_->settings;
+  const auto setting = [&settings, &field]() -> int {
+    const TVpEditorSettingValues& s = settings.Values();
     return field == "eTabWidth"      ? s.TabWidth
            : field == "eIndentWidth" ? s.IndentWidth
                                      : s.RightEdge;
   };
-  if (field == "eTabWidth") main_->SetTabWidth(stored);
-  if (field == "eIndentWidth") main_->SetIndentWidth(stored);
-  if (field == "eRightEdge") main_->SetRightEdge(stored);
+  if (field == "eTabWidth") settings.SetTabWidth(stored);
+  if (field == "eIndentWidth") settings.SetIndentWidth(stored);
+  if (field == "eRightEdge") settings.SetRightEdge(stored);
   QCOMPARE(setting(), stored);
-  TfrmEditor* doc = main_->NewDocument();
+  TVpEdit& doc = bench_->NewEditor();
 
   int shownInDialog = 0;
   int inForceWhileOpen = 0;
   int documentEdge = 0;
-  RunFromMenu([&](TfrmEditorOptions& d) {
+  {
+    TfrmEditorOptions d(settings, bench_->highlighters);
     shownInDialog = d.findChild<QSpinBox*>(field)->value();
     inForceWhileOpen = setting();
-    documentEdge = doc->Editor().RightEdge();
+    documentEdge = doc.Editor().RightEdge();
     QTest::mouseClick(d.btnOK, Qt::LeftButton);
-  });
+    QCOMPARE(d.result(), int{QDialog::Accepted});
+  }
   QCOMPARE(shownInDialog, shown);
   QCOMPARE(inForceWhileOpen, shown);
   QCOMPARE(setting(), shown);
@@ -342,14 +378,14 @@ void EditorOptionsUnitTest::storedNumberOutOfRangeBecomesNearestBound() {
 }
 
 void EditorOptionsUnitTest::typedNumbersApplyAtOnceAndEmptyMeansMinimum() {
-  TfrmEditor* doc = main_->NewDocument();
-  TfrmEditorOptions dialog(*main_);
+  TVpEdit& doc = bench_->NewEditor();
+  TfrmEditorOptions dialog(bench_->settings, bench_->highlighters);
 
   QTest::keyClick(dialog.eRightEdge, Qt::Key_End);
   QTest::keyClick(dialog.eRightEdge, Qt::Key_0);
-  QCOMPARE(doc->Editor().RightEdge(), 800);
+  QCOMPARE(doc.Editor().RightEdge(), 800);
   Retype(dialog.eTabWidth, "12");
-  QCOMPARE(doc->Editor().TabWidth(), 12);
+  QCOMPARE(doc.Editor().TabWidth(), 12);
 
   // An emptied field, once left, stands for its minimum.
   for (QSpinBox* field : {dialog.eTabWidth, dialog.eRightEdge}) {
@@ -357,15 +393,15 @@ void EditorOptionsUnitTest::typedNumbersApplyAtOnceAndEmptyMeansMinimum() {
     field->interpretText();
     QCOMPARE(field->value(), field->minimum());
   }
-  QCOMPARE(doc->Editor().TabWidth(), 1);
-  QCOMPARE(doc->Editor().RightEdge(), 10);
+  QCOMPARE(doc.Editor().TabWidth(), 1);
+  QCOMPARE(doc.Editor().RightEdge(), 10);
 }
 
 void EditorOptionsUnitTest::screenshot() {
   const QByteArray dir = qgetenv("VP_SCREENSHOT_DIR");
   if (dir.isEmpty()) QSKIP("VP_SCREENSHOT_DIR is not set");
-  main_->SetEditorOptions({eoAutoIndent, eoSmartTabs, eoKeepCaretX});
-  TfrmEditorOptions dialog(*main_);
+  bench_->settings.SetEditorOptions({eoAutoIndent, eoSmartTabs, eoKeepCaretX});
+  TfrmEditorOptions dialog(bench_->settings, bench_->highlighters);
   const QString file = QString::fromLocal8Bit(dir) + QStringLiteral("/editor-options.png");
   QVERIFY2(dialog.grab().save(file), qPrintable(file));
 }

@@ -306,7 +306,7 @@ void EditorUnitTest::searchDialogStartsWithSelectionOrWord() {
 
 void EditorUnitTest::anEightBitDocumentIsSearchedInItsOwnBytes() {
   // Not UTF-8: the document is in the fallback code page, here Cyrillic windows-1251.
-  main_->SetFallbackEncoding("windows-1251");
+  main_->EditorSettings().SetFallbackEncoding("windows-1251");
   TfrmEditor* doc = OpenSample("cp.txt", "\xEC\xE8\xF0 \xEC\xE8\xF0\n");
   QVERIFY(doc != nullptr);
   TCustomVpEdit& ed = doc->Editor();

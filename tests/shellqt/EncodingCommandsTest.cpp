@@ -61,7 +61,7 @@ class EncodingCommandsTest : public QObject {
   }
 
   void latin1IsReadAsWindows1252WhateverTheFontScript() {
-    QCOMPARE(main_->Settings().DefaultFontScript, 204);  // Cyrillic
+    QCOMPARE(main_->EditorSettings().Values().DefaultFontScript, 204);  // Cyrillic
     TfrmEditor* doc = Open("latin1.txt", "caf\xE9\n");
     QVERIFY(doc);
     QCOMPARE(doc->Editor().Lines().FileEncoding(), TVpFileEncoding::CodePageNamed("windows-1252"));
@@ -179,10 +179,10 @@ class EncodingCommandsTest : public QObject {
 
   void theFallbackCodePageIsASettingThatLasts() {
     {
-      TfrmEditorOptions dialog(*main_);
+      TfrmEditorOptions dialog(main_->EditorSettings(), main_->Highlighters(), main_.get());
       dialog.cbFallbackEncoding->setCurrentText(QStringLiteral("windows-1251"));
     }
-    QCOMPARE(main_->Settings().FallbackEncoding, std::string("windows-1251"));
+    QCOMPARE(main_->EditorSettings().Values().FallbackEncoding, std::string("windows-1251"));
     TfrmEditor* doc = Open("cyr.txt", "\xCF\xF0\xE8\n");
     QVERIFY(doc);
     QCOMPARE(doc->Editor().Lines().FileEncoding(), TVpFileEncoding::CodePageNamed("windows-1251"));
@@ -193,7 +193,7 @@ class EncodingCommandsTest : public QObject {
                  ini.find("[Encoding]\nFallback=windows-1251\n") != std::string::npos,
              ini.c_str());
     main_ = env_->MakeMain();
-    QCOMPARE(main_->Settings().FallbackEncoding, std::string("windows-1251"));
+    QCOMPARE(main_->EditorSettings().Values().FallbackEncoding, std::string("windows-1251"));
   }
 };
 

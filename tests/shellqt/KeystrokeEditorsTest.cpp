@@ -571,13 +571,12 @@ void KeystrokeEditorsTest::cancelFromTheMainWindowKeepsBindings() {
   QFETCH(QString, action);
 
   auto main = env_->MakeMain();
-  main->EditorKeystrokesDialog = RunEditorKeystrokesDialog;
   TfrmEditor* doc = main->NewDocument();
   // Bindings that differ from the defaults, so that a reset would show.
   TVpEditKeyStrokes keys;
   SampleBindings(keys);
   keys.Delete(0);
-  main->ApplyKeystrokes(keys);
+  main->EditorSettings().SetKeystrokes(keys);
   const QStringList before = Dump(keys);
 
   int shown = 0;
@@ -606,13 +605,12 @@ void KeystrokeEditorsTest::cancelFromTheMainWindowKeepsBindings() {
   QCOMPARE(shown, 1);
   QCOMPARE(atStart, before);
   QVERIFY(afterAction != before);
-  QCOMPARE(Dump(main->MainKeystrokes()), before);
+  QCOMPARE(Dump(main->EditorSettings().Keystrokes()), before);
   QCOMPARE(Dump(doc->Editor().Keystrokes()), before);
 }
 
 void KeystrokeEditorsTest::okReachesEveryDocument() {
   auto main = env_->MakeMain();
-  main->EditorKeystrokesDialog = RunEditorKeystrokesDialog;
   TfrmEditor* doc = main->NewDocument();
   main->ModalDialogHandler = [](QDialog& dialog) -> int {
     if (qobject_cast<TVpEditKeystrokeEditorForm*>(&dialog))
@@ -626,10 +624,10 @@ void KeystrokeEditorsTest::okReachesEveryDocument() {
   main->aEditorKeystrokes->trigger();
   QVERIFY(env_->TakeMessages().isEmpty());
 
-  const int added = main->MainKeystrokes().FindShortcut2(scCtrl | 'K', scCtrl | 'D');
+  const int added = main->EditorSettings().Keystrokes().FindShortcut2(scCtrl | 'K', scCtrl | 'D');
   QVERIFY(added >= 0);
-  QCOMPARE(main->MainKeystrokes()[added].Command(), ecDeleteLine);
-  QCOMPARE(Dump(doc->Editor().Keystrokes()), Dump(main->MainKeystrokes()));
+  QCOMPARE(main->EditorSettings().Keystrokes()[added].Command(), ecDeleteLine);
+  QCOMPARE(Dump(doc->Editor().Keystrokes()), Dump(main->EditorSettings().Keystrokes()));
 
   // The new two-stroke binding works in the document: Ctrl held from the first stroke on.
   QTest::keyClicks(doc->Memo1, QStringLiteral("gone"));

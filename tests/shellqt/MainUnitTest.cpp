@@ -95,7 +95,7 @@ void MainUnitTest::firstStartUsesDefaultsAndWritesBothFiles() {
     auto main = env.MakeMain();
     QCOMPARE(main->windowTitle(), QStringLiteral("...::: Vellumpad :::..."));
     QCOMPARE(main->Placement().ShowCmd, 3);  // maximized
-    QCOMPARE(main->AutoReloadExt(), std::string("log,err"));
+    QCOMPARE(main->EditorSettings().Values().AutoReloadExt, std::string("log,err"));
 
     TfrmEditor* doc = main->NewDocument();
     TCustomVpEdit& ed = doc->Editor();
@@ -227,9 +227,9 @@ void MainUnitTest::storedSettingsReachEveryDocument() {
                       "[Default font]\nSize=14\n[MRU files]\nItem_0=/nowhere/b.txt\n"
                       "User_0=5\nItem_2=/nowhere/a.txt\nUser_2=5\n");
   auto main = env.MakeMain();
-  QCOMPARE(main->Settings().DefaultFontSize, 14);
-  QCOMPARE(main->Settings().DefaultFontName, std::string("Courier New"));
-  QCOMPARE(main->Settings().RightEdge, 80);
+  QCOMPARE(main->EditorSettings().Values().DefaultFontSize, 14);
+  QCOMPARE(main->EditorSettings().Values().DefaultFontName, std::string("Courier New"));
+  QCOMPARE(main->EditorSettings().Values().RightEdge, 80);
   QCOMPARE(main->NewDocument()->Editor().Font().Size, 14);
   QCOMPARE(MenuCaptions(main->RecentFilesMenu()),
            QStringList({"Cleanup &MRU list", "-", "&0 /nowhere/b.txt", "&1 /nowhere/a.txt"}));
@@ -599,10 +599,10 @@ void MainUnitTest::settingsReachOpenAndNewDocuments() {
   auto main = env.MakeMain();
   TfrmEditor* first = main->NewDocument();
   TfrmEditor* second = main->NewDocument();
-  main->SetDefaultFontSize(14);
-  main->SetDefaultBackground(0x123456);
-  main->SetTabWidth(4);
-  main->SetEditorOptions({eoAutoIndent, eoTabsToSpaces});
+  main->EditorSettings().SetDefaultFontSize(14);
+  main->EditorSettings().SetDefaultBackground(0x123456);
+  main->EditorSettings().SetTabWidth(4);
+  main->EditorSettings().SetEditorOptions({eoAutoIndent, eoTabsToSpaces});
   for (TfrmEditor* doc : {first, second, main->NewDocument()}) {
     QCOMPARE(doc->Editor().Font().Size, 14);
     QCOMPARE(doc->Editor().Color(), TColor{0x123456});
@@ -611,14 +611,14 @@ void MainUnitTest::settingsReachOpenAndNewDocuments() {
   }
   // Key bindings: every document gets its own copy of the new list.
   TVpEditKeyStrokes keys;
-  keys.Assign(main->MainKeystrokes());
+  keys.Assign(main->EditorSettings().Keystrokes());
   keys.Delete(0);
-  main->ApplyKeystrokes(keys);
+  main->EditorSettings().SetKeystrokes(keys);
   QCOMPARE(first->Editor().Keystrokes().Count(), keys.Count());
   QVERIFY(&first->Editor().Keystrokes() != &second->Editor().Keystrokes());
 
-  main->SetAutoReloadExt(" log, \"my ext\" ,err");
-  QCOMPARE(main->AutoReloadExt(), std::string("log,\"my ext\",err"));
+  main->EditorSettings().SetAutoReloadExt(" log, \"my ext\" ,err");
+  QCOMPARE(main->EditorSettings().Values().AutoReloadExt, std::string("log,\"my ext\",err"));
 }
 
 void MainUnitTest::cancelledOptionsDialogPutsEverythingBack() {
@@ -629,13 +629,13 @@ void MainUnitTest::cancelledOptionsDialogPutsEverythingBack() {
   QVERIFY(sql != nullptr);
   const TSQLDialect dialect = sql->SQLDialect();
   // The dialog changes settings live, then the user cancels.
-  main->EditorOptionsDialog = [&](TfrmMain& m) {
-    m.SetRightEdge(120);
-    m.SetTabWidth(3);
-    m.SetIndentWidth(7);
-    m.SetInsertCaret(ctBlock);
-    m.SetEditorOptions({eoSmartTabs});
-    m.SetAutoReloadExt("txt");
+  main->EditorOptionsDialog = [&](TVpEditorSettings& s) {
+    s.SetRightEdge(120);
+    s.SetTabWidth(3);
+    s.SetIndentWidth(7);
+    s.SetInsertCaret(ctBlock);
+    s.SetEditorOptions({eoSmartTabs});
+    s.SetAutoReloadExt("txt");
     sql->SetSQLDialect(dialect == sqlOracle ? sqlMySQL : sqlOracle);
     return false;
   };
@@ -645,11 +645,11 @@ void MainUnitTest::cancelledOptionsDialogPutsEverythingBack() {
   QCOMPARE(doc->Editor().IndentWidth(), 2);
   QCOMPARE(doc->Editor().InsertCaret(), ctHorizontalLine);
   QVERIFY(doc->Editor().Options().Empty());
-  QCOMPARE(main->AutoReloadExt(), std::string("log,err"));
+  QCOMPARE(main->EditorSettings().Values().AutoReloadExt, std::string("log,err"));
   QCOMPARE(sql->SQLDialect(), dialect);
 
-  main->EditorOptionsDialog = [](TfrmMain& m) {
-    m.SetRightEdge(100);
+  main->EditorOptionsDialog = [](TVpEditorSettings& s) {
+    s.SetRightEdge(100);
     return true;
   };
   main->RunEditorOptions();

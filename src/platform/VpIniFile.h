@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,6 +100,27 @@ class TVpIniFile {
   mutable std::unique_ptr<Document> cache_;
   mutable bool cacheValid_ = false;
   mutable std::uint64_t cacheStamp_[4] = {};  // device, inode, size, modification time (ns)
+};
+
+// A group of writes in one replace of the file: BeginUpdate now, and at the end of the scope
+// EndUpdate, or CancelUpdate when an exception leaves it, so that nothing half-done reaches the
+// disk.
+class TVpIniUpdate {
+ public:
+  explicit TVpIniUpdate(TVpIniFile& ini) : ini_(ini) { ini_.BeginUpdate(); }
+  ~TVpIniUpdate() noexcept(false) {
+    if (std::uncaught_exceptions() > exceptions_) {
+      ini_.CancelUpdate();
+    } else {
+      ini_.EndUpdate();
+    }
+  }
+  TVpIniUpdate(const TVpIniUpdate&) = delete;
+  TVpIniUpdate& operator=(const TVpIniUpdate&) = delete;
+
+ private:
+  TVpIniFile& ini_;
+  int exceptions_ = std::uncaught_exceptions();
 };
 
 // Parses a whole text as an integer: an optional sign, then decimal digits that fit 32 bits, or

@@ -182,16 +182,8 @@ void TTextSearchDialog::SaveSettings() {
   placement.Bottom = frame.y() + frame.height();
 
   // One update, so another instance never reads the options of this use with an old history.
-  settings_->BeginUpdate();
-  bool written = false;
-  try {
-    WriteSearchSettings(*settings_, s, placement, screenInfo);
-    written = true;
-    settings_->EndUpdate();
-  } catch (...) {
-    if (!written) settings_->EndUpdate();
-    throw;
-  }
+  TVpIniUpdate update(*settings_);
+  WriteSearchSettings(*settings_, s, placement, screenInfo);
 }
 
 void TTextSearchDialog::showEvent(QShowEvent* event) {

@@ -183,26 +183,6 @@ std::string FourText(int a, int b, int c, int d) {
          std::to_string(d);
 }
 
-// Keeps a group of writes in one replace of the file, and gives up the group when a write fails
-// half-way, so nothing half-done reaches the disk.
-class UpdateScope {
- public:
-  explicit UpdateScope(TVpIniFile& ini) : ini_(ini) { ini_.BeginUpdate(); }
-  ~UpdateScope() noexcept(false) {
-    if (std::uncaught_exceptions() > exceptions_) {
-      ini_.CancelUpdate();
-    } else {
-      ini_.EndUpdate();
-    }
-  }
-  UpdateScope(const UpdateScope&) = delete;
-  UpdateScope& operator=(const UpdateScope&) = delete;
-
- private:
-  TVpIniFile& ini_;
-  int exceptions_ = std::uncaught_exceptions();
-};
-
 // ---------------------------------------------------------------------------------------------
 // The stored properties of the main window, in the order they are written.
 
@@ -518,7 +498,7 @@ std::string KeystrokesFileName() {
 
 void WritePlacement(TVpIniFile& ini, std::string_view section, const TVpWindowPlacement& placement,
                     const TVpScreenInfo& screen) {
-  UpdateScope update(ini);
+  TVpIniUpdate update(ini);
   const std::string resolution =
       "(" + std::to_string(screen.Width) + "x" + std::to_string(screen.Height) + ")";
   const std::string minMax =
@@ -628,7 +608,7 @@ void FitPlacementToScreens(TVpWindowPlacement& placement, const std::vector<TVpS
 void WriteMainSettings(TVpIniFile& ini, const TVpMainSettings& settings,
                        const TVpWindowPlacement& placement, const TVpScreenInfo& screen,
                        const TVpHighlighterSet& highlighters) {
-  UpdateScope update(ini);
+  TVpIniUpdate update(ini);
   ini.WriteInteger(kMainSection, "FormVersion", 0);
   WritePlacement(ini, kMainSection, placement, screen);
   WriteStoredProperties(ini, settings, highlighters);
@@ -730,7 +710,7 @@ bool ReadMainSettings(const TVpIniFile& ini, TVpMainSettings& inOut,
 
 void WriteSearchSettings(TVpIniFile& ini, const TVpSearchSettings& settings,
                          const TVpWindowPlacement& placement, const TVpScreenInfo& screen) {
-  UpdateScope update(ini);
+  TVpIniUpdate update(ini);
   auto boolText = [](bool value) { return value ? "True" : "False"; };
   ini.WriteInteger(kSearchSection, "FormVersion", 0);
   WritePlacement(ini, kSearchSection, placement, screen);
@@ -785,7 +765,7 @@ std::vector<TColor> ReadMruColors(const TVpIniFile& ini, int capacity) {
 }
 
 void WriteMruColors(TVpIniFile& ini, const std::vector<TColor>& colors) {
-  UpdateScope update(ini);
+  TVpIniUpdate update(ini);
   std::vector<std::pair<std::string, int>> items;
   for (TColor color : colors)
     items.emplace_back(std::to_string(color), color);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 #include "VpInstanceLock.h"
@@ -199,6 +200,28 @@ TEST_F(IniFileTest, ACancelledUpdateWritesNothing) {
   ini.EraseSection("Old");
   ini.CancelUpdate();
   EXPECT_EQ(ReadFile(path_), "[Old]\nk=v\n");
+  EXPECT_EQ(ini.ReadString("Old", "k", "?"), "v");
+}
+
+TEST_F(IniFileTest, AGroupOfWritesReachesTheFileWholeOrNotAtAll) {
+  WriteFile(path_, "[Old]\nk=v\n");
+  TVpIniFile ini(path_);
+  {
+    TVpIniUpdate update(ini);
+    ini.WriteString("New", "a", "1");
+    ini.WriteString("New", "b", "2");
+    EXPECT_EQ(ReadFile(path_), "[Old]\nk=v\n");
+  }
+  EXPECT_EQ(ReadFile(path_), "[Old]\nk=v\n\n[New]\na=1\nb=2\n");
+  // A group left by an exception half-way writes none of its writes.
+  EXPECT_THROW(
+      {
+        TVpIniUpdate update(ini);
+        ini.EraseSection("Old");
+        throw std::runtime_error("half-way");
+      },
+      std::runtime_error);
+  EXPECT_EQ(ReadFile(path_), "[Old]\nk=v\n\n[New]\na=1\nb=2\n");
   EXPECT_EQ(ini.ReadString("Old", "k", "?"), "v");
 }
 

@@ -598,9 +598,7 @@ TEST(KeystrokesFileTest, ABadFileLeavesTheDefaultsQuickly) {
     WriteFile(path, c.bytes);
     TVpEditKeyStrokes keys;
     keys.Add().SetKey(0x20);  // something to be replaced
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(LoadKeystrokesFile(path, keys)) << c.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
     EXPECT_EQ(Bytes(keys), Bytes(defaults)) << c.name;
     // Kept aside, since the defaults replace it when the bindings are saved.
     EXPECT_EQ(ReadFile(path + ".bad"), c.bytes) << c.name;

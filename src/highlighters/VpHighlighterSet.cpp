@@ -1,6 +1,8 @@
 #include "VpHighlighterSet.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "PlainText.h"
 #include "VpHighlighterASM.h"
@@ -84,10 +86,10 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Whether one of the ";"-separated masks after the "|" of filter ("description|masks") is exactly
-// "*" + extension (extension with its dot).
-bool FilterHasMask(std::string_view filter, std::string_view extension) {
-  if (extension.empty()) return false;
+// Calls take(mask) for each ";"-separated mask after the "|" of filter ("description|masks"),
+// blanks around it removed, until take returns true; returns whether one did.
+template <typename Take>
+bool AnyMask(std::string_view filter, Take take) {
   const std::size_t bar = filter.find('|');
   if (bar == std::string_view::npos) return false;
   // Only the masks count: a word of the description ("(*.cpp,*.h)") is no mask.
@@ -101,14 +103,66 @@ bool FilterHasMask(std::string_view filter, std::string_view extension) {
       mask.remove_prefix(1);
     while (!mask.empty() && mask.back() == ' ')
       mask.remove_suffix(1);
-    if (mask.size() == extension.size() + 1 && mask.front() == '*' &&
-        SameTextAscii(mask.substr(1), extension))
-      return true;
+    if (take(mask)) return true;
   }
   return false;
 }
 
+// Whether one of filter's masks is exactly "*" + extension (extension with its dot).
+bool FilterHasExtension(std::string_view filter, std::string_view extension) {
+  if (extension.empty()) return false;
+  return AnyMask(filter, [extension](std::string_view mask) {
+    return mask.size() == extension.size() + 1 && mask.front() == '*' &&
+           SameTextAscii(mask.substr(1), extension);
+  });
+}
+
+// Whether one of filter's masks is a whole file name (no wildcard) equal to name.
+bool FilterHasName(std::string_view filter, std::string_view name) {
+  return AnyMask(filter, [name](std::string_view mask) {
+    return mask.find_first_of("*?") == std::string_view::npos && SameTextAscii(mask, name);
+  });
+}
+
+// The program a "#!" line names: the last part of its path, or for "env" the first argument that
+// is no option, without a version ("python3.11" is "python").
+std::string_view InterpreterName(std::string_view firstLine) {
+  if (!firstLine.starts_with("#!")) return {};
+  std::string_view rest = firstLine.substr(2);
+  const auto word = [&rest]() {
+    const std::size_t start = rest.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+      rest = {};
+      return std::string_view();
+    }
+    rest.remove_prefix(start);
+    const std::size_t end = std::min(rest.find_first_of(" \t\r\n"), rest.size());
+    const std::string_view w = rest.substr(0, end);
+    rest.remove_prefix(end);
+    return w;
+  };
+  std::string_view program = word();
+  program = program.substr(program.find_last_of('/') + 1);
+  if (program == "env") do
+      program = word();
+    while (program.starts_with('-'));
+  program = program.substr(program.find_last_of('/') + 1);
+  const std::size_t version = program.find_first_of("0123456789.-");
+  return program.substr(0, version);
+}
+
 }  // namespace
+
+std::string_view InterpreterShortName(std::string_view firstLine) {
+  static constexpr std::pair<std::string_view, std::string_view> kInterpreters[] = {
+      {"sh", "sh"},  {"bash", "sh"},   {"dash", "sh"},   {"zsh", "sh"},
+      {"ksh", "sh"}, {"python", "py"}, {"perl", "perl"}, {"php", "php"},
+  };
+  const std::string_view name = InterpreterName(firstLine);
+  for (const auto& [program, shortName] : kInterpreters)
+    if (name == program) return shortName;
+  return {};
+}
 
 TVpHighlighterSet::TVpHighlighterSet() {
   for (const TVpHighlighterEntry& entry : kTable) {
@@ -176,17 +230,26 @@ TVpCustomHighlighter* TVpHighlighterSet::ByName(std::string_view componentName) 
   return nullptr;
 }
 
-TVpCustomHighlighter* TVpHighlighterSet::FindHighlighter(std::string_view fileName) const {
+TVpCustomHighlighter* TVpHighlighterSet::FindHighlighter(std::string_view fileName,
+                                                         std::string_view firstLine) const {
   const std::size_t slash = fileName.find_last_of('/');
   const std::string_view base =
       slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-  const std::size_t dot = base.find_last_of('.');
-  // A name without an extension ("README", "Makefile") is claimed by no language.
-  if (dot == std::string_view::npos || dot + 1 == base.size()) return nullptr;
-  const std::string_view ext = base.substr(dot);
+  if (base.empty()) return nullptr;
+  // A whole name ("Makefile", "CMakeLists.txt") before any extension ("*.txt").
   for (const Member& m : members_)
-    if (FilterHasMask(m.Highlighter->DefaultFilter(), ext)) return m.Highlighter.get();
-  return nullptr;
+    if (FilterHasName(m.Highlighter->DefaultFilter(), base)) return m.Highlighter.get();
+  const std::size_t dot = base.find_last_of('.');
+  if (dot != std::string_view::npos && dot + 1 < base.size()) {
+    const std::string_view ext = base.substr(dot);
+    for (const Member& m : members_)
+      if (FilterHasExtension(m.Highlighter->DefaultFilter(), ext)) return m.Highlighter.get();
+    if (dot > 0) return nullptr;
+  }
+  // No extension ("README", or ".profile" when no mask claims it): a script says in its first
+  // line what reads it.
+  const std::string_view shortName = InterpreterShortName(firstLine);
+  return shortName.empty() ? nullptr : ByShortName(shortName);
 }
 
 bool TVpHighlighterSet::SetSqlDialect(std::string_view name) {

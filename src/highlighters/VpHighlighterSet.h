@@ -23,6 +23,10 @@ struct TVpHighlighterEntry {
   std::unique_ptr<TVpCustomHighlighter> (*Create)();
 };
 
+// The short name of the language of the program a "#!" line starts ("#!/bin/bash",
+// "#!/usr/bin/env python3"): "sh", "py", "perl" or "php"; empty for any other line.
+std::string_view InterpreterShortName(std::string_view firstLine);
+
 class TVpHighlighterSet {
  public:
   TVpHighlighterSet();
@@ -44,11 +48,13 @@ class TVpHighlighterSet {
   TVpCustomHighlighter* ByShortName(std::string_view shortName) const;
   TVpCustomHighlighter* ByName(std::string_view componentName) const;
 
-  // The highlighter for a file: the first instance, in creation order, one of whose filter masks
-  // is "*" + the extension of the file-name part (from its last "." on), compared without regard
-  // to case. Null for a name without an extension and when no mask fits: "a.c" is not claimed by
-  // "*.cgi", nor "Makefile" by anything.
-  TVpCustomHighlighter* FindHighlighter(std::string_view fileName) const;
+  // The highlighter for a file, masks compared without regard to case: the first instance, in
+  // creation order, one of whose filter masks is the whole file-name part ("Makefile"); else the
+  // first one with the mask "*" + the extension (from the last "." on: "a.c" is not claimed by
+  // "*.cgi"); else, for a name without an extension, the one of the program a "#!" first line
+  // names (see InterpreterShortName). Null when nothing fits.
+  TVpCustomHighlighter* FindHighlighter(std::string_view fileName,
+                                        std::string_view firstLine = {}) const;
 
   // Chooses the SQL dialect by name; false when no highlighter of the set knows the name.
   bool SetSqlDialect(std::string_view name);

@@ -1,6 +1,7 @@
 // The main window's file commands: new, open, save, save as, reload, close, the recent-files
 // list and its menu, the highlighter box, and the file dialogs they run.
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -84,7 +85,15 @@ TfrmEditor* TfrmMain::NewDocument() {
 }
 
 TVpCustomHighlighter* TfrmMain::FindHighlighter(const std::string& fileName) const {
-  return highlighters_.FindHighlighter(fileName);
+  // The start of the file, for a script whose "#!" line names what reads it.
+  std::string head(256, '\0');
+  QFile file(ToQPath(fileName));
+  const qint64 n = file.open(QIODevice::ReadOnly) ? file.read(head.data(), 256) : 0;
+  head.resize(static_cast<std::size_t>(std::max<qint64>(n, 0)));
+  std::string_view firstLine = head;
+  if (firstLine.starts_with("\xEF\xBB\xBF")) firstLine.remove_prefix(3);
+  return highlighters_.FindHighlighter(fileName,
+                                       firstLine.substr(0, firstLine.find_first_of("\r\n")));
 }
 
 bool TfrmMain::OpenFile(const std::string& name) {

@@ -137,10 +137,10 @@ TfrmMain::TfrmMain(TVpShellFiles files, QWidget* parent)
   // Whether Paste has something to take, asked once per change of the clipboard.
   if (QClipboard* clipboard = QGuiApplication::clipboard()) {
     const auto noteClipboard = [this, clipboard] {
-      const QMimeData* data = clipboard->mimeData();
+      const QMimeData* mime = clipboard->mimeData();
       clipboardHasText_ =
-          data != nullptr &&
-          (data->hasText() || data->hasFormat(QString::fromLatin1(TVpEdit::kBlockMimeType)));
+          mime != nullptr &&
+          (mime->hasText() || mime->hasFormat(QString::fromLatin1(TVpEdit::kBlockMimeType)));
     };
     noteClipboard();
     connect(clipboard, &QClipboard::dataChanged, this, noteClipboard);

@@ -82,7 +82,7 @@ class TfrmMain : public QMainWindow {
   // Opens a file into a new document window, or brings forward the one that shows it already.
   // True when a new window was opened.
   bool OpenFile(const std::string& name);
-  // The highlighter the file's extension chooses, or null.
+  // The highlighter the file's name chooses (or, without an extension, its "#!" line), or null.
   TVpCustomHighlighter* FindHighlighter(const std::string& fileName) const;
   TfrmEditor* NewDocument();
   TfrmEditor* ActiveDocument() const;

@@ -91,6 +91,14 @@ TEST_F(HighlightToolTest, TokensOfSeveralFilesFollowEachOther) {
   EXPECT_NE(r.Err.find("missing.txt"), std::string::npos);
 }
 
+TEST_F(HighlightToolTest, AScriptWithoutExtensionIsReadByItsFirstLine) {
+  const std::string script = Write("rotate", "#!/usr/bin/perl\nmy $x;\n");
+  const TRun r = Run({script});
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  // The first line is a Perl comment, not plain text.
+  EXPECT_EQ(r.Out.substr(0, r.Out.find('\n')), "1\t0\t0\tComment\t#!/usr/bin/perl") << r.Out;
+}
+
 TEST_F(HighlightToolTest, StatsGoToStandardErrorAndHelpSucceeds) {
   const std::string f = Write("s.txt", "abc\r\nde\n");
   const TRun r = Run({"--stats", "--language", "text", f});

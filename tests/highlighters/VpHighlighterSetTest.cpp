@@ -103,5 +103,62 @@ TEST(HighlighterSetTest, FindHighlighterReadsTheMasksOfTheCurrentFilters) {
   EXPECT_EQ(set.FindHighlighter("a.cpp"), nullptr);
 }
 
+TEST(HighlighterSetTest, WholeNamesComeBeforeExtensionsWhateverTheOrder) {
+  TVpHighlighterSet set;
+  TVpCustomHighlighter* text = set.ByShortName("text");  // created last
+  TVpCustomHighlighter* cpp = set.ByShortName("cpp");
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(cpp, nullptr);
+  text->SetDefaultFilter("Build files|Makefile; CMakeLists.txt ;*.mk;.profile");
+  cpp->SetDefaultFilter("C files|*.c;*.txt");
+  const struct {
+    const char* name;
+    TVpCustomHighlighter* wanted;
+  } cases[] = {
+      {"/src/Makefile", text},  {"makefile", text},  // masks are compared without regard to case
+      {"CMakeLists.txt", text},                      // the whole name wins over an earlier "*.txt"
+      {"/a/b/notes.txt", cpp},  {"rules.mk", text},
+      {".profile", text},       {"Makefile.am", nullptr},  // a whole name is no prefix
+      {"GNUmakefile", nullptr}, {"dir/", nullptr},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(set.FindHighlighter(c.name), c.wanted) << c.name;
+}
+
+TEST(HighlighterSetTest, AScriptWithoutExtensionIsKnownByItsFirstLine) {
+  const struct {
+    const char* line;
+    const char* shortName;
+  } lines[] = {
+      {"#!/bin/sh", "sh"},
+      {"#! /bin/bash -e", "sh"},
+      {"#!/usr/bin/env bash", "sh"},
+      {"#!/usr/bin/env -S zsh -f", "sh"},
+      {"#!/usr/local/bin/dash", "sh"},
+      {"#!/usr/bin/python3", "py"},
+      {"#!/usr/bin/env python3.11", "py"},
+      {"#!/usr/bin/perl -w", "perl"},
+      {"#!/usr/bin/php8.2", "php"},
+      {"#!/usr/bin/ruby", ""},
+      {"#!/usr/bin/env", ""},
+      {"#!", ""},
+      {"# /bin/sh", ""},
+      {" #!/bin/sh", ""},
+      {"", ""},
+  };
+  for (const auto& l : lines)
+    EXPECT_EQ(InterpreterShortName(l.line), l.shortName) << l.line;
+
+  TVpHighlighterSet set;
+  TVpCustomHighlighter* perl = set.ByShortName("perl");
+  ASSERT_NE(perl, nullptr);
+  EXPECT_EQ(set.FindHighlighter("bin/rotate", "#!/usr/bin/env perl"), perl);
+  EXPECT_EQ(set.FindHighlighter(".hidden", "#!/usr/bin/perl"), perl);
+  EXPECT_EQ(set.FindHighlighter("README", "Read me first"), nullptr);
+  // A name's extension decides, whatever the first line says.
+  EXPECT_EQ(set.FindHighlighter("tool.cpp", "#!/usr/bin/perl"), set.ByShortName("cpp"));
+  EXPECT_EQ(set.FindHighlighter("tool.unknown", "#!/usr/bin/perl"), nullptr);
+}
+
 }  // namespace
 }  // namespace vp

@@ -74,6 +74,7 @@ class MainUnitTest : public QObject {
   void commandLineOpensInOrderAndReportsBadArguments();
   void unreadableFileLeavesNoWindow();
   void binaryFileSurvivesSave();
+  void aScriptWithoutExtensionIsColouredByItsFirstLine();
   void refusedSavePromptKeepsProgramRunning();
   void closeAllKeepsOnlyTheRefusedDocument();
   void saveAsProposesNameAndAddsExtension_data();
@@ -352,6 +353,20 @@ void MainUnitTest::binaryFileSurvivesSave() {
   QCOMPARE(doc->Editor().Highlighter(), static_cast<TVpCustomHighlighter*>(nullptr));
   doc->SaveFile();
   QCOMPARE(ShellTestEnv::Read(env.Path("blob.bin")), bytes);
+}
+
+void MainUnitTest::aScriptWithoutExtensionIsColouredByItsFirstLine() {
+  ShellTestEnv env;
+  ShellTestEnv::Write(env.Path("rotate"), "\xEF\xBB\xBF#!/usr/bin/env perl\r\nprint 1;\n");
+  ShellTestEnv::Write(env.Path("README"), "Start with\n#!/usr/bin/perl\n");
+  auto main = env.MakeMain();
+  QVERIFY(main->OpenFile(env.Path("rotate")));
+  QCOMPARE(main->ActiveDocument()->Editor().Highlighter(),
+           main->Highlighters().ByShortName("perl"));
+  // Only the first line counts.
+  QVERIFY(main->OpenFile(env.Path("README")));
+  QCOMPARE(main->ActiveDocument()->Editor().Highlighter(),
+           static_cast<TVpCustomHighlighter*>(nullptr));
 }
 
 void MainUnitTest::refusedSavePromptKeepsProgramRunning() {

@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
       continue;
     }
     vp::TVpCustomHighlighter* hl = chosen;
-    if (hl == nullptr) hl = set.FindHighlighter(file);
+    if (hl == nullptr) hl = set.FindHighlighter(file, lines.Count() > 0 ? lines.View(0) : "");
     if (hl == nullptr) hl = fallback;
 
     if (o.stats) {

@@ -8,9 +8,10 @@ TTextHighlighter::TTextHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   textAttri_ = AddAttribute(std::make_unique<TVpHighlighterAttributes>("Text"));
   ConnectAttributes(TVpNotifyEvent::Of<&TTextHighlighter::NotifyAttributeChange>(this));
-  handlers_.fill(&TTextHighlighter::TextProc);
-  handlers_[0] = &TTextHighlighter::NullProc;
-  handlers_['\r'] = &TTextHighlighter::CRProc;
+  // Every character is a token of its own, CR LF one token.
+  handlers_.fill(&TTextHighlighter::OneCharProc<tokText>);
+  handlers_[0] = &TTextHighlighter::NullProc<tokNull>;
+  handlers_['\r'] = &TTextHighlighter::CarriageReturnProc<tokText>;
   SetDefaultFilter("Text files (*.txt)|*.txt");
 }
 
@@ -29,21 +30,7 @@ TVpHighlighterAttributes* TTextHighlighter::TokenAttribute() const {
 
 void TTextHighlighter::NextToken() {
   tokenPos_ = run_;
-  (this->*handlers_[static_cast<unsigned char>(line_[run_])])();
-}
-
-void TTextHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TTextHighlighter::CRProc() {
-  tokenKind_ = tokText;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TTextHighlighter::TextProc() {
-  tokenKind_ = tokText;
-  ++run_;
+  Dispatch(handlers_);
 }
 
 }  // namespace vp

@@ -24,10 +24,6 @@ class TTextHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* TextAttri() const { return textAttri_; }
 
  private:
-  void NullProc();
-  void CRProc();
-  void TextProc();
-
   TVpHighlighterAttributes* textAttri_;
   TVpCharHandlers<TTextHighlighter> handlers_{};
 };

@@ -23,6 +23,7 @@
 #include "VpEditMiscClasses.h"
 #include "VpEditTypes.h"
 #include "VpRegistry.h"
+#include "VpScanKit.h"
 
 namespace vp {
 
@@ -199,9 +200,25 @@ TVpHighlighterList& RegisteredHighlighters();
 void RegisterHighlighterClass(const TVpHighlighterClass* cls);
 
 // ---------------------------------------------------------------------------------------------
-// Scanning state shared by the line scanners: the line (with a terminating zero), the scan
-// position, the token start and kind, and the line index. A language adds its character
-// handlers and its range.
+// The scanning context every hand-written scanner derives from: the line (with a terminating
+// zero), the scan position, the token start and kind, and the line index, with the loops and
+// handlers the languages share. A language adds its handler table, its range and the rules that
+// are its own. Everything here is inline: a scan makes no call per character and allocates
+// nothing per token.
+//
+// A language's first-character handlers sit in a TVpCharHandlers table; the shared ones below
+// take the token kind (and the class of characters a run continues with) as template
+// arguments, so `&H::RunProc<tokNumber, kNumber>` is a whole number handler. A language with
+// line comments, numbers and operators needs no handler of its own beyond its words:
+//
+//   constexpr TVpCharClass kNumber(".0-9");
+//   handlers_.fill(&H::OneCharProc<tokUnknown>);
+//   SetLineHandlers<tokNull, tokSpace>(handlers_);
+//   SetHandler(handlers_, TVpCharClass("A-Z_a-z"), &H::IdentProc);
+//   SetHandler(handlers_, kVpDigits, &H::RunProc<tokNumber, kNumber>);
+//   SetHandler(handlers_, "#", &H::RunProc<tokComment, kVpNotLineEnds>);
+//   SetHandler(handlers_, "+-", &H::OneOrTwoProc<tokSymbol, "=">);
+//   void NextToken() override { tokenPos_ = run_; Dispatch(handlers_); }
 
 class TVpLineScanner : public TVpCustomHighlighter {
  public:
@@ -216,8 +233,202 @@ class TVpLineScanner : public TVpCustomHighlighter {
  protected:
   explicit TVpLineScanner(int nullKind) : nullKind_(nullKind), tokenKind_(nullKind) {}
 
+  // --- looking at the line
   char Ch(int offset = 0) const { return line_[run_ + offset]; }
-  static bool IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+  const char* At(int offset = 0) const { return line_ + run_ + offset; }
+  static bool IsLineEnd(char c) { return kVpLineEnds[c]; }
+  // Whether the text at the scan position (plus offset) is `text`: exactly, or with ASCII
+  // letters of either case (`text` then written in lower case). The line's zero differs from
+  // every character of `text`, so neither looks past the line.
+  bool Match(std::string_view text, int offset = 0) const {
+    const char* p = At(offset);
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (p[i] != text[i]) return false;
+    return true;
+  }
+  bool MatchFolded(std::string_view text, int offset = 0) const {
+    const char* p = At(offset);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char t = text[i];
+      if (p[i] != t && !(t >= 'a' && t <= 'z' && p[i] == t - ('a' - 'A'))) return false;
+    }
+    return true;
+  }
+
+  // --- moving the scan position
+  void MoveTo(const char* p) { run_ = static_cast<int>(p - line_); }
+  // A token of `length` characters from the scan position.
+  void Take(int kind, int length) {
+    tokenKind_ = kind;
+    run_ += length;
+  }
+  // Forward from the scan position plus `from` while the characters are in `set` (or until one
+  // is in `stop`); a class that holds the zero must stop somewhere else.
+  void ForwardWhile(const TVpCharClass& set, int from = 0) { MoveTo(SkipWhile(At(from), set)); }
+  void ForwardUntil(const TVpCharClass& stop, int from = 0) { MoveTo(SkipUntil(At(from), stop)); }
+  void ForwardToLineEnd(int from = 0) { ForwardUntil(kVpLineEnds, from); }
+  static const char* SkipWhile(const char* p, const TVpCharClass& set) {
+    while (set[*p])
+      ++p;
+    return p;
+  }
+  static const char* SkipUntil(const char* p, const TVpCharClass& stop) {
+    while (!stop[*p])
+      ++p;
+    return p;
+  }
+
+  // --- the loops of comments and strings. Each starts at p and leaves the scan position on the
+  // first character it does not take.
+
+  // Past the first `first second` pair (true, the pair taken), or to the first character of
+  // `stop` other than `first` (false). `stop` holds `first` and whatever ends the search: the
+  // line ends for a comment that stops at a line break, the zero alone for one that runs on.
+  bool ForwardPastPair(const char* p, const TVpCharClass& stop, char first, char second) {
+    for (;;) {
+      p = SkipUntil(p, stop);
+      if (*p != first) break;
+      ++p;
+      if (*p == second) {
+        MoveTo(p + 1);
+        return true;
+      }
+    }
+    MoveTo(p);
+    return false;
+  }
+  // Past the first `close` (true), or to the first other character of `stop` (false); `stop`
+  // holds `close`.
+  bool ForwardPastChar(const char* p, const TVpCharClass& stop, char close) {
+    p = SkipUntil(p, stop);
+    const bool closed = *p == close;
+    MoveTo(closed ? p + 1 : p);
+    return closed;
+  }
+  // A quoted string whose quote a backslash escapes (and, with `escapedBackslash`, a backslash
+  // too), from p on the opening quote: past the closing quote (true) or to the line end (false).
+  bool ForwardPastEscapedQuote(const char* p, char quote, bool escapedBackslash) {
+    do {
+      // The escaped character is never a line end, so the step after it stays inside the line.
+      if (p[0] == '\\' && (p[1] == quote || (escapedBackslash && p[1] == '\\'))) ++p;
+      ++p;
+    } while (!kVpLineEnds[*p] && *p != quote);
+    const bool closed = *p == quote;
+    MoveTo(closed ? p + 1 : p);
+    return closed;
+  }
+  // A string whose quote is written twice inside it, from p after the opening quote: past the
+  // closing quote (true), or to the first other character of `stop` (false); `stop` holds the
+  // quote.
+  bool ForwardPastDoubledQuote(const char* p, const TVpCharClass& stop, char quote) {
+    for (;;) {
+      p = SkipUntil(p, stop);
+      if (*p != quote) break;
+      ++p;
+      if (*p != quote) {
+        MoveTo(p);
+        return true;
+      }
+      ++p;
+    }
+    MoveTo(p);
+    return false;
+  }
+  // A string from p on the opening quote (or the last of the quotes that opened it), whose quote
+  // `escape` may escape (a zero `escape` escapes nothing): through the next quote, or through
+  // the line-break character that stands where the quote should be; only the line's zero is
+  // left out.
+  void ForwardThroughQuote(const char* p, char quote, char escape = '\0') {
+    do {
+      if (kVpLineEnds[*p]) break;
+      // Onto the escaped quote, inside the line. Without an escape the test folds away.
+      if (escape != '\0' && p[0] == escape && p[1] == quote) ++p;
+      ++p;
+    } while (*p != quote);
+    MoveTo(*p != '\0' ? p + 1 : p);
+  }
+  // A string read one character ahead, from p on the opening quote (or on the last character
+  // taken so far): through the first `quote` after p that does not follow `escape` (true), or
+  // through the line-break character that stands where it should be (false); only the line's
+  // zero is left out. A zero `escape` escapes nothing.
+  bool ForwardThroughQuoteAhead(const char* p, char quote, char escape = '\0') {
+    while (!kVpLineEnds[*p] && !(p[1] == quote && (escape == '\0' || *p != escape)))
+      ++p;
+    if (!kVpLineEnds[*p]) {
+      MoveTo(p + 2);  // the character before the closing quote and the quote itself
+      return true;
+    }
+    MoveTo(*p != '\0' ? p + 1 : p);
+    return false;
+  }
+
+  // --- handlers of a first character, for every language's table
+  template <int Kind>
+  void NullProc() {
+    tokenKind_ = Kind;
+  }
+  template <int Kind>
+  void LineFeedProc() {
+    Take(Kind, 1);
+  }
+  template <int Kind>
+  void CarriageReturnProc() {
+    Take(Kind, Ch(1) == '\n' ? 2 : 1);
+  }
+  // The character alone.
+  template <int Kind>
+  void OneCharProc() {
+    Take(Kind, 1);
+  }
+  // The character and the one after it when that is one of `Seconds`: "+=", "->", "::".
+  template <int Kind, TVpChars Seconds>
+  void OneOrTwoProc() {
+    Take(Kind, Seconds.Has(Ch(1)) ? 2 : 1);
+  }
+  // The character alone or doubled, and an "=" after either: "<", "<=", "<<", "<<=".
+  template <int Kind>
+  void DoubledProc() {
+    if (Ch(1) == Ch())
+      Take(Kind, Ch(2) == '=' ? 3 : 2);
+    else
+      Take(Kind, Ch(1) == '=' ? 2 : 1);
+  }
+  // The character and the run of `Run` after it: blanks, digits, a comment to the line end.
+  template <int Kind, const TVpCharClass& Run>
+  void RunProc() {
+    tokenKind_ = Kind;
+    ForwardWhile(Run, 1);
+  }
+  // The character and the text after it through the next `Close`, or up to the line end.
+  template <int Kind, char Close>
+  void ThroughCharProc() {
+    tokenKind_ = Kind;
+    ForwardPastChar(At(1), kVpLineEndsOr<Close>, Close);
+  }
+  // As RunProc for a number: ".." ends it before the first dot, so 1..2 keeps its range
+  // operator. The first dot is never the zero, so the look past it stays inside the line.
+  template <int Kind, const TVpCharClass& Run>
+  void NumberRunProc() {
+    tokenKind_ = Kind;
+    const char* p = At(1);
+    while (Run[*p] && !(p[0] == '.' && p[1] == '.'))
+      ++p;
+    MoveTo(p);
+  }
+  // The line's zero, its line breaks (CR LF is one token) and its blanks. `Blanks` is the class
+  // a blank run goes on with; any blank starts one.
+  template <int Null, int Space, const TVpCharClass& Blanks = kVpBlanks, typename Scanner>
+  static void SetLineHandlers(TVpCharHandlers<Scanner>& table) {
+    table[0] = &TVpLineScanner::NullProc<Null>;
+    table['\n'] = &TVpLineScanner::LineFeedProc<Space>;
+    table['\r'] = &TVpLineScanner::CarriageReturnProc<Space>;
+    SetHandler(table, kVpBlanks, &TVpLineScanner::RunProc<Space, Blanks>);
+  }
+  // Calls the handler of the character at the scan position.
+  template <typename Scanner>
+  void Dispatch(const TVpCharHandlers<Scanner>& table) {
+    (static_cast<Scanner*>(this)->*table[U(line_[run_])])();
+  }
 
   const char* line_ = "";
   int run_ = 0;

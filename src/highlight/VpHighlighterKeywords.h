@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "VpScanKit.h"
+
 namespace vp {
 
 enum class TVpWeightScheme {
@@ -38,19 +40,16 @@ struct TVpCharTables {
   std::int32_t Weight(char c) const { return CharWeight[static_cast<unsigned char>(c)]; }
 };
 
-// A line's character as a table index.
-inline unsigned char U(char c) {
-  return static_cast<unsigned char>(c);
-}
-
 // The usual hash: weights summed over the run of word characters at p; len gets its length.
+// The sum is kept unsigned: a word long enough to wrap it lands outside every tester table or
+// misses every keyword by its length.
 inline std::int32_t AdditiveHash(const TVpCharTables& t, const char* p, int& len) {
-  std::int32_t h = 0;
+  std::uint32_t h = 0;
   int n = 0;
   while (t.IsWord(p[n]))
-    h += t.Weight(p[n++]);
+    h += static_cast<std::uint32_t>(t.Weight(p[n++]));
   len = n;
-  return h;
+  return static_cast<std::int32_t>(h);
 }
 
 // Equality of a keyword and the word at p (of length len) under a case rule.
@@ -115,6 +114,12 @@ class TVpKeywordTesters {
     return {identKind_, 0};
   }
 
+  // The word-character run at p under the additive hash of `tables`: len gets its length.
+  Result TestWord(const TVpCharTables& tables, const char* p, int& len) const {
+    const std::int32_t hash = AdditiveHash(tables, p, len);
+    return Test(hash, p, len);
+  }
+
   int N() const { return n_; }
   // Every keyword with its kind, in hash order, for listing and tests.
   template <typename Fn>
@@ -140,23 +145,5 @@ class TVpKeywordTesters {
   std::vector<std::uint32_t> first_;  // entries of hash h: [first_[h], first_[h + 1])
   std::vector<Entry> entries_;
 };
-
-// A table of 256 character handlers of a scanner class.
-template <typename Scanner>
-using TVpCharHandlers = std::array<void (Scanner::*)(), 256>;
-
-template <typename Scanner>
-void SetHandler(TVpCharHandlers<Scanner>& table, std::string_view chars,
-                void (Scanner::*handler)()) {
-  for (char c : chars)
-    table[static_cast<unsigned char>(c)] = handler;
-}
-
-template <typename Scanner>
-void SetHandlerRange(TVpCharHandlers<Scanner>& table, unsigned first, unsigned last,
-                     void (Scanner::*handler)()) {
-  for (unsigned c = first; c <= last; ++c)
-    table[c] = handler;
-}
 
 }  // namespace vp

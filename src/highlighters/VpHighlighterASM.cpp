@@ -7,22 +7,8 @@ namespace vp {
 
 namespace {
 
-// Character classes of the scanning loops, one load and test per character.
-struct TCharClasses {
-  std::array<bool, 256> space{};    // continues a run of blanks and control characters
-  std::array<bool, 256> number{};   // continues a number: ".", hexadecimal digits, "H", "h"
-  std::array<bool, 256> lineEnd{};  // zero, line feed, carriage return
-
-  constexpr TCharClasses() {
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\n' && c != '\r';
-    for (unsigned char c : std::string_view(".0123456789ABCDEFHabcdefh"))
-      number[c] = true;
-    lineEnd[0] = lineEnd['\n'] = lineEnd['\r'] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
+// Binary and hexadecimal digits and the suffix all belong to a number: 1010b, 0FFh, 1.5.
+constexpr TVpCharClass kNumber(".0-9A-FHa-fh");
 
 const TVpCharSet& WordChars() {
   static const TVpCharSet chars = MakeCharSet("0-9A-Z_a-z");
@@ -117,23 +103,18 @@ TAsmHighlighter::TAsmHighlighter()
                 spaceAttri_,   stringAttri_,     symbolAttri_, identifierAttri_};
 
   using H = TAsmHighlighter;
-  handlers_.fill(&H::OtherProc);  // ",", "[", "]", "$", "@", 127 to 255 among others
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
-  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
-  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
-  SetHandler(handlers_, "_", &H::IdentProc);
-  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
+  handlers_.fill(
+      &H::OneCharProc<tokIdentifier>);  // ",", "[", "]", "$", "@", 127 to 255 among others
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, TVpCharClass("A-Z_a-z"), &H::IdentProc);
+  SetHandler(handlers_, kVpDigits, &H::RunProc<tokNumber, kNumber>);
   SetHandler(handlers_, "\"", &H::StringProc);
-  SetHandler(handlers_, ";#", &H::CommentProc);
+  SetHandler(handlers_, ";#", &H::RunProc<tokComment, kVpNotLineEnds>);
   SetHandler(handlers_, "/", &H::SlashProc);
-  SetHandler(handlers_, "<", &H::LessProc);
-  SetHandler(handlers_, ">", &H::GreaterProc);
+  SetHandler(handlers_, "<", &H::OneOrTwoProc<tokSymbol, "=>">);
+  SetHandler(handlers_, ">", &H::OneOrTwoProc<tokSymbol, "=">);
   // The single quote is a symbol: character constants are not strings.
-  SetHandler(handlers_, "&'()*+-.:=^{}", &H::SymbolProc);
+  SetHandler(handlers_, "&'()*+-.:=^{}", &H::OneCharProc<tokSymbol>);
 
   ConnectAttributes(TVpNotifyEvent::Of<&TAsmHighlighter::NotifyAttributeChange>(this));
   SetDefaultFilter("x86 Assembly Files (*.asm)|*.ASM");
@@ -165,100 +146,31 @@ const TVpCharSet& TAsmHighlighter::IdentChars() const {
 
 void TAsmHighlighter::NextToken() {
   tokenPos_ = run_;
-  (this->*handlers_[U(line_[run_])])();
-}
-
-void TAsmHighlighter::Symbol(int length) {
-  tokenKind_ = tokSymbol;
-  run_ += length;
-}
-
-void TAsmHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TAsmHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void TAsmHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TAsmHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  Dispatch(handlers_);
 }
 
 void TAsmHighlighter::IdentProc() {
-  const char* const p = line_ + run_;
+  const char* const p = At();
   int len = 0;
   const int bucket = ChainHash(tables_, p, kHashMultiplier, kHashMask, len);
   tokenKind_ = LookupKeyword(keywords_, tables_, bucket, p, len, tokIdentifier);
   run_ += len;
 }
 
-void TAsmHighlighter::NumberProc() {
-  // Binary and hexadecimal digits and the suffix all belong to the number: 1010b, 0FFh, 1.5.
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.number[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
 void TAsmHighlighter::StringProc() {
+  // Two more quotes right after the opening one belong to the string at once; the search for the
+  // closing quote starts after them.
   tokenKind_ = tokString;
-  const char* p = line_ + run_;
-  // Two more quotes right after the opening one belong to the string at once; the scan stands on
-  // the last of them, and the search for the closing quote starts after it.
-  if (p[1] == '"' && p[2] == '"') p += 2;
-  do {
-    if (kClasses.lineEnd[U(*p)]) break;
-    ++p;
-  } while (*p != '"');
-  // The character the search stopped on is taken, unless it is the terminating zero.
-  if (*p != '\0') ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TAsmHighlighter::CommentProc() {
-  tokenKind_ = tokComment;
-  const char* p = line_ + run_ + 1;
-  while (!kClasses.lineEnd[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  ForwardThroughQuote(At(Ch(1) == '"' && Ch(2) == '"' ? 2 : 0), '"');
 }
 
 void TAsmHighlighter::SlashProc() {
-  if (line_[run_ + 1] == '/') {
-    CommentProc();
+  if (Ch(1) == '/') {
+    tokenKind_ = tokComment;
+    ForwardToLineEnd(1);
   } else {
-    Symbol(1);
+    Take(tokSymbol, 1);
   }
-}
-
-void TAsmHighlighter::LessProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '=' || c == '>' ? 2 : 1);
-}
-
-void TAsmHighlighter::GreaterProc() {
-  Symbol(line_[run_ + 1] == '=' ? 2 : 1);
-}
-
-void TAsmHighlighter::SymbolProc() {
-  Symbol(1);
-}
-
-void TAsmHighlighter::OtherProc() {
-  tokenKind_ = tokIdentifier;
-  ++run_;
 }
 
 }  // namespace vp

@@ -57,22 +57,10 @@ class TAsmHighlighter : public TVpLineScanner {
   static const TVpHashEntryList& Keywords();
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
+  // Handlers of the first character of a token that are the language's own.
   void IdentProc();
-  void NumberProc();
   void StringProc();
-  void CommentProc();
   void SlashProc();
-  void LessProc();
-  void GreaterProc();
-  void SymbolProc();
-  void OtherProc();
-
-  void Symbol(int length);
 
   TVpHighlighterAttributes* commentAttri_;
   TVpHighlighterAttributes* identifierAttri_;

@@ -7,25 +7,7 @@ namespace vp {
 
 namespace {
 
-// Character classes of the scanning loops, one table each so that every loop is a single load
-// and test per character.
-struct TCharClasses {
-  std::array<bool, 256> space{};    // continues a run of blanks and control characters
-  std::array<bool, 256> number{};   // continues a number
-  std::array<bool, 256> digit{};    // continues a parameter number
-  std::array<bool, 256> lineEnd{};  // ends a comment
-
-  constexpr TCharClasses() {
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\n' && c != '\r';
-    for (unsigned c = '0'; c <= '9'; ++c)
-      number[c] = digit[c] = true;
-    number['.'] = true;
-    lineEnd[0] = lineEnd['\n'] = lineEnd['\r'] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
+constexpr TVpCharClass kNumber(".0-9");
 
 }  // namespace
 
@@ -88,18 +70,12 @@ TBatHighlighter::TBatHighlighter()
                 numberAttri_,  spaceAttri_,      identifierAttri_, variableAttri_};
 
   using H = TBatHighlighter;
-  handlers_.fill(&H::UnknownProc);
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
-  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
-  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
-  SetHandler(handlers_, "_", &H::IdentProc);
+  handlers_.fill(&H::OneCharProc<tokUnknown>);
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, TVpCharClass("A-Z_a-z"), &H::IdentProc);
   SetHandler(handlers_, "Rr", &H::RemProc);
-  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
-  SetHandler(handlers_, "%", &H::VariableProc);
+  SetHandler(handlers_, kVpDigits, &H::RunProc<tokNumber, kNumber>);
+  SetHandler(handlers_, "%", &H::RunProc<tokVariable, kVpDigits>);
   SetHandler(handlers_, ":", &H::ColonProc);
 
   SetDefaultFilter("MS-DOS Batch Files (*.bat)|*.bat");
@@ -130,90 +106,34 @@ const TVpCharSet& TBatHighlighter::IdentChars() const {
 
 void TBatHighlighter::NextToken() {
   tokenPos_ = run_;
-  (this->*handlers_[U(line_[run_])])();
-}
-
-void TBatHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TBatHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void TBatHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TBatHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TBatHighlighter::CommentToLineEnd() {
-  tokenKind_ = tokComment;
-  const char* p = line_ + run_;
-  while (!kClasses.lineEnd[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  Dispatch(handlers_);
 }
 
 void TBatHighlighter::RemProc() {
   // Only the three letters are looked at, so "remark" and "REMOVE" start comments too. Any
   // other word loses its first letter to a one-letter identifier.
-  const char* p = line_ + run_;
-  if ((p[1] == 'E' || p[1] == 'e') && (p[2] == 'M' || p[2] == 'm')) {
-    CommentToLineEnd();
+  if (MatchFolded("em", 1)) {
+    tokenKind_ = tokComment;
+    ForwardToLineEnd();
     return;
   }
-  tokenKind_ = tokIdentifier;
-  ++run_;
+  Take(tokIdentifier, 1);
 }
 
 void TBatHighlighter::IdentProc() {
-  // The sum is kept unsigned: a word long enough to wrap it misses every keyword by its length.
-  const char* const p = line_ + run_;
-  std::uint32_t hash = 0;
   int len = 0;
-  while (tables_.IsWordChar[U(p[len])])
-    hash += static_cast<std::uint32_t>(tables_.CharWeight[U(p[len++])]);
-  tokenKind_ = testers_.Test(static_cast<std::int32_t>(hash), p, len).Kind;
+  tokenKind_ = testers_.TestWord(tables_, At(), len).Kind;
   run_ += len;
 }
 
-void TBatHighlighter::NumberProc() {
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.number[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TBatHighlighter::VariableProc() {
-  tokenKind_ = tokVariable;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.digit[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
 void TBatHighlighter::ColonProc() {
-  if (line_[run_ + 1] == ':') {
-    CommentToLineEnd();
+  // "::" starts a comment; a label's colon is an identifier of its own.
+  if (Ch(1) == ':') {
+    tokenKind_ = tokComment;
+    ForwardToLineEnd();
     return;
   }
-  tokenKind_ = tokIdentifier;
-  ++run_;
-}
-
-void TBatHighlighter::UnknownProc() {
-  tokenKind_ = tokUnknown;
-  ++run_;
+  Take(tokIdentifier, 1);
 }
 
 }  // namespace vp

@@ -48,20 +48,10 @@ class TBatHighlighter : public TVpLineScanner {
   static const TVpKeywordTesters& KeywordTesters();
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
+  // Handlers of the first character of a token that are the language's own.
   void RemProc();
   void IdentProc();
-  void NumberProc();
-  void VariableProc();
   void ColonProc();
-  void UnknownProc();
-
-  // The rest of the line from the token start, up to the line end, as a comment.
-  void CommentToLineEnd();
 
   TVpHighlighterAttributes* commentAttri_;
   TVpHighlighterAttributes* identifierAttri_;

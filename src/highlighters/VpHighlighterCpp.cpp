@@ -9,29 +9,9 @@ namespace {
 
 constexpr int kAsmTag = 1;  // the keyword tester row of asm, _asm and __asm
 
-// Character classes of the scanning loops, one table each so that every loop is a single load
-// and test per character.
-struct TCharClasses {
-  std::array<bool, 256> space{};          // continues a run of blanks and control characters
-  std::array<bool, 256> number{};         // continues a number
-  std::array<bool, 256> commentStop{};    // may end a block comment: "*" and the line ends
-  std::array<bool, 256> directiveStop{};  // needs a look in a directive: "/", "\" and line ends
-  std::array<bool, 256> lineEnd{};
-
-  constexpr TCharClasses() {
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\n' && c != '\r';
-    for (unsigned char c : std::string_view(".0123456789ABCDEFLUXabcdeflux"))
-      number[c] = true;
-    for (unsigned char c : std::string_view("\0\n\r", 3)) {
-      lineEnd[c] = commentStop[c] = directiveStop[c] = true;
-    }
-    commentStop['*'] = true;
-    directiveStop['/'] = directiveStop['\\'] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
+constexpr TVpCharClass kNumber(".0-9A-FLUXa-flux");
+constexpr TVpCharClass kCommentStop = kVpLineEnds | TVpCharClass("*");      // may end "/* */"
+constexpr TVpCharClass kDirectiveStop = kVpLineEnds | TVpCharClass("/\\");  // a look in a directive
 
 struct TIdeAttribute {
   TVpHighlighterAttributes* TCppHighlighter::*target;
@@ -140,29 +120,22 @@ TCppHighlighter::TCppHighlighter()
                 numberAttri_, spaceAttri_,   stringAttri_, symbolAttri_,     invalidAttri_};
 
   using H = TCppHighlighter;
-  handlers_.fill(&H::UnknownProc);  // "$", "\", "`", "@" and 127 to 255 among others
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
-  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
-  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
-  SetHandler(handlers_, "_", &H::IdentProc);
-  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
+  handlers_.fill(&H::OneCharProc<tokUnknown>);  // "$", "\", "`", "@" and 127 to 255 among others
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, TVpCharClass("A-Z_a-z"), &H::IdentProc);
+  SetHandler(handlers_, kVpDigits, &H::NumberRunProc<tokNumber, kNumber>);
   SetHandler(handlers_, "\"", &H::StringProc);
   SetHandler(handlers_, "'", &H::CharProc);
-  SetHandler(handlers_, "#", &H::DirectiveProc);
+  SetHandler(handlers_, "#", &H::DirectiveBody);
   SetHandler(handlers_, "/", &H::SlashProc);
-  SetHandler(handlers_, "(),;?[]{}~", &H::SymbolProc);
-  SetHandler(handlers_, "!%*=^", &H::EqualFollowsProc);
-  SetHandler(handlers_, ":", &H::ColonProc);
-  SetHandler(handlers_, "&", &H::AndProc);
-  SetHandler(handlers_, "|", &H::OrProc);
-  SetHandler(handlers_, "+", &H::PlusProc);
-  SetHandler(handlers_, "-", &H::MinusProc);
-  SetHandler(handlers_, "<", &H::LessProc);
-  SetHandler(handlers_, ">", &H::GreaterProc);
+  SetHandler(handlers_, "(),;?[]{}~", &H::OneCharProc<tokSymbol>);
+  SetHandler(handlers_, "!%*=^", &H::OneOrTwoProc<tokSymbol, "=">);
+  SetHandler(handlers_, ":", &H::OneOrTwoProc<tokSymbol, ":">);
+  SetHandler(handlers_, "&", &H::OneOrTwoProc<tokSymbol, "&=">);
+  SetHandler(handlers_, "|", &H::OneOrTwoProc<tokSymbol, "|=">);
+  SetHandler(handlers_, "+", &H::OneOrTwoProc<tokSymbol, "+=">);
+  SetHandler(handlers_, "-", &H::OneOrTwoProc<tokSymbol, "-=>">);
+  SetHandler(handlers_, "<>", &H::DoubledProc<tokSymbol>);
   SetHandler(handlers_, ".", &H::DotProc);
 
   range_ = rngNormal;
@@ -219,46 +192,14 @@ void TCppHighlighter::NextToken() {
       return;
     default:
       range_ = rngNormal;
-      Dispatch();
+      Dispatch(handlers_);
   }
 }
 
-void TCppHighlighter::Symbol(int length) {
-  tokenKind_ = tokSymbol;
-  run_ += length;
-}
-
-void TCppHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TCppHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void TCppHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TCppHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
 void TCppHighlighter::IdentProc() {
-  // The hashed run is the whole word, so the token ends where the hash stopped. The sum is kept
-  // unsigned: a word long enough to wrap it can only miss every keyword by its length.
-  const char* const p = line_ + run_;
-  std::uint32_t hash = 0;
+  // The hashed run is the whole word, so the token ends where the hash stopped.
   int len = 0;
-  while (tables_.IsWordChar[U(p[len])])
-    hash += static_cast<std::uint32_t>(tables_.CharWeight[U(p[len++])]);
-  const TVpKeywordTesters::Result r = testers_.Test(static_cast<std::int32_t>(hash), p, len);
+  const TVpKeywordTesters::Result r = testers_.TestWord(tables_, At(), len);
   tokenKind_ = r.Kind;
   if (r.Tag == kAsmTag) {
     range_ = rngAsm;
@@ -267,47 +208,23 @@ void TCppHighlighter::IdentProc() {
   run_ += len;
 }
 
-void TCppHighlighter::NumberProc() {
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  // ".." ends the number so that a range such as 1..2 keeps its operator.
-  while (kClasses.number[U(*p)] && !(p[0] == '.' && p[1] == '.'))
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TCppHighlighter::QuotedProc(char quote) {
-  tokenKind_ = tokString;
-  const char* p = line_ + run_;
-  do {
-    // Only the quote and the backslash itself are escaped; both are never a line end, so the
-    // step after them stays inside the line.
-    if (p[0] == '\\' && (p[1] == quote || p[1] == '\\')) ++p;
-    ++p;
-  } while (!kClasses.lineEnd[U(*p)] && *p != quote);
-  if (*p == quote) ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
 void TCppHighlighter::StringProc() {
-  QuotedProc('"');
+  // Only the quote and the backslash itself are escaped.
+  tokenKind_ = tokString;
+  ForwardPastEscapedQuote(At(), '"', true);
 }
 
 void TCppHighlighter::CharProc() {
-  QuotedProc('\'');
-}
-
-void TCppHighlighter::DirectiveProc() {
-  DirectiveBody();
+  tokenKind_ = tokString;
+  ForwardPastEscapedQuote(At(), '\'', true);
 }
 
 void TCppHighlighter::DirectiveBody() {
   tokenKind_ = tokDirective;
-  const char* p = line_ + run_;
+  const char* p = At();
   for (;;) {
-    while (!kClasses.directiveStop[U(*p)])
-      ++p;
-    if (kClasses.lineEnd[U(*p)]) {
+    p = SkipUntil(p, kDirectiveStop);
+    if (kVpLineEnds[*p]) {
       range_ = rngNormal;
       break;
     }
@@ -325,133 +242,55 @@ void TCppHighlighter::DirectiveBody() {
     }
     // A backslash; at the end of the line it carries the directive onto the next one.
     ++p;
-    if (kClasses.lineEnd[U(*p)]) {
+    if (kVpLineEnds[*p]) {
       range_ = rngDirectiveContinued;
       break;
     }
   }
-  run_ = static_cast<int>(p - line_);
+  MoveTo(p);
 }
 
 void TCppHighlighter::DirectiveContinued() {
-  const char c = line_[run_];
-  if (!kClasses.lineEnd[U(c)]) {
+  if (!kVpLineEnds[Ch()]) {
     DirectiveBody();
     return;
   }
   // Only a backslash right before the line end keeps the directive open (an empty line ends it).
-  if (run_ == 0 || line_[run_ - 1] != '\\') range_ = rngNormal;
-  Dispatch();
+  if (run_ == 0 || Ch(-1) != '\\') range_ = rngNormal;
+  Dispatch(handlers_);
 }
 
 void TCppHighlighter::CommentContinued() {
   tokenKind_ = tokComment;
-  if (kClasses.lineEnd[U(line_[run_])]) {
-    Dispatch();  // the range stays, so an empty line keeps the comment open
+  if (kVpLineEnds[Ch()]) {
+    Dispatch(handlers_);  // the range stays, so an empty line keeps the comment open
     return;
   }
-  if (SkipToCommentEnd())
+  if (ForwardPastPair(At(), kCommentStop, '*', '/'))
     range_ = range_ == rngCommentInDirective ? rngDirectiveContinued : rngNormal;
 }
 
-bool TCppHighlighter::SkipToCommentEnd() {
-  const char* p = line_ + run_;
-  for (;;) {
-    while (!kClasses.commentStop[U(*p)])
-      ++p;
-    if (*p != '*') break;
-    ++p;
-    if (*p == '/') {
-      run_ = static_cast<int>(p + 1 - line_);
-      return true;
-    }
-  }
-  run_ = static_cast<int>(p - line_);
-  return false;
-}
-
 void TCppHighlighter::SlashProc() {
-  switch (line_[run_ + 1]) {
-    case '/': {
+  switch (Ch(1)) {
+    case '/':
       tokenKind_ = tokComment;
-      const char* p = line_ + run_ + 2;
-      while (!kClasses.lineEnd[U(*p)])
-        ++p;
-      run_ = static_cast<int>(p - line_);
+      ForwardToLineEnd(2);
       break;
-    }
     case '*':
       tokenKind_ = tokComment;
       range_ = rngCComment;
-      run_ += 2;
-      if (SkipToCommentEnd()) range_ = rngNormal;
+      if (ForwardPastPair(At(2), kCommentStop, '*', '/')) range_ = rngNormal;
       break;
     case '=':
-      Symbol(2);
+      Take(tokSymbol, 2);
       break;
     default:
-      Symbol(1);
-  }
-}
-
-void TCppHighlighter::UnknownProc() {
-  tokenKind_ = tokUnknown;
-  ++run_;
-}
-
-void TCppHighlighter::SymbolProc() {
-  Symbol(1);
-}
-
-void TCppHighlighter::EqualFollowsProc() {
-  Symbol(line_[run_ + 1] == '=' ? 2 : 1);
-}
-
-void TCppHighlighter::ColonProc() {
-  Symbol(line_[run_ + 1] == ':' ? 2 : 1);
-}
-
-void TCppHighlighter::AndProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '&' || c == '=' ? 2 : 1);
-}
-
-void TCppHighlighter::OrProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '|' || c == '=' ? 2 : 1);
-}
-
-void TCppHighlighter::PlusProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '+' || c == '=' ? 2 : 1);
-}
-
-void TCppHighlighter::MinusProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '-' || c == '=' || c == '>' ? 2 : 1);
-}
-
-void TCppHighlighter::LessProc() {
-  const char* p = line_ + run_;
-  if (p[1] == '<') {
-    Symbol(p[2] == '=' ? 3 : 2);
-  } else {
-    Symbol(p[1] == '=' ? 2 : 1);
-  }
-}
-
-void TCppHighlighter::GreaterProc() {
-  const char* p = line_ + run_;
-  if (p[1] == '>') {
-    Symbol(p[2] == '=' ? 3 : 2);
-  } else {
-    Symbol(p[1] == '=' ? 2 : 1);
+      Take(tokSymbol, 1);
   }
 }
 
 void TCppHighlighter::DotProc() {
-  const char* p = line_ + run_;
-  Symbol(p[1] == '.' && p[2] == '.' ? 3 : 1);
+  Take(tokSymbol, Ch(1) == '.' && Ch(2) == '.' ? 3 : 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -84,38 +84,17 @@ class TCppHighlighter : public TVpLineScanner {
   static const TVpKeywordTesters& KeywordTesters();
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
+  // Handlers of the first character of a token that are the language's own.
   void IdentProc();
-  void NumberProc();
   void StringProc();
   void CharProc();
-  void DirectiveProc();
   void SlashProc();
-  void UnknownProc();
-  void SymbolProc();
-  void EqualFollowsProc();
-  void ColonProc();
-  void AndProc();
-  void OrProc();
-  void PlusProc();
-  void MinusProc();
-  void LessProc();
-  void GreaterProc();
   void DotProc();
 
-  void Symbol(int length);
-  void QuotedProc(char quote);
   // Directive text from the scan position: up to a comment, the line end, or a final backslash.
   void DirectiveBody();
   void DirectiveContinued();
   void CommentContinued();
-  // Moves the scan position past the first "*/" (true) or to the line end (false).
-  bool SkipToCommentEnd();
-  void Dispatch() { (this->*handlers_[static_cast<unsigned char>(line_[run_])])(); }
 
   TVpHighlighterAttributes* asmAttri_;
   TVpHighlighterAttributes* commentAttri_;

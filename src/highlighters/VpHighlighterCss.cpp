@@ -7,34 +7,8 @@ namespace vp {
 
 namespace {
 
-// Character classes of the scanning loops, one table each so that every loop is a single load
-// and test per character.
-struct TCharClasses {
-  std::array<bool, 256> space{};        // continues a run of blanks and control characters
-  std::array<bool, 256> hex{};          // continues a "#" or "$" value
-  std::array<bool, 256> number{};       // continues a decimal number
-  std::array<bool, 256> digit{};        // follows a brace
-  std::array<bool, 256> commentStop{};  // may end a comment step: "*" and the line ends
-  std::array<bool, 256> stringStop{};   // ends a string step: the quote and the line ends
-  std::array<bool, 256> lineEnd{};
-
-  constexpr TCharClasses() {
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\n' && c != '\r';
-    for (unsigned char c : std::string_view("0123456789ABCDEFabcdef"))
-      hex[c] = true;
-    for (unsigned char c : std::string_view("0123456789.eE"))
-      number[c] = true;
-    for (unsigned c = '0'; c <= '9'; ++c)
-      digit[c] = true;
-    for (unsigned char c : std::string_view("\0\n\r", 3))
-      lineEnd[c] = commentStop[c] = stringStop[c] = true;
-    commentStop['*'] = true;
-    stringStop['\''] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
+constexpr TVpCharClass kNumber(".0-9Ee");
+constexpr TVpCharClass kCommentStop = kVpLineEnds | TVpCharClass("*");  // may end a comment step
 
 }  // namespace
 
@@ -102,21 +76,17 @@ TCssHighlighter::TCssHighlighter()
                 spaceAttri_,   stringAttri_,     symbolAttri_, identifierAttri_};
 
   using H = TCssHighlighter;
-  handlers_.fill(&H::UnknownProc);  // ":", ";", ",", ".", "-", "*", quotes, brackets, 127 up
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
-  SetHandler(handlers_, "#$", &H::HexProc);
+  handlers_.fill(
+      &H::OneCharProc<tokUnknown>);  // ":", ";", ",", ".", "-", "*", quotes, brackets, 127 up
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, "#$", &H::RunProc<tokNumber, kVpHexDigits>);
   SetHandler(handlers_, "'", &H::StringProc);
-  SetHandler(handlers_, "()", &H::SymbolProc);
+  SetHandler(handlers_, "()", &H::OneCharProc<tokSymbol>);
   SetHandler(handlers_, "/", &H::SlashProc);
-  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
-  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
-  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
-  SetHandler(handlers_, "_", &H::IdentProc);
-  SetHandler(handlers_, "{}", &H::BraceProc);
+  SetHandler(handlers_, kVpDigits, &H::NumberRunProc<tokNumber, kNumber>);
+  SetHandler(handlers_, TVpCharClass("A-Z_a-z"), &H::IdentProc);
+  // A brace and the digits after it.
+  SetHandler(handlers_, "{}", &H::RunProc<tokString, kVpDigits>);
 
   SetDefaultFilter("Cascading Stylesheets (*.css)|*.css");
   range_ = rngNormal;
@@ -150,129 +120,56 @@ const TVpCharSet& TCssHighlighter::IdentChars() const {
 void TCssHighlighter::NextToken() {
   tokenPos_ = run_;
   if (range_ == rngComment) {
-    if (line_[run_] == '\0') {
+    if (Ch() == '\0') {
       tokenKind_ = tokNull;  // the comment stays open for the next line
       return;
     }
     CommentContinued();
     return;
   }
-  Dispatch();
+  Dispatch(handlers_);
 }
 
 void TCssHighlighter::CommentContinued() {
   // The character at the scan position is never the terminating zero here. Each step takes one
   // character and stops on a line end, so a line break inside the line ends the token too.
   tokenKind_ = tokComment;
-  const char* p = line_ + run_;
+  const char* p = At();
   for (;;) {
     if (p[0] == '*' && p[1] == '/') {
       p += 2;
       range_ = rngNormal;
       break;
     }
-    ++p;
-    while (!kClasses.commentStop[U(*p)])
-      ++p;
-    if (kClasses.lineEnd[U(*p)]) break;
+    p = SkipUntil(p + 1, kCommentStop);
+    if (kVpLineEnds[*p]) break;
   }
-  run_ = static_cast<int>(p - line_);
+  MoveTo(p);
 }
 
 void TCssHighlighter::SlashProc() {
-  if (line_[run_ + 1] != '*') {
-    SymbolProc();
+  if (Ch(1) != '*') {
+    Take(tokSymbol, 1);
     return;
   }
   tokenKind_ = tokComment;
   range_ = rngComment;
   run_ += 2;
   // The "*" of the opener is behind the scan position, so "/*/" does not close the comment.
-  if (!kClasses.lineEnd[U(line_[run_])]) CommentContinued();
-}
-
-void TCssHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TCssHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void TCssHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TCssHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TCssHighlighter::HexProc() {
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.hex[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  if (!kVpLineEnds[Ch()]) CommentContinued();
 }
 
 void TCssHighlighter::StringProc() {
+  // Two more quotes right after the opening one belong to the string at once; the search for the
+  // closing quote starts after them.
   tokenKind_ = tokString;
-  const char* p = line_ + run_;
-  // Two more quotes right after the opening one belong to the string at once; the scan stands on
-  // the last of them, and the search for the closing quote starts after it.
-  if (p[1] == '\'' && p[2] == '\'') p += 2;
-  do
-    ++p;
-  while (!kClasses.stringStop[U(*p)]);
-  // The closing quote is taken, and so is a line-break character where the search stopped; only
-  // the terminating zero is left out.
-  if (*p != '\0') ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TCssHighlighter::SymbolProc() {
-  tokenKind_ = tokSymbol;
-  ++run_;
-}
-
-void TCssHighlighter::NumberProc() {
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  // ".." ends the number, so "1..2" keeps both dots out of it.
-  while (kClasses.number[U(*p)] && !(p[0] == '.' && p[1] == '.'))
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  ForwardThroughQuote(At(Ch(1) == '\'' && Ch(2) == '\'' ? 2 : 0), '\'');
 }
 
 void TCssHighlighter::IdentProc() {
-  // The sum is kept unsigned: a word long enough to wrap it can only miss every keyword by its
-  // length.
-  const char* const p = line_ + run_;
-  std::uint32_t hash = 0;
   int len = 0;
-  while (tables_.IsWordChar[U(p[len])])
-    hash += static_cast<std::uint32_t>(tables_.CharWeight[U(p[len++])]);
-  tokenKind_ = testers_.Test(static_cast<std::int32_t>(hash), p, len).Kind;
+  tokenKind_ = testers_.TestWord(tables_, At(), len).Kind;
   run_ += len;
-}
-
-void TCssHighlighter::BraceProc() {
-  tokenKind_ = tokString;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.digit[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TCssHighlighter::UnknownProc() {
-  tokenKind_ = tokUnknown;
-  ++run_;
 }
 
 }  // namespace vp

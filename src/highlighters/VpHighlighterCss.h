@@ -60,23 +60,13 @@ class TCssHighlighter : public TVpLineScanner {
   static const TVpKeywordTesters& KeywordTesters();
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
-  void HexProc();
+  // Handlers of the first character of a token that are the language's own.
   void StringProc();
-  void SymbolProc();
   void SlashProc();
-  void NumberProc();
   void IdentProc();
-  void BraceProc();
-  void UnknownProc();
 
   // The rest of an open comment, from the scan position.
   void CommentContinued();
-  void Dispatch() { (this->*handlers_[static_cast<unsigned char>(line_[run_])])(); }
 
   TVpHighlighterAttributes* commentAttri_;
   TVpHighlighterAttributes* identifierAttri_;

@@ -57,26 +57,16 @@ class TDfmHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* StringAttri() const { return stringAttri_; }
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
+  // Handlers of the first character of a token that are the language's own.
   void EndProc();
   void ObjectProc();
-  void IdentProc();
   void NumberProc();
-  void HexProc();
-  void CharCodeProc();
   void StringProc();
   void BlockOpenProc();
   void BlockCloseProc();
-  void SymbolProc();
-  void UnknownProc();
 
   // Data block text from the scan position, through the closing "}" or up to the line end.
   void BlockBody();
-  void Dispatch() { (this->*handlers_[static_cast<unsigned char>(line_[run_])])(); }
 
   TVpHighlighterAttributes* commentAttri_;
   TVpHighlighterAttributes* identifierAttri_;

@@ -7,43 +7,14 @@ namespace vp {
 
 namespace {
 
-// Character classes of the scanning loops, one table each so that every loop is a single load
-// and test per character.
-struct TCharClasses {
-  std::array<bool, 256> space{};      // continues a run of blanks and control characters
-  std::array<bool, 256> textStop{};   // may end text: control characters, "<" and "&"
-  std::array<bool, 256> blockStop{};  // may end a comment or script block: ">" and line ends
-  std::array<bool, 256> quoteStop{};  // ends quoted text: the quote and line ends
-  std::array<bool, 256> valueStop{};  // ends an unquoted value: 32 and below, ">"
-  std::array<bool, 256> identStop{};  // ends an attribute name: 32 and below, quote, "=", ">"
-  std::array<bool, 256> nameChar{};   // the letter part of an element name
-  std::array<bool, 256> digit{};
-  std::array<bool, 256> lineEnd{};
-
-  constexpr TCharClasses() {
-    // Unlike the first character of a blank run, a tab further on starts a token of its own.
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\t' && c != '\n' && c != '\r';
-    for (unsigned c = 0; c < 32; ++c)
-      textStop[c] = true;
-    textStop['<'] = textStop['&'] = true;
-    for (unsigned char c : std::string_view("\0\n\r", 3))
-      lineEnd[c] = blockStop[c] = quoteStop[c] = true;
-    blockStop['>'] = true;
-    quoteStop['"'] = true;
-    for (unsigned c = 0; c <= 32; ++c)
-      valueStop[c] = identStop[c] = true;
-    valueStop['>'] = identStop['>'] = true;
-    identStop['"'] = identStop['='] = true;
-    for (unsigned c = 'A'; c <= 'Z'; ++c)
-      nameChar[c] = nameChar[c + ('a' - 'A')] = true;
-    nameChar['!'] = nameChar['/'] = true;
-    for (unsigned c = '0'; c <= '9'; ++c)
-      digit[c] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
+// Unlike the first character of a blank run, a tab further on starts a token of its own.
+constexpr TVpCharClass kBlankRun = kVpBlanks - TVpCharClass("\t");
+// May end text: control characters, "<" and "&".
+constexpr TVpCharClass kTextStop = TVpCharClass::Range(0, 31) | TVpCharClass("<&");
+constexpr TVpCharClass kBlockStop = kVpLineEndsOr<'>'>;  // may end a comment or script block
+// Ends an unquoted value: 32 and below, ">"; and an attribute name: a quote and "=" too.
+constexpr TVpCharClass kValueStop = TVpCharClass::Range(0, 32) | TVpCharClass(">");
+constexpr TVpCharClass kIdentStop = kValueStop | TVpCharClass("\"=");
 
 inline unsigned char Fold(char c) {
   const unsigned char u = U(c);
@@ -112,7 +83,7 @@ std::int32_t THTMLHighlighter::ElementHash(const char* p, int& len) {
   int n = 0;
   while (t.IsWordChar[U(p[n])])
     h += static_cast<std::uint32_t>(t.CharWeight[U(p[n++])]);
-  while (kClasses.digit[U(p[n])])
+  while (kVpDigits[p[n]])
     h += static_cast<std::uint32_t>(p[n++] - '0');
   len = n;
   return static_cast<std::int32_t>(h);
@@ -294,11 +265,7 @@ THTMLHighlighter::THTMLHighlighter() : TVpLineScanner(tokNull), testers_(Keyword
 
   using H = THTMLHighlighter;
   handlers_.fill(&H::OtherProc);
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (c != '\n' && c != '\r') handlers_[c] = &H::SpaceProc;
+  SetLineHandlers<tokNull, tokSpace, kBlankRun>(handlers_);
   SetHandler(handlers_, "<", &H::LessProc);
   SetHandler(handlers_, ">", &H::GreaterProc);
   SetHandler(handlers_, "=", &H::EqualProc);
@@ -354,21 +321,20 @@ void THTMLHighlighter::NextToken() {
       TextProc();
       return;
     default:
-      Dispatch();
+      Dispatch(handlers_);
   }
 }
 
 void THTMLHighlighter::BlockContinued(int kind, std::string_view closer) {
-  if (kClasses.lineEnd[U(line_[run_])]) {
-    Dispatch();  // the range stays, so the block goes on past an empty line
+  if (kVpLineEnds[Ch()]) {
+    Dispatch(handlers_);  // the range stays, so the block goes on past an empty line
     return;
   }
   tokenKind_ = kind;
   const int n = static_cast<int>(closer.size());
   const char* p = line_ + run_;
   for (;;) {
-    while (!kClasses.blockStop[U(*p)])
-      ++p;
+    p = SkipUntil(p, kBlockStop);
     if (*p != '>') break;  // a line end: the block goes on
     // The characters before the ">" may lie in front of the token, in the opener itself.
     const int at = static_cast<int>(p - line_);
@@ -397,16 +363,15 @@ int THTMLHighlighter::MatchEntity(const char* p) {
 }
 
 void THTMLHighlighter::TextProc() {
-  const unsigned char c = U(line_[run_]);
+  const unsigned char c = U(Ch());
   if (c < 32 || c == '<') {
-    Dispatch();
+    Dispatch(handlers_);
     return;
   }
   tokenKind_ = tokText;
   const char* p = line_ + run_;
   for (;;) {
-    while (!kClasses.textStop[U(*p)])
-      ++p;
+    p = SkipUntil(p, kTextStop);
     if (*p != '&') break;
     const int e = MatchEntity(p);
     if (e != kNoEntity) {
@@ -417,28 +382,6 @@ void THTMLHighlighter::TextProc() {
     }
     ++p;  // an "&" that starts no entity is plain text
   }
-  run_ = static_cast<int>(p - line_);
-}
-
-void THTMLHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void THTMLHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void THTMLHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void THTMLHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
   run_ = static_cast<int>(p - line_);
 }
 
@@ -472,11 +415,7 @@ void THTMLHighlighter::EqualProc() {
 }
 
 void THTMLHighlighter::QuoteProc() {
-  const char* p = line_ + run_ + 1;
-  while (!kClasses.quoteStop[U(*p)])
-    ++p;
-  if (*p == '"') ++p;
-  run_ = static_cast<int>(p - line_);
+  ForwardPastChar(At(1), kVpLineEndsOr<'"'>, '"');
   if (range_ == rngValue) {
     tokenKind_ = tokValue;
     range_ = rngInTag;
@@ -514,13 +453,13 @@ void THTMLHighlighter::OtherProc() {
       range_ = rngInTag;
       do
         ++p;
-      while (!kClasses.valueStop[U(*p)]);
+      while (!kValueStop[*p]);
       break;
     default:
       tokenKind_ = tokIdentifier;
       do
         ++p;
-      while (!kClasses.identStop[U(*p)]);
+      while (!kIdentStop[*p]);
   }
   run_ = static_cast<int>(p - line_);
 }

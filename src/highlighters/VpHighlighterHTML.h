@@ -83,11 +83,7 @@ class THTMLHighlighter : public TVpLineScanner {
  private:
   static constexpr int kNoEntity = -1;
 
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
+  // Handlers of the first character of a token that are the language's own.
   void LessProc();
   void GreaterProc();
   void EqualProc();
@@ -101,7 +97,6 @@ class THTMLHighlighter : public TVpLineScanner {
   void BlockContinued(int kind, std::string_view closer);
   // The index of the entity that starts at p (an "&"), or kNoEntity.
   static int MatchEntity(const char* p);
-  void Dispatch() { (this->*handlers_[static_cast<unsigned char>(line_[run_])])(); }
 
   TVpHighlighterAttributes* aspAttri_;
   TVpHighlighterAttributes* commentAttri_;

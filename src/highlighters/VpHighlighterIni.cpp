@@ -7,28 +7,8 @@ namespace vp {
 
 namespace {
 
-// Character classes of the scanning loops, one table each so that every loop is a single load
-// and test per character.
-struct TCharClasses {
-  std::array<bool, 256> space{};       // continues a run of blanks and control characters
-  std::array<bool, 256> number{};      // continues a number
-  std::array<bool, 256> lineEnd{};     // ends a comment or a string
-  std::array<bool, 256> sectionEnd{};  // "]" and the line ends
-  std::array<bool, 256> keyEnd{};      // "=" and the line ends
-
-  constexpr TCharClasses() {
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\n' && c != '\r';
-    for (unsigned char c : std::string_view("0123456789.Ee"))
-      number[c] = true;
-    for (unsigned char c : std::string_view("\0\n\r", 3))
-      lineEnd[c] = sectionEnd[c] = keyEnd[c] = true;
-    sectionEnd[']'] = true;
-    keyEnd['='] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
+constexpr TVpCharClass kNumber(".0-9Ee");
+constexpr TVpCharClass kKeyEnd = kVpLineEndsOr<'='>;
 
 }  // namespace
 
@@ -62,15 +42,11 @@ TIniHighlighter::TIniHighlighter() : TVpLineScanner(tokNull) {
 
   using H = TIniHighlighter;
   handlers_.fill(&H::TextProc);
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
   SetHandler(handlers_, "[", &H::SectionProc);
   SetHandler(handlers_, ";", &H::CommentProc);
-  SetHandler(handlers_, "=", &H::EqualProc);
-  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
+  SetHandler(handlers_, "=", &H::OneCharProc<tokSymbol>);
+  SetHandler(handlers_, kVpDigits, &H::NumberProc);
   SetHandler(handlers_, "\"'", &H::StringProc);
 }
 
@@ -99,29 +75,7 @@ const TVpCharSet& TIniHighlighter::IdentChars() const {
 
 void TIniHighlighter::NextToken() {
   tokenPos_ = run_;
-  (this->*handlers_[U(line_[run_])])();
-}
-
-void TIniHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TIniHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void TIniHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TIniHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  Dispatch(handlers_);
 }
 
 void TIniHighlighter::SectionProc() {
@@ -129,12 +83,7 @@ void TIniHighlighter::SectionProc() {
     TextProc();
     return;
   }
-  tokenKind_ = tokSection;
-  const char* p = line_ + 1;
-  while (!kClasses.sectionEnd[U(*p)])
-    ++p;
-  if (*p == ']') ++p;
-  run_ = static_cast<int>(p - line_);
+  ThroughCharProc<tokSection, ']'>();
 }
 
 void TIniHighlighter::CommentProc() {
@@ -142,16 +91,7 @@ void TIniHighlighter::CommentProc() {
     TextProc();
     return;
   }
-  tokenKind_ = tokComment;
-  const char* p = line_ + 1;
-  while (!kClasses.lineEnd[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TIniHighlighter::EqualProc() {
-  tokenKind_ = tokSymbol;
-  ++run_;
+  RunProc<tokComment, kVpNotLineEnds>();
 }
 
 void TIniHighlighter::NumberProc() {
@@ -159,29 +99,15 @@ void TIniHighlighter::NumberProc() {
     KeyProc();
     return;
   }
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.number[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  RunProc<tokNumber, kNumber>();
 }
 
 void TIniHighlighter::StringProc() {
+  // The scan starts on the opening quote, or on the second of two quotes that follow it at once.
+  // A doubled quote further on ends the string.
   tokenKind_ = tokString;
-  const char q = line_[run_];
-  // p stands on the last character taken: the opening quote, or the second of two quotes that
-  // follow it at once. A doubled quote further on ends the string.
-  const char* p = line_ + run_;
-  if (p[1] == q && p[2] == q) p += 2;
-  while (!kClasses.lineEnd[U(*p)] && p[1] != q)
-    ++p;
-  // Stopped before the closing quote: take both. A line-break character where the closing quote
-  // should be is taken in its place; only the zero is left out.
-  if (!kClasses.lineEnd[U(*p)])
-    p += 2;
-  else if (*p != '\0')
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  const char q = Ch();
+  ForwardThroughQuoteAhead(At(Ch(1) == q && Ch(2) == q ? 2 : 0), q);
 }
 
 void TIniHighlighter::TextProc() {
@@ -189,16 +115,12 @@ void TIniHighlighter::TextProc() {
     KeyProc();
     return;
   }
-  tokenKind_ = tokText;
-  ++run_;
+  Take(tokText, 1);
 }
 
 void TIniHighlighter::KeyProc() {
   tokenKind_ = tokKey;
-  const char* p = line_;
-  while (!kClasses.keyEnd[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  MoveTo(SkipUntil(line_, kKeyEnd));
 }
 
 }  // namespace vp

@@ -50,13 +50,8 @@ class TIniHighlighter : public TVpLineScanner {
  private:
   // Handlers of the first character of a token; those that mean something else at the start of
   // the line look at the token start.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
   void SectionProc();
   void CommentProc();
-  void EqualProc();
   void NumberProc();
   void StringProc();
   void TextProc();

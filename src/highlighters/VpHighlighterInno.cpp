@@ -7,23 +7,6 @@ namespace vp {
 
 namespace {
 
-// Character classes of the scanning loops, one load and test per character.
-struct TCharClasses {
-  std::array<bool, 256> space{};    // continues a run of blanks and control characters
-  std::array<bool, 256> digit{};    // continues a number
-  std::array<bool, 256> lineEnd{};  // zero, line feed, carriage return
-
-  constexpr TCharClasses() {
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\n' && c != '\r';
-    for (unsigned c = '0'; c <= '9'; ++c)
-      digit[c] = true;
-    lineEnd[0] = lineEnd['\n'] = lineEnd['\r'] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
-
 const TVpCharSet& WordChars() {
   static const TVpCharSet chars = MakeCharSet("0-9A-Z_a-z");
   return chars;
@@ -136,22 +119,17 @@ TInnoHighlighter::TInnoHighlighter()
                 spaceAttri_,   stringAttri_,   symbolAttri_,     identifierAttri_};
 
   using H = TInnoHighlighter;
-  handlers_.fill(&H::UnknownProc);  // "\", "]", "}", "!", 127 to 255 among others
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
-  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
-  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
-  SetHandler(handlers_, "_", &H::IdentProc);
-  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
+  handlers_.fill(&H::OneCharProc<tokUnknown>);  // "\", "]", "}", "!", 127 to 255 among others
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, TVpCharClass("A-Z_a-z"), &H::IdentProc);
+  SetHandler(handlers_, kVpDigits, &H::RunProc<tokNumber, kVpDigits>);
   SetHandler(handlers_, "[", &H::SectionProc);
   SetHandler(handlers_, ";", &H::CommentProc);
-  SetHandler(handlers_, "{", &H::ConstantProc);
-  SetHandler(handlers_, "=", &H::ValueProc);
+  SetHandler(handlers_, "{", &H::ThroughCharProc<tokConstant, '}'>);
+  // A value runs to the ";" that ends it, which belongs to the value.
+  SetHandler(handlers_, "=", &H::ThroughCharProc<tokString, ';'>);
   SetHandler(handlers_, "\"", &H::StringProc);
-  SetHandler(handlers_, "#(),:", &H::SymbolProc);
+  SetHandler(handlers_, "#(),:", &H::OneCharProc<tokSymbol>);
 
   SetDefaultFilter("Inno Setup Script files (*.iss)|*.iss");
 }
@@ -182,109 +160,40 @@ const TVpCharSet& TInnoHighlighter::IdentChars() const {
 
 void TInnoHighlighter::NextToken() {
   tokenPos_ = run_;
-  (this->*handlers_[U(line_[run_])])();
-}
-
-void TInnoHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TInnoHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void TInnoHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TInnoHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  Dispatch(handlers_);
 }
 
 void TInnoHighlighter::IdentProc() {
-  const char* const p = line_ + run_;
+  const char* const p = At();
   int len = 0;
   const int bucket = ChainHash(tables_, p, kHashMultiplier, kHashMask, len);
   tokenKind_ = LookupKeyword(keywords_, tables_, bucket, p, len, tokIdentifier);
   run_ += len;
 }
 
-void TInnoHighlighter::NumberProc() {
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.digit[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TInnoHighlighter::TakeThrough(char close, int kind) {
-  tokenKind_ = kind;
-  const char* p = line_ + run_ + 1;
-  while (!kClasses.lineEnd[U(*p)] && *p != close)
-    ++p;
-  if (*p == close) ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
 void TInnoHighlighter::SectionProc() {
   // A header only where a line starts; an indented "[" is not one.
   if (run_ == 0) {
-    TakeThrough(']', tokSection);
+    ThroughCharProc<tokSection, ']'>();
   } else {
-    UnknownProc();
+    Take(tokUnknown, 1);
   }
 }
 
 void TInnoHighlighter::CommentProc() {
   if (run_ != 0) {
-    UnknownProc();  // ";" separates the parameters of an entry
+    Take(tokUnknown, 1);  // ";" separates the parameters of an entry
     return;
   }
   tokenKind_ = tokComment;
-  const char* p = line_ + 1;
-  while (!kClasses.lineEnd[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TInnoHighlighter::ConstantProc() {
-  TakeThrough('}', tokConstant);
-}
-
-void TInnoHighlighter::ValueProc() {
-  // A value runs to the ";" that ends it, which belongs to the value.
-  TakeThrough(';', tokString);
+  ForwardToLineEnd(1);
 }
 
 void TInnoHighlighter::StringProc() {
+  // Two more quotes right after the opening one belong to the string at once; the search for the
+  // closing quote starts after them.
   tokenKind_ = tokString;
-  const char* p = line_ + run_;
-  // Two more quotes right after the opening one belong to the string at once; the scan stands on
-  // the last of them, and the search for the closing quote starts after it.
-  if (p[1] == '"' && p[2] == '"') p += 2;
-  do {
-    if (kClasses.lineEnd[U(*p)]) break;
-    ++p;
-  } while (*p != '"');
-  // The character the search stopped on is taken, unless it is the terminating zero.
-  if (*p != '\0') ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TInnoHighlighter::SymbolProc() {
-  tokenKind_ = tokSymbol;
-  ++run_;
-}
-
-void TInnoHighlighter::UnknownProc() {
-  tokenKind_ = tokUnknown;
-  ++run_;
+  ForwardThroughQuote(At(Ch(1) == '"' && Ch(2) == '"' ? 2 : 0), '"');
 }
 
 }  // namespace vp

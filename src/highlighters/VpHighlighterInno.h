@@ -63,24 +63,11 @@ class TInnoHighlighter : public TVpLineScanner {
   static const TVpHashEntryList& Keywords();
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
+  // Handlers of the first character of a token that are the language's own.
   void IdentProc();
-  void NumberProc();
   void SectionProc();
   void CommentProc();
-  void ConstantProc();
-  void ValueProc();
   void StringProc();
-  void SymbolProc();
-  void UnknownProc();
-
-  // Takes the token from the scan position through the first `close` (included), or up to the
-  // line end when none follows.
-  void TakeThrough(char close, int kind);
 
   TVpHighlighterAttributes* commentAttri_;
   TVpHighlighterAttributes* identifierAttri_;

@@ -8,30 +8,11 @@ namespace vp {
 
 namespace {
 
-// Character classes of the scanning loops, one table each so that every loop is a single load
-// and test per character.
-struct TCharClasses {
-  std::array<bool, 256> space{};        // continues a run of blanks and control characters
-  std::array<bool, 256> number{};       // continues a decimal number
-  std::array<bool, 256> hex{};          // continues a "$" number
-  std::array<bool, 256> digit{};        // continues a "#" character code
-  std::array<bool, 256> stringStop{};   // ends an unclosed string: strings never span lines
-  std::array<bool, 256> commentStop{};  // may end a block comment: "*" and the zero
-
-  constexpr TCharClasses() {
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\n' && c != '\r';
-    for (unsigned c = '0'; c <= '9'; ++c)
-      number[c] = hex[c] = digit[c] = true;
-    number['E'] = number['e'] = number['.'] = true;
-    for (unsigned c = 'A'; c <= 'F'; ++c)
-      hex[c] = hex[c - 'A' + 'a'] = true;
-    stringStop[0] = stringStop['\n'] = stringStop['\r'] = true;
-    commentStop[0] = commentStop['*'] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
+constexpr TVpCharClass kNumber(".0-9Ee");
+// An unclosed string ends with its line; a block comment runs on over line breaks to the zero.
+constexpr TVpCharClass kSingleStringStop = kVpLineEnds | TVpCharClass("'");
+constexpr TVpCharClass kDoubleStringStop = kVpLineEnds | TVpCharClass("\"");
+constexpr TVpCharClass kCommentStop(std::string_view("\0*", 2));
 
 }  // namespace
 
@@ -193,28 +174,22 @@ TJScriptHighlighter::TJScriptHighlighter()
                 spaceAttri_,   stringAttri_,     symbolAttri_, stringAttri_};
 
   using H = TJScriptHighlighter;
-  handlers_.fill(&H::SymbolProc);  // ! ( ) , : ; < = > [ ] { } ~
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
-  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
-  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
-  SetHandler(handlers_, "_", &H::IdentProc);
-  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
-  SetHandler(handlers_, "$", &H::HexProc);
-  SetHandler(handlers_, "#", &H::HashProc);
+  handlers_.fill(&H::OneCharProc<tokSymbol>);  // ! ( ) , : ; < = > [ ] { } ~
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, TVpCharClass("A-Z_a-z"), &H::IdentProc);
+  SetHandler(handlers_, kVpDigits, &H::NumberRunProc<tokNumber, kNumber>);
+  SetHandler(handlers_, "$", &H::RunProc<tokNumber, kVpHexDigits>);
+  SetHandler(handlers_, "#", &H::RunProc<tokString, kVpDigits>);
   SetHandler(handlers_, "'\"", &H::StringProc);
   SetHandler(handlers_, "/", &H::SlashProc);
-  SetHandler(handlers_, "%*", &H::EqualFollowsProc);
-  SetHandler(handlers_, "&", &H::AndProc);
-  SetHandler(handlers_, "+", &H::PlusProc);
-  SetHandler(handlers_, "-", &H::MinusProc);
-  SetHandler(handlers_, "|", &H::OrProc);
+  SetHandler(handlers_, "%*", &H::OneOrTwoProc<tokSymbol, "=">);
+  SetHandler(handlers_, "&", &H::OneOrTwoProc<tokSymbol, "&=">);
+  SetHandler(handlers_, "+", &H::OneOrTwoProc<tokSymbol, "+=">);
+  SetHandler(handlers_, "-", &H::OneOrTwoProc<tokSymbol, "-=>">);
+  SetHandler(handlers_, "|", &H::OneOrTwoProc<tokSymbol, "|=">);
   SetHandler(handlers_, ".", &H::DotProc);
-  SetHandler(handlers_, "?@\\^`", &H::UnknownProc);
-  SetHandlerRange(handlers_, 127, 255, &H::UnknownProc);
+  SetHandler(handlers_, "?@\\^`", &H::OneCharProc<tokUnknown>);
+  SetHandlerRange(handlers_, 127, 255, &H::OneCharProc<tokUnknown>);
 
   SetDefaultFilter("Javascript files (*.js)|*.js");
   range_ = rngNormal;
@@ -251,169 +226,59 @@ void TJScriptHighlighter::NextToken() {
     CommentContinued();
     return;
   }
-  (this->*handlers_[U(line_[run_])])();
-}
-
-void TJScriptHighlighter::Symbol(int length) {
-  tokenKind_ = tokSymbol;
-  run_ += length;
-}
-
-void TJScriptHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TJScriptHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void TJScriptHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TJScriptHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  Dispatch(handlers_);
 }
 
 void TJScriptHighlighter::IdentProc() {
-  // The hashed run is the whole word, so the token ends where the hash stopped. The sum is kept
-  // unsigned: a word long enough to wrap it can only miss every keyword by its length.
-  const char* const p = line_ + run_;
-  std::uint32_t hash = 0;
+  // The hashed run is the whole word, so the token ends where the hash stopped.
   int len = 0;
-  while (tables_.IsWordChar[U(p[len])])
-    hash += static_cast<std::uint32_t>(tables_.CharWeight[U(p[len++])]);
-  tokenKind_ = testers_.Test(static_cast<std::int32_t>(hash), p, len).Kind;
+  tokenKind_ = testers_.TestWord(tables_, At(), len).Kind;
   run_ += len;
 }
 
-void TJScriptHighlighter::NumberProc() {
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  // ".." ends the number, so that 1..2 is not read as one number.
-  while (kClasses.number[U(*p)] && !(p[0] == '.' && p[1] == '.'))
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TJScriptHighlighter::HexProc() {
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.hex[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TJScriptHighlighter::HashProc() {
-  tokenKind_ = tokString;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.digit[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
 void TJScriptHighlighter::StringProc() {
-  tokenKind_ = tokString;
-  const char* p = line_ + run_;
-  const char quote = *p;
   // Three quotes in a row open the string together; the first quote after them closes it. The
   // second look-ahead is made only when the first found a quote, so it stays inside the line.
-  p += p[1] == quote && p[2] == quote ? 3 : 1;
   // No escape character: the first matching quote ends the string.
-  while (!kClasses.stringStop[U(*p)] && *p != quote)
-    ++p;
-  if (*p == quote) ++p;
-  run_ = static_cast<int>(p - line_);
+  tokenKind_ = tokString;
+  const char quote = Ch();
+  ForwardPastChar(At(Ch(1) == quote && Ch(2) == quote ? 3 : 1),
+                  quote == '"' ? kDoubleStringStop : kSingleStringStop, quote);
 }
 
 void TJScriptHighlighter::SlashProc() {
-  switch (line_[run_ + 1]) {
+  switch (Ch(1)) {
     case '/':
       // A line comment takes the rest of the line.
       tokenKind_ = tokComment;
-      run_ += 2 + static_cast<int>(std::char_traits<char>::length(line_ + run_ + 2));
+      run_ += 2 + static_cast<int>(std::char_traits<char>::length(At(2)));
       break;
     case '*':
       tokenKind_ = tokComment;
       range_ = rngComment;
       // The search for "*/" starts after the opening star, so "/*/" stays open.
-      if (SkipToCommentEnd(line_ + run_ + 2)) range_ = rngNormal;
+      if (ForwardPastPair(At(2), kCommentStop, '*', '/')) range_ = rngNormal;
       break;
     case '=':
-      Symbol(2);
+      Take(tokSymbol, 2);
       break;
     default:
-      Symbol(1);
+      Take(tokSymbol, 1);
   }
 }
 
 void TJScriptHighlighter::CommentContinued() {
-  if (line_[run_] == '\0') {
+  if (Ch() == '\0') {
     tokenKind_ = tokNull;  // the range stays, so an empty line keeps the comment open
     return;
   }
   tokenKind_ = tokComment;
-  if (SkipToCommentEnd(line_ + run_)) range_ = rngNormal;
-}
-
-bool TJScriptHighlighter::SkipToCommentEnd(const char* p) {
-  for (;;) {
-    while (!kClasses.commentStop[U(*p)])
-      ++p;
-    if (*p == '\0') break;
-    ++p;  // past the star
-    if (*p == '/') {
-      run_ = static_cast<int>(p + 1 - line_);
-      return true;
-    }
-  }
-  run_ = static_cast<int>(p - line_);
-  return false;
-}
-
-void TJScriptHighlighter::EqualFollowsProc() {
-  Symbol(line_[run_ + 1] == '=' ? 2 : 1);
-}
-
-void TJScriptHighlighter::AndProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '&' || c == '=' ? 2 : 1);
-}
-
-void TJScriptHighlighter::PlusProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '+' || c == '=' ? 2 : 1);
-}
-
-void TJScriptHighlighter::MinusProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '-' || c == '=' || c == '>' ? 2 : 1);
-}
-
-void TJScriptHighlighter::OrProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '|' || c == '=' ? 2 : 1);
+  if (ForwardPastPair(At(), kCommentStop, '*', '/')) range_ = rngNormal;
 }
 
 void TJScriptHighlighter::DotProc() {
-  const char* p = line_ + run_;
   // The second look-ahead only follows a dot, so it stays inside the line.
-  Symbol(p[1] == '.' && p[2] == '.' ? 3 : 1);
-}
-
-void TJScriptHighlighter::UnknownProc() {
-  tokenKind_ = tokUnknown;
-  ++run_;
-}
-
-void TJScriptHighlighter::SymbolProc() {
-  Symbol(1);
+  Take(tokSymbol, Ch(1) == '.' && Ch(2) == '.' ? 3 : 1);
 }
 
 }  // namespace vp

@@ -64,30 +64,13 @@ class TJScriptHighlighter : public TVpLineScanner {
   static const TVpKeywordTesters& KeywordTesters();
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
+  // Handlers of the first character of a token that are the language's own.
   void IdentProc();
-  void NumberProc();
-  void HexProc();
-  void HashProc();
   void StringProc();
   void SlashProc();
-  void EqualFollowsProc();
-  void AndProc();
-  void PlusProc();
-  void MinusProc();
-  void OrProc();
   void DotProc();
-  void UnknownProc();
-  void SymbolProc();
 
-  void Symbol(int length);
   void CommentContinued();
-  // Moves the scan position from p past the first "*/" (true) or to the end of the line (false).
-  bool SkipToCommentEnd(const char* p);
 
   TVpHighlighterAttributes* commentAttri_;
   TVpHighlighterAttributes* identifierAttri_;

@@ -69,36 +69,14 @@ class TJavaHighlighter : public TVpLineScanner {
   static const TVpKeywordTesters& KeywordTesters();
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
+  // Handlers of the first character of a token that are the language's own.
   void IdentProc();
-  void NumberProc();
   void StringProc();
   void CharProc();
   void SlashProc();
-  void InvalidProc();
-  void UnknownProc();
-  void SymbolProc();
-  void EqualFollowsProc();
-  void AndProc();
-  void OrProc();
-  void PlusProc();
-  void MinusProc();
-  void LessProc();
   void GreaterProc();
 
-  void Symbol(int length);
-  // A quoted literal from the opening quote at p; the token ends after the closing quote or at
-  // the line end.
-  void QuotedFrom(const char* p, char quote);
   void CommentContinued();
-  // Moves the scan position past the first "*/" from p (the range returns to normal) or to the
-  // line end (the range stays).
-  void SkipToCommentEnd(const char* p);
-  void Dispatch() { (this->*handlers_[static_cast<unsigned char>(line_[run_])])(); }
 
   TVpHighlighterAttributes* commentAttri_;
   TVpHighlighterAttributes* documentAttri_;

@@ -7,26 +7,9 @@ namespace vp {
 
 namespace {
 
-// Character classes of the scanning loops, one table each so that every loop is a single load
-// and test per character.
-struct TCharClasses {
-  std::array<bool, 256> space{};        // continues a run of blanks and control characters
-  std::array<bool, 256> number{};       // continues a number
-  std::array<bool, 256> lineEnd{};      // the zero and the two break characters
-  std::array<bool, 256> commentStop{};  // may end a block comment: "*" and the line ends
-
-  constexpr TCharClasses() {
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\n' && c != '\r';
-    for (unsigned char c : std::string_view("-.0123456789ABCDEFLXabcdeflx"))
-      number[c] = true;
-    for (unsigned char c : std::string_view("\0\n\r", 3))
-      lineEnd[c] = commentStop[c] = true;
-    commentStop['*'] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
+constexpr TVpCharClass kNumber("-.0-9A-FLXa-flx");
+constexpr TVpCharClass kCommentStop = kVpLineEnds | TVpCharClass("*");  // may end "/* */"
+constexpr TVpCharClass kSingleQuoteStop = kVpLineEnds | TVpCharClass("'");
 
 }  // namespace
 
@@ -122,31 +105,24 @@ TPHPHighlighter::TPHPHighlighter()
                 symbolAttri_,  identifierAttri_, variableAttri_};
 
   using H = TPHPHighlighter;
-  handlers_.fill(&H::UnknownProc);  // "\", "`" and 127 to 255
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
-  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
-  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
-  SetHandler(handlers_, "_", &H::IdentProc);
-  SetHandler(handlers_, "$", &H::VariableProc);
-  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
+  handlers_.fill(&H::OneCharProc<tokUnknown>);  // "\", "`" and 127 to 255
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, TVpCharClass("A-Z_a-z"), &H::IdentProc);
+  SetHandler(handlers_, "$", &H::RunProc<tokVariable, kVpWordChars>);  // "$" alone too
+  SetHandler(handlers_, kVpDigits, &H::NumberRunProc<tokNumber, kNumber>);
   SetHandler(handlers_, "'", &H::SingleQuoteProc);
   SetHandler(handlers_, "\"", &H::DoubleQuoteProc);
-  SetHandler(handlers_, "#", &H::HashProc);
+  SetHandler(handlers_, "#", &H::RunProc<tokComment, kVpNotLineEnds>);
   SetHandler(handlers_, "/", &H::SlashProc);
-  SetHandler(handlers_, "!%*^", &H::EqualFollowsProc);
-  SetHandler(handlers_, "&", &H::AndProc);
-  SetHandler(handlers_, "+", &H::PlusProc);
-  SetHandler(handlers_, "-", &H::MinusProc);
-  SetHandler(handlers_, "<", &H::LessProc);
-  SetHandler(handlers_, "=", &H::EqualProc);
-  SetHandler(handlers_, ">", &H::GreaterProc);
-  SetHandler(handlers_, "|", &H::OrProc);
-  SetHandler(handlers_, "(),.:;?[]{}~", &H::SymbolProc);
-  SetHandler(handlers_, "@", &H::AtProc);
+  SetHandler(handlers_, "!%*^", &H::OneOrTwoProc<tokSymbol, "=">);
+  SetHandler(handlers_, "&", &H::OneOrTwoProc<tokSymbol, "&=">);
+  SetHandler(handlers_, "+", &H::OneOrTwoProc<tokSymbol, "+=">);
+  SetHandler(handlers_, "-", &H::OneOrTwoProc<tokSymbol, "-=>">);
+  SetHandler(handlers_, "<", &H::DoubledProc<tokSymbol>);
+  SetHandler(handlers_, "=>", &H::OneOrTwoProc<tokSymbol, "=>">);
+  SetHandler(handlers_, "|", &H::OneOrTwoProc<tokSymbol, "|=">);
+  SetHandler(handlers_, "(),.:;?[]{}~", &H::OneCharProc<tokSymbol>);
+  SetHandler(handlers_, "@", &H::OneCharProc<tokInvalidSymbol>);
 
   SetDefaultFilter("PHP files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
   range_ = rngNormal;
@@ -191,242 +167,83 @@ void TPHPHighlighter::NextToken() {
       return;
     default:
       range_ = rngNormal;
-      Dispatch();
+      Dispatch(handlers_);
   }
-}
-
-void TPHPHighlighter::Symbol(int length) {
-  tokenKind_ = tokSymbol;
-  run_ += length;
-}
-
-void TPHPHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TPHPHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void TPHPHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TPHPHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
 }
 
 void TPHPHighlighter::IdentProc() {
-  // The hashed run is the whole word. The sum is kept unsigned: a word long enough to wrap it
-  // lies far beyond every keyword's length anyway.
-  const char* const p = line_ + run_;
-  std::uint32_t hash = 0;
+  // The hashed run is the whole word.
   int len = 0;
-  while (tables_.IsWordChar[U(p[len])])
-    hash += static_cast<std::uint32_t>(tables_.CharWeight[U(p[len++])]);
-  tokenKind_ = testers_.Test(static_cast<std::int32_t>(hash), p, len).Kind;
+  tokenKind_ = testers_.TestWord(tables_, At(), len).Kind;
   run_ += len;
 }
 
-void TPHPHighlighter::VariableProc() {
-  // "$" alone is a variable too.
-  tokenKind_ = tokVariable;
-  const char* p = line_ + run_ + 1;
-  while (tables_.IsWordChar[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TPHPHighlighter::NumberProc() {
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  // ".." ends the number so that a range such as 1..3 keeps its dots.
-  while (kClasses.number[U(*p)] && !(p[0] == '.' && p[1] == '.'))
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
 void TPHPHighlighter::SingleQuoteProc() {
+  // There is no escape character; an open string goes on on the next line.
   tokenKind_ = tokString;
-  range_ = rngSingleQuote;
-  const char* p = line_ + run_;
-  // p stands on the last character of the string so far; the look at p[1] is made only while p
-  // is not the zero. There is no escape character.
-  while (!kClasses.lineEnd[U(*p)] && p[1] != '\'')
-    ++p;
-  if (!kClasses.lineEnd[U(*p)]) {
-    p += 2;  // the character before the closing quote and the quote itself
-    range_ = rngNormal;
-  } else if (*p != '\0') {
-    ++p;  // a break character where the closing quote should be is taken in its place
-  }
-  run_ = static_cast<int>(p - line_);
+  range_ = ForwardThroughQuoteAhead(At(), '\'') ? rngNormal : rngSingleQuote;
 }
 
 void TPHPHighlighter::DoubleQuoteProc() {
-  tokenKind_ = tokString;
-  range_ = rngDoubleQuote;
-  const char* p = line_ + run_;
   // As the single-quoted string, except that a quote after a backslash does not close.
-  while (!kClasses.lineEnd[U(*p)] && !(p[1] == '"' && *p != '\\'))
-    ++p;
-  if (!kClasses.lineEnd[U(*p)]) {
-    p += 2;
-    range_ = rngNormal;
-  } else if (*p != '\0') {
-    ++p;
-  }
-  run_ = static_cast<int>(p - line_);
+  tokenKind_ = tokString;
+  range_ = ForwardThroughQuoteAhead(At(), '"', '\\') ? rngNormal : rngDoubleQuote;
 }
 
 void TPHPHighlighter::SingleQuoteContinued() {
-  if (kClasses.lineEnd[U(line_[run_])]) {
-    Dispatch();  // the range stays, so an empty line keeps the string open
+  if (kVpLineEnds[Ch()]) {
+    Dispatch(handlers_);  // the range stays, so an empty line keeps the string open
     return;
   }
   tokenKind_ = tokString;
-  const char* p = line_ + run_;
-  while (!kClasses.lineEnd[U(*p)] && *p != '\'')
-    ++p;
-  if (*p == '\'') {
-    ++p;
-    range_ = rngNormal;
-  }
-  run_ = static_cast<int>(p - line_);
+  if (ForwardPastChar(At(), kSingleQuoteStop, '\'')) range_ = rngNormal;
 }
 
 void TPHPHighlighter::DoubleQuoteContinued() {
-  if (kClasses.lineEnd[U(line_[run_])]) {
-    Dispatch();
+  if (kVpLineEnds[Ch()]) {
+    Dispatch(handlers_);
     return;
   }
   tokenKind_ = tokString;
-  const char* p = line_ + run_;
+  const char* p = At();
   // An escaped quote is taken with its backslash; p[1] is a quote then, so p + 2 is at most the
   // terminating zero.
-  while (!kClasses.lineEnd[U(*p)] && *p != '"')
+  while (!kVpLineEnds[*p] && *p != '"')
     p += p[0] == '\\' && p[1] == '"' ? 2 : 1;
   if (*p == '"') {
     ++p;
     range_ = rngNormal;
   }
-  run_ = static_cast<int>(p - line_);
+  MoveTo(p);
 }
 
 void TPHPHighlighter::CommentContinued() {
-  if (kClasses.lineEnd[U(line_[run_])]) {
-    Dispatch();
+  if (kVpLineEnds[Ch()]) {
+    Dispatch(handlers_);
     return;
   }
   tokenKind_ = tokComment;
-  if (SkipToCommentEnd(line_ + run_)) range_ = rngNormal;
-}
-
-bool TPHPHighlighter::SkipToCommentEnd(const char* p) {
-  for (;;) {
-    while (!kClasses.commentStop[U(*p)])
-      ++p;
-    if (*p != '*') break;
-    ++p;
-    if (*p == '/') {
-      run_ = static_cast<int>(p + 1 - line_);
-      return true;
-    }
-  }
-  run_ = static_cast<int>(p - line_);
-  return false;
-}
-
-void TPHPHighlighter::LineComment(const char* p) {
-  tokenKind_ = tokComment;
-  while (!kClasses.lineEnd[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TPHPHighlighter::HashProc() {
-  LineComment(line_ + run_ + 1);
+  if (ForwardPastPair(At(), kCommentStop, '*', '/')) range_ = rngNormal;
 }
 
 void TPHPHighlighter::SlashProc() {
-  switch (line_[run_ + 1]) {
+  switch (Ch(1)) {
     case '*':
       tokenKind_ = tokComment;
       range_ = rngComment;
       // The search for "*/" starts after the opening star, so "/*/" stays open.
-      if (SkipToCommentEnd(line_ + run_ + 2)) range_ = rngNormal;
+      if (ForwardPastPair(At(2), kCommentStop, '*', '/')) range_ = rngNormal;
       break;
     case '/':
-      LineComment(line_ + run_ + 2);
+      tokenKind_ = tokComment;
+      ForwardToLineEnd(2);
       break;
     case '=':
-      Symbol(2);
+      Take(tokSymbol, 2);
       break;
     default:
-      Symbol(1);
+      Take(tokSymbol, 1);
   }
-}
-
-void TPHPHighlighter::EqualFollowsProc() {
-  Symbol(line_[run_ + 1] == '=' ? 2 : 1);
-}
-
-void TPHPHighlighter::AndProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '&' || c == '=' ? 2 : 1);
-}
-
-void TPHPHighlighter::PlusProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '+' || c == '=' ? 2 : 1);
-}
-
-void TPHPHighlighter::MinusProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '-' || c == '=' || c == '>' ? 2 : 1);
-}
-
-void TPHPHighlighter::LessProc() {
-  const char* p = line_ + run_;
-  if (p[1] == '<')
-    Symbol(p[2] == '=' ? 3 : 2);
-  else
-    Symbol(p[1] == '=' ? 2 : 1);
-}
-
-void TPHPHighlighter::EqualProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '=' || c == '>' ? 2 : 1);
-}
-
-void TPHPHighlighter::GreaterProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '=' || c == '>' ? 2 : 1);
-}
-
-void TPHPHighlighter::OrProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '|' || c == '=' ? 2 : 1);
-}
-
-void TPHPHighlighter::SymbolProc() {
-  Symbol(1);
-}
-
-void TPHPHighlighter::AtProc() {
-  tokenKind_ = tokInvalidSymbol;
-  ++run_;
-}
-
-void TPHPHighlighter::UnknownProc() {
-  tokenKind_ = tokUnknown;
-  ++run_;
 }
 
 }  // namespace vp

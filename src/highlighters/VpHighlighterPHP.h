@@ -69,40 +69,16 @@ class TPHPHighlighter : public TVpLineScanner {
   static const TVpKeywordTesters& KeywordTesters();
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
+  // Handlers of the first character of a token that are the language's own.
   void IdentProc();
-  void VariableProc();
-  void NumberProc();
   void SingleQuoteProc();
   void DoubleQuoteProc();
-  void HashProc();
   void SlashProc();
-  void EqualFollowsProc();  // ! % * ^
-  void AndProc();
-  void PlusProc();
-  void MinusProc();
-  void LessProc();
-  void EqualProc();
-  void GreaterProc();
-  void OrProc();
-  void SymbolProc();
-  void AtProc();
-  void UnknownProc();
 
-  void Symbol(int length);
-  // A comment from p to the end of the line.
-  void LineComment(const char* p);
   // Continuations of a string or comment left open by an earlier line.
   void SingleQuoteContinued();
   void DoubleQuoteContinued();
   void CommentContinued();
-  // Moves the scan position from p past the first "*/" (true) or to the line end (false).
-  bool SkipToCommentEnd(const char* p);
-  void Dispatch() { (this->*handlers_[static_cast<unsigned char>(line_[run_])])(); }
 
   TVpHighlighterAttributes* commentAttri_;
   TVpHighlighterAttributes* identifierAttri_;

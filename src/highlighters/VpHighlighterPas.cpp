@@ -18,49 +18,18 @@ enum : int {
   kTagD4InProperty = 6,  // both conditions
 };
 
-// Character classes of the scanning loops, one table each so that every loop is a single load
-// and test per character.
-struct TCharClasses {
-  std::array<bool, 256> space{};       // continues a run of blanks and control characters
-  std::array<bool, 256> letter{};      // the hashed part of a word
-  std::array<bool, 256> wordTail{};    // the one character after the letters still counted
-  std::array<bool, 256> number{};      // continues a decimal number
-  std::array<bool, 256> hex{};         // continues a "$" number
-  std::array<bool, 256> digit{};       // continues a "#" character code
-  std::array<bool, 256> lineEnd{};     // the zero character, line feed, carriage return
-  std::array<bool, 256> parenStop{};   // may end a "(*" comment: "*" and the line ends
-  std::array<bool, 256> braceStop{};   // ends a "{" comment: "}" and the line ends
-  std::array<bool, 256> stringStop{};  // the quote and the line ends
-
-  constexpr TCharClasses() {
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\n' && c != '\r';
-    for (unsigned c = 'A'; c <= 'Z'; ++c)
-      letter[c] = letter[c + 32] = true;
-    for (unsigned c = '0'; c <= '9'; ++c)
-      wordTail[c] = number[c] = hex[c] = digit[c] = true;
-    wordTail['_'] = true;
-    number['E'] = number['e'] = number['.'] = true;
-    for (unsigned c = 'A'; c <= 'F'; ++c)
-      hex[c] = hex[c + 32] = true;
-    for (unsigned char c : std::string_view("\0\n\r", 3))
-      lineEnd[c] = parenStop[c] = braceStop[c] = stringStop[c] = true;
-    parenStop['*'] = true;
-    braceStop['}'] = true;
-    stringStop['\''] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
+constexpr TVpCharClass kLetter("A-Za-z");  // the hashed part of a word
+constexpr TVpCharClass kWordTail("0-9_");  // the one character after the letters still counted
+constexpr TVpCharClass kNumber(".0-9Ee");
 
 // The sum is kept unsigned: a word long enough to wrap it lands outside the tester table or
 // misses every keyword by its length.
 inline std::int32_t HashWord(const TVpCharTables& t, const char* p, int& len) {
   std::uint32_t h = 0;
   int n = 0;
-  while (kClasses.letter[U(p[n])])
+  while (kLetter[p[n]])
     h += static_cast<std::uint32_t>(t.CharWeight[U(p[n++])]);
-  if (kClasses.wordTail[U(p[n])]) ++n;
+  if (kWordTail[p[n]]) ++n;
   len = n;
   return static_cast<std::int32_t>(h);
 }
@@ -198,29 +167,23 @@ TPasHighlighter::TPasHighlighter()
                 numberAttri_, spaceAttri_,   stringAttri_,     symbolAttri_, symbolAttri_};
 
   using H = TPasHighlighter;
-  handlers_.fill(&H::SymbolProc);
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
-  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
-  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
-  SetHandler(handlers_, "_", &H::IdentProc);
-  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
-  SetHandler(handlers_, "$", &H::HexProc);
-  SetHandler(handlers_, "#", &H::CharCodeProc);
+  handlers_.fill(&H::OneCharProc<tokSymbol>);
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, TVpCharClass("A-Z_a-z"), &H::IdentProc);
+  SetHandler(handlers_, kVpDigits, &H::NumberRunProc<tokNumber, kNumber>);
+  SetHandler(handlers_, "$", &H::RunProc<tokNumber, kVpHexDigits>);
+  SetHandler(handlers_, "#", &H::RunProc<tokString, kVpDigits>);  // a character code
   SetHandler(handlers_, "'", &H::StringProc);
   SetHandler(handlers_, "(", &H::RoundOpenProc);
   SetHandler(handlers_, "{", &H::BraceOpenProc);
   SetHandler(handlers_, "/", &H::SlashProc);
-  SetHandler(handlers_, ".", &H::PointProc);
-  SetHandler(handlers_, ":>", &H::EqualFollowsProc);
-  SetHandler(handlers_, "<", &H::LowerProc);
-  SetHandler(handlers_, "@", &H::AtProc);
+  SetHandler(handlers_, ".", &H::OneOrTwoProc<tokSymbol, ").">);
+  SetHandler(handlers_, ":>", &H::OneOrTwoProc<tokSymbol, "=">);
+  SetHandler(handlers_, "<", &H::OneOrTwoProc<tokSymbol, "=>">);
+  SetHandler(handlers_, "@", &H::OneOrTwoProc<tokSymbol, "@">);
   SetHandler(handlers_, ";", &H::SemicolonProc);
-  SetHandler(handlers_, "|", &H::UnknownProc);
-  SetHandlerRange(handlers_, 127, 255, &H::UnknownProc);
+  SetHandler(handlers_, "|", &H::OneCharProc<tokUnknown>);
+  SetHandlerRange(handlers_, 127, 255, &H::OneCharProc<tokUnknown>);
 
   range_ = rngNormal;
   asmStart_ = false;
@@ -265,39 +228,12 @@ void TPasHighlighter::NextToken() {
       BraceCommentContinued();
       return;
     default:
-      Dispatch();
+      Dispatch(handlers_);
   }
 }
 
-void TPasHighlighter::Symbol(int length) {
-  tokenKind_ = tokSymbol;
-  run_ += length;
-}
-
-void TPasHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TPasHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void TPasHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TPasHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
 void TPasHighlighter::IdentProc() {
-  const char* const p = line_ + run_;
+  const char* const p = At();
   int len = 0;
   const std::int32_t hash = HashWord(tables_, p, len);
   const TVpKeywordTesters::Result r = testers_.Test(hash, p, len);
@@ -326,89 +262,40 @@ void TPasHighlighter::IdentProc() {
       break;
   }
   // The rest of the word belongs to the token whatever the hash looked at.
-  const char* q = p + len;
-  while (tables_.IsWordChar[U(*q)])
-    ++q;
-  run_ = static_cast<int>(q - line_);
-}
-
-void TPasHighlighter::NumberProc() {
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  // ".." ends the number so that a range such as 1..10 keeps its symbol.
-  while (kClasses.number[U(*p)] && !(p[0] == '.' && p[1] == '.'))
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TPasHighlighter::HexProc() {
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.hex[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TPasHighlighter::CharCodeProc() {
-  tokenKind_ = tokString;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.digit[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  MoveTo(SkipWhile(p + len, kVpWordChars));
 }
 
 void TPasHighlighter::StringProc() {
+  // A doubled quote stands for one quote; the line may end with the string open.
   tokenKind_ = tokString;
-  const char* p = line_ + run_ + 1;
-  for (;;) {
-    while (!kClasses.stringStop[U(*p)])
-      ++p;
-    if (*p != '\'') break;  // the line ends with the string open
-    if (p[1] != '\'') {
-      ++p;  // the closing quote
-      break;
-    }
-    p += 2;  // a doubled quote stands for one quote
-  }
-  run_ = static_cast<int>(p - line_);
+  ForwardPastDoubledQuote(At(1), kVpLineEndsOr<'\''>, '\'');
 }
 
 void TPasHighlighter::RoundOpenProc() {
-  switch (line_[run_ + 1]) {
+  switch (Ch(1)) {
     case '*':
       tokenKind_ = tokComment;
       range_ = range_ == rngAsm ? rngParenCommentInAsm : rngParenComment;
       run_ += 2;
       // The search for "*)" starts after the opening pair, so "(*)" stays open.
-      if (!kClasses.lineEnd[U(line_[run_])]) ParenCommentContinued();
+      if (!kVpLineEnds[Ch()]) ParenCommentContinued();
       break;
     case '.':
-      Symbol(2);
+      Take(tokSymbol, 2);
       break;
     default:
-      Symbol(1);
+      Take(tokSymbol, 1);
   }
 }
 
 void TPasHighlighter::ParenCommentContinued() {
-  const char* p = line_ + run_;
-  if (kClasses.lineEnd[U(*p)]) {
-    Dispatch();  // the range stays, so an empty line keeps the comment open
+  if (kVpLineEnds[Ch()]) {
+    Dispatch(handlers_);  // the range stays, so an empty line keeps the comment open
     return;
   }
   tokenKind_ = tokComment;
-  for (;;) {
-    while (!kClasses.parenStop[U(*p)])
-      ++p;
-    if (*p != '*') break;
-    ++p;
-    if (*p == ')') {
-      ++p;
-      range_ = range_ == rngParenCommentInAsm ? rngAsm : rngNormal;
-      break;
-    }
-  }
-  run_ = static_cast<int>(p - line_);
+  if (ForwardPastPair(At(), kVpLineEndsOr<'*'>, '*', ')'))
+    range_ = range_ == rngParenCommentInAsm ? rngAsm : rngNormal;
 }
 
 void TPasHighlighter::BraceOpenProc() {
@@ -418,63 +305,27 @@ void TPasHighlighter::BraceOpenProc() {
 }
 
 void TPasHighlighter::BraceCommentContinued() {
-  const char* p = line_ + run_;
-  if (kClasses.lineEnd[U(*p)]) {
-    Dispatch();
+  if (kVpLineEnds[Ch()]) {
+    Dispatch(handlers_);
     return;
   }
   tokenKind_ = tokComment;
-  while (!kClasses.braceStop[U(*p)])
-    ++p;
-  if (*p == '}') {
-    ++p;
+  if (ForwardPastChar(At(), kVpLineEndsOr<'}'>, '}'))
     range_ = range_ == rngBraceCommentInAsm ? rngAsm : rngNormal;
-  }
-  run_ = static_cast<int>(p - line_);
 }
 
 void TPasHighlighter::SlashProc() {
-  if (line_[run_ + 1] != '/') {
-    Symbol(1);
+  if (Ch(1) != '/') {
+    Take(tokSymbol, 1);
     return;
   }
   tokenKind_ = tokComment;
-  const char* p = line_ + run_ + 2;
-  while (!kClasses.lineEnd[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TPasHighlighter::PointProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == ')' || c == '.' ? 2 : 1);
-}
-
-void TPasHighlighter::EqualFollowsProc() {
-  Symbol(line_[run_ + 1] == '=' ? 2 : 1);
-}
-
-void TPasHighlighter::LowerProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '=' || c == '>' ? 2 : 1);
-}
-
-void TPasHighlighter::AtProc() {
-  Symbol(line_[run_ + 1] == '@' ? 2 : 1);
+  ForwardToLineEnd(2);
 }
 
 void TPasHighlighter::SemicolonProc() {
-  Symbol(1);
+  Take(tokSymbol, 1);
   if (range_ == rngProperty) range_ = rngNormal;
-}
-
-void TPasHighlighter::UnknownProc() {
-  tokenKind_ = tokUnknown;
-  ++run_;
-}
-
-void TPasHighlighter::SymbolProc() {
-  Symbol(1);
 }
 
 // ---------------------------------------------------------------------------------------------

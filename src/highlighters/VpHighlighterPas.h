@@ -93,26 +93,13 @@ class TPasHighlighter : public TVpLineScanner {
   static std::int32_t WordHash(const char* p, int& len);
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
+  // Handlers of the first character of a token that are the language's own.
   void IdentProc();
-  void NumberProc();
-  void HexProc();
-  void CharCodeProc();
   void StringProc();
   void RoundOpenProc();
   void BraceOpenProc();
   void SlashProc();
-  void PointProc();
-  void EqualFollowsProc();
-  void LowerProc();
-  void AtProc();
   void SemicolonProc();
-  void UnknownProc();
-  void SymbolProc();
 
   int ReportedKind() const {
     if (range_ == rngAsm && !asmStart_ && tokenKind_ != tokComment && tokenKind_ != tokSpace &&
@@ -120,10 +107,8 @@ class TPasHighlighter : public TVpLineScanner {
       return tokAsm;
     return tokenKind_;
   }
-  void Symbol(int length);
   void ParenCommentContinued();
   void BraceCommentContinued();
-  void Dispatch() { (this->*handlers_[static_cast<unsigned char>(line_[run_])])(); }
 
   TVpHighlighterAttributes* asmAttri_;
   TVpHighlighterAttributes* commentAttri_;

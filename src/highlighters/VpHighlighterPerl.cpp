@@ -7,39 +7,11 @@ namespace vp {
 
 namespace {
 
-// Character classes of the scanning loops, one table each so that every loop is a single load
-// and test per character.
-struct TCharClasses {
-  std::array<bool, 256> space{};        // continues a run of blanks and control characters
-  std::array<bool, 256> number{};       // continues a number
-  std::array<bool, 256> lineEnd{};      // the zero and the two break characters
-  std::array<bool, 256> dollarPunct{};  // makes a two-character variable after "$"
-  std::array<bool, 256> caretName{};    // makes a three-character variable after "$^"
-  std::array<bool, 256> wordStart{};    // a letter or "_": a "." before it is a symbol
-
-  constexpr TCharClasses() {
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\n' && c != '\r';
-    for (unsigned char c : std::string_view(".0123456789ABCDEFXabcdefx_"))
-      number[c] = true;
-    for (unsigned char c : std::string_view("\0\n\r", 3))
-      lineEnd[c] = true;
-    // The punctuation variables: "!" to "+", "-" to the at sign, and a few more.
-    for (unsigned c = 33; c <= 43; ++c)
-      dollarPunct[c] = true;
-    for (unsigned c = 45; c <= 64; ++c)
-      dollarPunct[c] = true;
-    for (unsigned char c : std::string_view("[\\]_`|~"))
-      dollarPunct[c] = true;
-    for (unsigned char c : std::string_view("ADFILPTWX"))
-      caretName[c] = true;
-    for (unsigned c = 'A'; c <= 'Z'; ++c)
-      wordStart[c] = wordStart[c - 'A' + 'a'] = true;
-    wordStart['_'] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
+constexpr TVpCharClass kNumber(".0-9A-FXa-fx_");
+// The punctuation variables after "$": "!" to "+", "-" to the at sign, and a few more.
+constexpr TVpCharClass kDollarPunct("!-+--@[\\]_`|~");
+constexpr TVpCharClass kCaretName("ADFILPTWX");  // a three-character variable after "$^"
+constexpr TVpCharClass kWordStart("A-Z_a-z");    // a "." before it is a symbol
 
 }  // namespace
 
@@ -340,36 +312,26 @@ TPerlHighlighter::TPerlHighlighter()
                 stringAttri_,  symbolAttri_,     invalidAttri_, variableAttri_};
 
   using H = TPerlHighlighter;
-  handlers_.fill(&H::SymbolProc);  // ( ) , ; ? [ ] \ { } ~
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
-  SetHandler(handlers_, "#", &H::CommentProc);
+  handlers_.fill(&H::OneCharProc<tokSymbol>);  // ( ) , ; ? [ ] \ { } ~
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, "#", &H::RunProc<tokComment, kVpNotLineEnds>);
   SetHandler(handlers_, "\"", &H::DoubleQuoteProc);
   SetHandler(handlers_, "'", &H::SingleQuoteProc);
-  SetHandlerRange(handlers_, 'A', 'Z', &H::WordProc);
-  SetHandlerRange(handlers_, 'a', 'z', &H::WordProc);
-  SetHandler(handlers_, "_@", &H::WordProc);
+  SetHandler(handlers_, TVpCharClass("@A-Z_a-z"), &H::WordProc);
   SetHandler(handlers_, "$", &H::DollarProc);
   SetHandler(handlers_, "%x", &H::PercentOrXProc);
-  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
+  SetHandler(handlers_, kVpDigits, &H::NumberProc);
   SetHandler(handlers_, ".", &H::DotProc);
-  SetHandler(handlers_, "!", &H::NotProc);
-  SetHandler(handlers_, "&", &H::AndProc);
-  SetHandler(handlers_, "*", &H::StarProc);
-  SetHandler(handlers_, "+", &H::PlusProc);
-  SetHandler(handlers_, "-", &H::MinusProc);
-  SetHandler(handlers_, "/", &H::SlashProc);
-  SetHandler(handlers_, ":", &H::ColonProc);
+  SetHandler(handlers_, "!", &H::OneOrTwoProc<tokSymbol, "=~">);
+  SetHandler(handlers_, "&*>|", &H::DoubledProc<tokSymbol>);
+  SetHandler(handlers_, "+", &H::OneOrTwoProc<tokSymbol, "+=">);
+  SetHandler(handlers_, "-", &H::OneOrTwoProc<tokSymbol, "-=>">);
+  SetHandler(handlers_, "/^", &H::OneOrTwoProc<tokSymbol, "=">);
+  SetHandler(handlers_, ":", &H::OneOrTwoProc<tokSymbol, ":">);
   SetHandler(handlers_, "<", &H::LessProc);
-  SetHandler(handlers_, "=", &H::EqualProc);
-  SetHandler(handlers_, ">", &H::GreaterProc);
-  SetHandler(handlers_, "^", &H::CaretProc);
-  SetHandler(handlers_, "|", &H::OrProc);
-  SetHandler(handlers_, "`", &H::UnknownProc);
-  SetHandlerRange(handlers_, 127, 255, &H::UnknownProc);
+  SetHandler(handlers_, "=", &H::OneOrTwoProc<tokSymbol, "=>~">);
+  SetHandler(handlers_, "`", &H::OneCharProc<tokUnknown>);
+  SetHandlerRange(handlers_, 127, 255, &H::OneCharProc<tokUnknown>);
 
   SetDefaultFilter("Perl files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
 }
@@ -401,95 +363,36 @@ const TVpCharSet& TPerlHighlighter::IdentChars() const {
 
 void TPerlHighlighter::NextToken() {
   tokenPos_ = run_;
-  Dispatch();
-}
-
-void TPerlHighlighter::Symbol(int length) {
-  tokenKind_ = tokSymbol;
-  run_ += length;
-}
-
-void TPerlHighlighter::Variable(int length) {
-  tokenKind_ = tokVariable;
-  run_ += length;
-}
-
-void TPerlHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TPerlHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void TPerlHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TPerlHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TPerlHighlighter::CommentProc() {
-  tokenKind_ = tokComment;
-  const char* p = line_ + run_ + 1;
-  while (!kClasses.lineEnd[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  Dispatch(handlers_);
 }
 
 void TPerlHighlighter::DoubleQuoteProc() {
+  // Three quotes open the string together; the scan then stands on the third one. Only a quote
+  // is escaped.
   tokenKind_ = tokString;
-  const char* p = line_ + run_;
-  // Three quotes open the string together; the scan then stands on the third one. The second
-  // look-ahead is made only when the first found a quote, not the zero.
-  if (p[1] == '"' && p[2] == '"') p += 2;
-  while (!kClasses.lineEnd[U(*p)]) {
-    // Only a quote is escaped; stepping onto it keeps it from closing the string.
-    if (p[0] == '\\' && p[1] == '"') ++p;
-    ++p;
-    if (*p == '"') break;
-  }
-  // A break character where the closing quote should be is taken in its place; only the zero
-  // is left out.
-  if (*p != '\0') ++p;
-  run_ = static_cast<int>(p - line_);
+  ForwardThroughQuote(At(Ch(1) == '"' && Ch(2) == '"' ? 2 : 0), '"', '\\');
 }
 
 void TPerlHighlighter::SingleQuoteProc() {
+  // There is no escape character.
   tokenKind_ = tokString;
-  const char* p = line_ + run_;
-  // p stands on the last character of the string so far; there is no escape character.
-  while (!kClasses.lineEnd[U(*p)] && p[1] != '\'')
-    ++p;
-  if (!kClasses.lineEnd[U(*p)])
-    p += 2;  // the character before the closing quote and the quote itself
-  else if (*p != '\0')
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  ForwardThroughQuoteAhead(At(), '\'');
 }
 
 void TPerlHighlighter::DollarProc() {
-  const char* p = line_ + run_;
-  const unsigned char c = U(p[1]);
-  if (kClasses.dollarPunct[c]) {
-    Variable(2);  // $_, $0, $$, $/ ... whatever follows
+  const char c = Ch(1);
+  if (kDollarPunct[c]) {
+    Take(tokVariable, 2);  // $_, $0, $$, $/ ... whatever follows
     return;
   }
   if (c == '^') {
-    // p[1] is the caret, so p[2] is at most the terminating zero.
-    if (kClasses.lineEnd[U(p[2])]) {
-      Variable(2);
+    // Ch(1) is the caret, so Ch(2) is at most the terminating zero.
+    if (kVpLineEnds[Ch(2)]) {
+      Take(tokVariable, 2);
       return;
     }
-    if (kClasses.caretName[U(p[2])]) {
-      Variable(3);  // $^W and its kind
+    if (kCaretName[Ch(2)]) {
+      Take(tokVariable, 3);  // $^W and its kind
       return;
     }
   }
@@ -498,38 +401,32 @@ void TPerlHighlighter::DollarProc() {
 
 void TPerlHighlighter::PercentOrXProc() {
   // "%" and "x" are operators of their own when nothing but "=" or the line end follows.
-  const char c = line_[run_ + 1];
-  if (kClasses.lineEnd[U(c)]) {
-    Symbol(1);
+  const char c = Ch(1);
+  if (kVpLineEnds[c]) {
+    Take(tokSymbol, 1);
     return;
   }
   if (c == '=') {
-    Symbol(2);
+    Take(tokSymbol, 2);
     return;
   }
   WordProc();
 }
 
 void TPerlHighlighter::WordProc() {
-  // The hashed run is the whole token. The sum is kept unsigned: a run long enough to wrap it
-  // lies far beyond every keyword's length anyway.
-  const char* const p = line_ + run_;
-  std::uint32_t hash = 0;
+  // The hashed run is the whole token.
   int len = 0;
-  while (tables_.IsWordChar[U(p[len])])
-    hash += static_cast<std::uint32_t>(tables_.CharWeight[U(p[len++])]);
-  tokenKind_ = testers_.Test(static_cast<std::int32_t>(hash), p, len).Kind;
+  tokenKind_ = testers_.TestWord(tables_, At(), len).Kind;
   run_ += len;
 }
 
 void TPerlHighlighter::DotProc() {
-  const char* p = line_ + run_;
-  if (p[1] == '.') {
-    Symbol(p[2] == '.' ? 3 : 2);
-  } else if (p[1] == '=') {
-    Symbol(2);
-  } else if (kClasses.wordStart[U(p[1])]) {
-    Symbol(1);  // a.b
+  if (Ch(1) == '.') {
+    Take(tokSymbol, Ch(2) == '.' ? 3 : 2);
+  } else if (Ch(1) == '=') {
+    Take(tokSymbol, 2);
+  } else if (kWordStart[Ch(1)]) {
+    Take(tokSymbol, 1);  // a.b
   } else {
     NumberProc();  // .5, and a "." before anything else
   }
@@ -537,100 +434,26 @@ void TPerlHighlighter::DotProc() {
 
 void TPerlHighlighter::NumberProc() {
   tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
+  const char* p = At(1);
   for (;;) {
     const char c = *p;
-    if (kClasses.number[U(c)]) {
+    if (kNumber[c]) {
       if (c == '.' && p[1] == '.') break;  // 1..5 keeps its range operator
     } else if (c != '-' || (p[-1] != 'e' && p[-1] != 'E')) {
       break;  // a "-" belongs to the number only as the sign of an exponent: 1e-5
     }
     ++p;
   }
-  run_ = static_cast<int>(p - line_);
-}
-
-void TPerlHighlighter::NotProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '=' || c == '~' ? 2 : 1);
-}
-
-void TPerlHighlighter::AndProc() {
-  const char* p = line_ + run_;
-  if (p[1] == '&')
-    Symbol(p[2] == '=' ? 3 : 2);
-  else
-    Symbol(p[1] == '=' ? 2 : 1);
-}
-
-void TPerlHighlighter::StarProc() {
-  const char* p = line_ + run_;
-  if (p[1] == '*')
-    Symbol(p[2] == '=' ? 3 : 2);
-  else
-    Symbol(p[1] == '=' ? 2 : 1);
-}
-
-void TPerlHighlighter::PlusProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '+' || c == '=' ? 2 : 1);
-}
-
-void TPerlHighlighter::MinusProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '-' || c == '=' || c == '>' ? 2 : 1);
-}
-
-void TPerlHighlighter::SlashProc() {
-  Symbol(line_[run_ + 1] == '=' ? 2 : 1);
-}
-
-void TPerlHighlighter::ColonProc() {
-  Symbol(line_[run_ + 1] == ':' ? 2 : 1);
+  MoveTo(p);
 }
 
 void TPerlHighlighter::LessProc() {
-  const char* p = line_ + run_;
-  if (p[1] == '<')
-    Symbol(p[2] == '=' ? 3 : 2);
-  else if (p[1] == '=')
-    Symbol(p[2] == '>' ? 3 : 2);
+  if (Ch(1) == '<')
+    Take(tokSymbol, Ch(2) == '=' ? 3 : 2);
+  else if (Ch(1) == '=')
+    Take(tokSymbol, Ch(2) == '>' ? 3 : 2);
   else
-    Symbol(1);
-}
-
-void TPerlHighlighter::EqualProc() {
-  const char c = line_[run_ + 1];
-  Symbol(c == '=' || c == '>' || c == '~' ? 2 : 1);
-}
-
-void TPerlHighlighter::GreaterProc() {
-  const char* p = line_ + run_;
-  if (p[1] == '>')
-    Symbol(p[2] == '=' ? 3 : 2);
-  else
-    Symbol(p[1] == '=' ? 2 : 1);
-}
-
-void TPerlHighlighter::CaretProc() {
-  Symbol(line_[run_ + 1] == '=' ? 2 : 1);
-}
-
-void TPerlHighlighter::OrProc() {
-  const char* p = line_ + run_;
-  if (p[1] == '|')
-    Symbol(p[2] == '=' ? 3 : 2);
-  else
-    Symbol(p[1] == '=' ? 2 : 1);
-}
-
-void TPerlHighlighter::SymbolProc() {
-  Symbol(1);
-}
-
-void TPerlHighlighter::UnknownProc() {
-  tokenKind_ = tokUnknown;
-  ++run_;
+    Take(tokSymbol, 1);
 }
 
 }  // namespace vp

@@ -65,12 +65,7 @@ class TPerlHighlighter : public TVpLineScanner {
   static const TVpKeywordTesters& KeywordTesters();
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
-  void CommentProc();
+  // Handlers of the first character of a token that are the language's own.
   void DoubleQuoteProc();
   void SingleQuoteProc();
   void DollarProc();
@@ -78,24 +73,7 @@ class TPerlHighlighter : public TVpLineScanner {
   void WordProc();
   void DotProc();
   void NumberProc();
-  void NotProc();
-  void AndProc();
-  void StarProc();
-  void PlusProc();
-  void MinusProc();
-  void SlashProc();
-  void ColonProc();
   void LessProc();
-  void EqualProc();
-  void GreaterProc();
-  void CaretProc();
-  void OrProc();
-  void SymbolProc();
-  void UnknownProc();
-
-  void Symbol(int length);
-  void Variable(int length);
-  void Dispatch() { (this->*handlers_[static_cast<unsigned char>(line_[run_])])(); }
 
   TVpHighlighterAttributes* commentAttri_;
   TVpHighlighterAttributes* identifierAttri_;

@@ -7,30 +7,9 @@ namespace vp {
 
 namespace {
 
-// Character classes of the scanning loops, one load and test per character.
-struct TCharClasses {
-  std::array<bool, 256> space{};        // continues a run of blanks and control characters
-  std::array<bool, 256> number{};       // continues a number: digits, "." and "-"
-  std::array<bool, 256> lineEnd{};      // zero, line feed, carriage return
-  std::array<bool, 256> stringStop{};   // ends a single-quoted run: "'" and the line ends
-  std::array<bool, 256> doubleStop{};   // needs a look in a double-quoted string
-  std::array<bool, 256> commentStop{};  // may end a block comment: "*" and the line ends
-
-  constexpr TCharClasses() {
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\n' && c != '\r';
-    for (unsigned c = '0'; c <= '9'; ++c)
-      number[c] = true;
-    number['.'] = number['-'] = true;
-    for (unsigned char c : std::string_view("\0\n\r", 3))
-      lineEnd[c] = stringStop[c] = doubleStop[c] = commentStop[c] = true;
-    stringStop['\''] = true;
-    doubleStop['"'] = doubleStop['\\'] = true;
-    commentStop['*'] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
+constexpr TVpCharClass kNumber("-.0-9");                                  // digits, "." and "-"
+constexpr TVpCharClass kDoubleStop = kVpLineEnds | TVpCharClass("\"\\");  // a look in "..."
+constexpr TVpCharClass kCommentStop = kVpLineEndsOr<'*'>;                 // may end "/* */"
 
 // The characters the keyword lists are cut on and the editor's word functions use, by dialect.
 const TVpCharSet& IdentCharsOf(TSQLDialect dialect) {
@@ -490,30 +469,25 @@ TSQLHighlighter::TSQLHighlighter() : TVpLineScanner(tokNull), tables_(&FirstTabl
                 variableAttri_};
 
   using H = TSQLHighlighter;
-  handlers_.fill(&H::SymbolProc);  // "(", ")", ",", ".", ";", "?", "[", "]", "{", "}", "~"
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
-  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
-  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
-  SetHandler(handlers_, "_", &H::IdentProc);
-  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
+  handlers_.fill(
+      &H::OneCharProc<tokSymbol>);  // "(", ")", ",", ".", ";", "?", "[", "]", "{", "}", "~"
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, TVpCharClass("A-Z_a-z"), &H::IdentProc);
+  // Dates and ranges of digits stay one number, but ".." (as in "1..5") is not part of it.
+  SetHandler(handlers_, kVpDigits, &H::NumberRunProc<tokNumber, kNumber>);
   SetHandler(handlers_, "'", &H::StringProc);
   SetHandler(handlers_, "\"", &H::DoubleQuoteProc);
   SetHandler(handlers_, ":@", &H::VariableProc);
   SetHandler(handlers_, "-", &H::MinusProc);
   SetHandler(handlers_, "/", &H::SlashProc);
-  SetHandler(handlers_, "<", &H::LessProc);
-  SetHandler(handlers_, "=", &H::EqualProc);
-  SetHandler(handlers_, ">", &H::GreaterProc);
-  SetHandler(handlers_, "&", &H::AndProc);
-  SetHandler(handlers_, "|", &H::OrProc);
-  SetHandler(handlers_, "+", &H::PlusProc);
-  SetHandler(handlers_, "!%*^", &H::EqualFollowsProc);
-  SetHandler(handlers_, "#$\\`", &H::UnknownProc);
-  SetHandlerRange(handlers_, 127, 255, &H::UnknownProc);
+  SetHandler(handlers_, "<", &H::DoubledProc<tokSymbol>);
+  SetHandler(handlers_, "=>", &H::OneOrTwoProc<tokSymbol, "=>">);
+  SetHandler(handlers_, "&", &H::OneOrTwoProc<tokSymbol, "&=">);
+  SetHandler(handlers_, "|", &H::OneOrTwoProc<tokSymbol, "|=">);
+  SetHandler(handlers_, "+", &H::OneOrTwoProc<tokSymbol, "+=">);
+  SetHandler(handlers_, "!%*^", &H::OneOrTwoProc<tokSymbol, "=">);
+  SetHandler(handlers_, "#$\\`", &H::OneCharProc<tokUnknown>);
+  SetHandlerRange(handlers_, 127, 255, &H::OneCharProc<tokUnknown>);
 
   SetDefaultFilter("SQL files (*.sql)|*.sql");
   // A new instance speaks the Sybase dialect; the application then chooses its own.
@@ -590,60 +564,22 @@ void TSQLHighlighter::NextToken() {
       StringProc();
       break;
     default:
-      (this->*handlers_[U(line_[run_])])();
+      Dispatch(handlers_);
   }
 }
 
-void TSQLHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TSQLHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void TSQLHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TSQLHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TSQLHighlighter::RestOfLine() {
-  const char* p = line_ + run_;
-  while (!kClasses.lineEnd[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
 void TSQLHighlighter::IdentProc() {
-  const char* const p = line_ + run_;
+  const char* const p = At();
   int len = 0;
   const int bucket = ChainHash(*tables_, p, kHashMultiplier, kHashMask, len);
   tokenKind_ = LookupKeyword(keywords_, FirstTables(), bucket, p, len, tokIdentifier);
   run_ += len;
   // The remark words of SQL*Plus scripts make the rest of the line a comment.
-  if (tokenKind_ == tokComment) RestOfLine();
-}
-
-void TSQLHighlighter::NumberProc() {
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  // Dates and ranges of digits stay one number, but ".." (as in "1..5") is not part of it.
-  while (kClasses.number[U(*p)] && !(p[0] == '.' && p[1] == '.'))
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  if (tokenKind_ == tokComment) ForwardToLineEnd();
 }
 
 void TSQLHighlighter::StringProc() {
-  const char* p = line_ + run_;
+  const char* p = At();
   if (*p == '\0') {  // an empty line, or the end of one, inside a continued string
     tokenKind_ = tokNull;
     return;
@@ -652,24 +588,21 @@ void TSQLHighlighter::StringProc() {
   // A quote that opens a line inside a string closes it; any other quote opens one.
   if (run_ != 0 || range_ != rngString || *p != '\'') {
     range_ = rngString;
-    ++p;
-    while (!kClasses.stringStop[U(*p)])
-      ++p;
+    p = SkipUntil(p + 1, kVpLineEndsOr<'\''>);
   }
   if (*p == '\'') {
     ++p;
     range_ = rngNormal;
   }
-  run_ = static_cast<int>(p - line_);
+  MoveTo(p);
 }
 
 void TSQLHighlighter::DoubleQuoteProc() {
   tokenKind_ = tokString;
-  const char* p = line_ + run_ + 1;
+  const char* p = At(1);
   for (;;) {
-    while (!kClasses.doubleStop[U(*p)])
-      ++p;
-    if (kClasses.lineEnd[U(*p)]) break;  // never continues on the next line
+    p = SkipUntil(p, kDoubleStop);
+    if (kVpLineEnds[*p]) break;  // never continues on the next line
     // An escaped quote and a doubled one belong to the string.
     if (p[1] == '"') {
       p += 2;
@@ -678,76 +611,55 @@ void TSQLHighlighter::DoubleQuoteProc() {
     ++p;
     if (p[-1] == '"') break;
   }
-  run_ = static_cast<int>(p - line_);
+  MoveTo(p);
 }
 
 void TSQLHighlighter::VariableProc() {
-  const char c = line_[run_];
+  const char c = Ch();
   if (c == '@') {
     // Global variables of MSSQL ("@@ERROR") are words of its function list.
-    if (dialect_ == sqlMSSQL7 && line_[run_ + 1] == '@') {
+    if (dialect_ == sqlMSSQL7 && Ch(1) == '@') {
       IdentProc();
       return;
     }
     if (dialect_ == sqlMySQL || dialect_ == sqlOracle) {
-      Symbol(1);
+      Take(tokSymbol, 1);
       return;
     }
   } else if (dialect_ != sqlOracle && dialect_ != sqlIngres) {
-    Symbol(1);
+    Take(tokSymbol, 1);
     return;
   }
   tokenKind_ = tokVariable;
-  const char* p = line_ + run_ + 1;
+  const char* p = At(1);
   while (tables_->IsWord(*p))
     ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TSQLHighlighter::CommentBody() {
-  const char* p = line_ + run_;
-  for (;;) {
-    while (!kClasses.commentStop[U(*p)])
-      ++p;
-    if (*p != '*') break;  // the comment goes on on the next line
-    if (p[1] == '/') {
-      p += 2;
-      range_ = rngNormal;
-      break;
-    }
-    ++p;
-  }
-  run_ = static_cast<int>(p - line_);
+  MoveTo(p);
 }
 
 void TSQLHighlighter::CommentContinued() {
-  switch (line_[run_]) {
+  switch (Ch()) {
     case '\0':
-      NullProc();
+      NullProc<tokNull>();
       break;
     case '\n':
-      LFProc();
+      LineFeedProc<tokSpace>();
       break;
     case '\r':
-      CRProc();
+      CarriageReturnProc<tokSpace>();
       break;
     default:
       tokenKind_ = tokComment;
-      CommentBody();
+      if (ForwardPastPair(At(), kCommentStop, '*', '/')) range_ = rngNormal;
   }
-}
-
-void TSQLHighlighter::Symbol(int length) {
-  tokenKind_ = tokSymbol;
-  run_ += length;
 }
 
 void TSQLHighlighter::MinusProc() {
   if (Ch(1) == '-') {
     tokenKind_ = tokComment;
-    RestOfLine();
+    ForwardToLineEnd();
   } else {
-    Symbol(1);
+    Take(tokSymbol, 1);
   }
 }
 
@@ -756,56 +668,14 @@ void TSQLHighlighter::SlashProc() {
     case '*':
       range_ = rngComment;
       tokenKind_ = tokComment;
-      run_ += 2;
-      CommentBody();
+      if (ForwardPastPair(At(2), kCommentStop, '*', '/')) range_ = rngNormal;
       break;
     case '=':
-      Symbol(2);
+      Take(tokSymbol, 2);
       break;
     default:
-      Symbol(1);
+      Take(tokSymbol, 1);
   }
-}
-
-void TSQLHighlighter::LessProc() {
-  if (Ch(1) == '<') {
-    Symbol(Ch(2) == '=' ? 3 : 2);
-  } else {
-    Symbol(Ch(1) == '=' ? 2 : 1);
-  }
-}
-
-void TSQLHighlighter::EqualProc() {
-  Symbol(Ch(1) == '=' || Ch(1) == '>' ? 2 : 1);
-}
-
-void TSQLHighlighter::GreaterProc() {
-  Symbol(Ch(1) == '=' || Ch(1) == '>' ? 2 : 1);
-}
-
-void TSQLHighlighter::AndProc() {
-  Symbol(Ch(1) == '&' || Ch(1) == '=' ? 2 : 1);
-}
-
-void TSQLHighlighter::OrProc() {
-  Symbol(Ch(1) == '|' || Ch(1) == '=' ? 2 : 1);
-}
-
-void TSQLHighlighter::PlusProc() {
-  Symbol(Ch(1) == '+' || Ch(1) == '=' ? 2 : 1);
-}
-
-void TSQLHighlighter::EqualFollowsProc() {
-  Symbol(Ch(1) == '=' ? 2 : 1);
-}
-
-void TSQLHighlighter::SymbolProc() {
-  Symbol(1);
-}
-
-void TSQLHighlighter::UnknownProc() {
-  tokenKind_ = tokUnknown;
-  ++run_;
 }
 
 }  // namespace vp

@@ -107,34 +107,15 @@ class TSQLHighlighter : public TVpLineScanner {
   static const TVpCharTables& SecondTables();
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
+  // Handlers of the first character of a token that are the language's own.
   void IdentProc();
-  void NumberProc();
   void StringProc();  // single quotes, and every token inside a continued string
   void DoubleQuoteProc();
   void VariableProc();
   void MinusProc();
   void SlashProc();
-  void LessProc();
-  void EqualProc();
-  void GreaterProc();
-  void AndProc();
-  void OrProc();
-  void PlusProc();
-  void EqualFollowsProc();
-  void SymbolProc();
-  void UnknownProc();
 
-  void Symbol(int length);
   void CommentContinued();
-  // Moves the scan position past the first "*/" (leaving the comment) or to the line end.
-  void CommentBody();
-  // Takes everything up to the line end.
-  void RestOfLine();
 
   TVpHighlighterAttributes* commentAttri_;
   TVpHighlighterAttributes* dataTypeAttri_;

@@ -7,24 +7,8 @@ namespace vp {
 
 namespace {
 
-// Character classes of the scanning loops, one table each so that every loop step is a single
-// load and test.
-struct TCharClasses {
-  std::array<bool, 256> space{};    // continues a run of blanks and control characters
-  std::array<bool, 256> number{};   // continues a number
-  std::array<bool, 256> lineEnd{};  // the zero and the two line-break characters
-
-  constexpr TCharClasses() {
-    for (unsigned c = 1; c <= 32; ++c)
-      space[c] = c != '\n' && c != '\r';
-    for (unsigned char c : std::string_view(".0123456789Ee"))
-      number[c] = true;
-    for (unsigned char c : std::string_view("\0\n\r", 3))
-      lineEnd[c] = true;
-  }
-};
-
-constexpr TCharClasses kClasses{};
+// No sign after an exponent and no type suffix: "1e+5" is "1e", "+", "5".
+constexpr TVpCharClass kNumber(".0-9Ee");
 
 }  // namespace
 
@@ -62,21 +46,15 @@ TVBCommonHighlighter::TVBCommonHighlighter(const TVpKeywordTesters& testers, int
 
   using H = TVBCommonHighlighter;
   handlers_.fill(&H::UnknownProc);  // "!", "$", "%", "?", "@", "[", "\", "]", "`", "|", "~", 127+
-  handlers_[0] = &H::NullProc;
-  handlers_['\n'] = &H::LFProc;
-  handlers_['\r'] = &H::CRProc;
-  for (unsigned c = 1; c <= 32; ++c)
-    if (kClasses.space[c]) handlers_[c] = &H::SpaceProc;
-  SetHandlerRange(handlers_, 'A', 'Z', &H::IdentProc);
-  SetHandlerRange(handlers_, 'a', 'z', &H::IdentProc);
-  SetHandler(handlers_, "_", &H::IdentProc);
-  SetHandlerRange(handlers_, '0', '9', &H::NumberProc);
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, TVpCharClass("A-Z_a-z"), &H::IdentProc);
+  SetHandler(handlers_, kVpDigits, &H::RunProc<tokNumber, kNumber>);
   SetHandler(handlers_, "\"", &H::StringProc);
   SetHandler(handlers_, "#", &H::DateProc);
-  SetHandler(handlers_, "'", &H::CommentProc);
-  SetHandler(handlers_, "<", &H::LessProc);
-  SetHandler(handlers_, ">", &H::GreaterProc);
-  SetHandler(handlers_, "&()*+,-./:;=^{}", &H::SymbolProc);
+  SetHandler(handlers_, "'", &H::RunProc<tokComment, kVpNotLineEnds>);
+  SetHandler(handlers_, "<", &H::OneOrTwoProc<tokSymbol, "=>">);
+  SetHandler(handlers_, ">", &H::OneOrTwoProc<tokSymbol, "=">);
+  SetHandler(handlers_, "&()*+,-./:;=^{}", &H::OneCharProc<tokSymbol>);
 }
 
 TVpHighlighterAttributes* TVBCommonHighlighter::DefaultAttribute(int category) const {
@@ -103,109 +81,32 @@ const TVpCharSet& TVBCommonHighlighter::IdentChars() const {
 
 void TVBCommonHighlighter::NextToken() {
   tokenPos_ = run_;
-  (this->*handlers_[U(line_[run_])])();
-}
-
-void TVBCommonHighlighter::NullProc() {
-  tokenKind_ = tokNull;
-}
-
-void TVBCommonHighlighter::LFProc() {
-  tokenKind_ = tokSpace;
-  ++run_;
-}
-
-void TVBCommonHighlighter::CRProc() {
-  tokenKind_ = tokSpace;
-  run_ += line_[run_ + 1] == '\n' ? 2 : 1;
-}
-
-void TVBCommonHighlighter::SpaceProc() {
-  tokenKind_ = tokSpace;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.space[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
+  Dispatch(handlers_);
 }
 
 void TVBCommonHighlighter::IdentProc() {
-  // The hashed run is the whole word. The sum is kept unsigned: a word long enough to wrap it
-  // can only miss every keyword by its length.
-  const char* const p = line_ + run_;
-  std::uint32_t hash = 0;
+  // The hashed run is the whole word.
   int len = 0;
-  while (tables_.IsWordChar[U(p[len])])
-    hash += static_cast<std::uint32_t>(tables_.CharWeight[U(p[len++])]);
-  tokenKind_ = testers_.Test(static_cast<std::int32_t>(hash), p, len).Kind;
+  tokenKind_ = testers_.TestWord(tables_, At(), len).Kind;
   run_ += len;
 }
 
-void TVBCommonHighlighter::NumberProc() {
-  // No sign after an exponent and no type suffix: "1e+5" is "1e", "+", "5".
-  tokenKind_ = tokNumber;
-  const char* p = line_ + run_ + 1;
-  while (kClasses.number[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
 void TVBCommonHighlighter::StringProc() {
-  tokenKind_ = tokString;
-  const char* p = line_ + run_;
   // A string that opens with three quotes starts with a quote character; the scan then stands on
-  // the third quote. The second test only runs when the first found a quote, not the zero.
-  if (p[1] == '"' && p[2] == '"') p += 2;
-  // There is no escape: the next quote closes, so a doubled quote inside ends this token and
-  // opens the next one.
-  while (!kClasses.lineEnd[U(*p)]) {
-    ++p;
-    if (*p == '"') break;
-  }
-  // Only the zero is left out: a line-break character where the closing quote should be is
-  // taken in its place.
-  if (*p != '\0') ++p;
-  run_ = static_cast<int>(p - line_);
+  // the third quote. There is no escape: the next quote closes, so a doubled quote inside ends
+  // this token and opens the next one.
+  tokenKind_ = tokString;
+  ForwardThroughQuote(At(Ch(1) == '"' && Ch(2) == '"' ? 2 : 0), '"');
 }
 
 void TVBCommonHighlighter::DateProc() {
   // A date literal such as #1/1/2000#, drawn as a string; the same closing rule as a string.
   tokenKind_ = tokString;
-  const char* p = line_ + run_;
-  while (!kClasses.lineEnd[U(*p)]) {
-    ++p;
-    if (*p == '#') break;
-  }
-  if (*p != '\0') ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TVBCommonHighlighter::CommentProc() {
-  tokenKind_ = tokComment;
-  const char* p = line_ + run_ + 1;
-  while (!kClasses.lineEnd[U(*p)])
-    ++p;
-  run_ = static_cast<int>(p - line_);
-}
-
-void TVBCommonHighlighter::LessProc() {
-  tokenKind_ = tokSymbol;
-  const char c = line_[run_ + 1];
-  run_ += c == '=' || c == '>' ? 2 : 1;
-}
-
-void TVBCommonHighlighter::GreaterProc() {
-  tokenKind_ = tokSymbol;
-  run_ += line_[run_ + 1] == '=' ? 2 : 1;
-}
-
-void TVBCommonHighlighter::SymbolProc() {
-  tokenKind_ = tokSymbol;
-  ++run_;
+  ForwardThroughQuote(At(), '#');
 }
 
 void TVBCommonHighlighter::UnknownProc() {
-  tokenKind_ = unknownKind_;
-  ++run_;
+  Take(unknownKind_, 1);
 }
 
 // ---------------------------------------------------------------------------------------------

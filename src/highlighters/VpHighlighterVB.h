@@ -57,19 +57,10 @@ class TVBCommonHighlighter : public TVpLineScanner {
   }
 
  private:
-  // Handlers of the first character of a token.
-  void NullProc();
-  void LFProc();
-  void CRProc();
-  void SpaceProc();
+  // Handlers of the first character of a token that are the language's own.
   void IdentProc();
-  void NumberProc();
   void StringProc();
   void DateProc();
-  void CommentProc();
-  void LessProc();
-  void GreaterProc();
-  void SymbolProc();
   void UnknownProc();
 
   TVpHighlighterAttributes* commentAttri_;

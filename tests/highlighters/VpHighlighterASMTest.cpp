@@ -15,6 +15,7 @@ namespace {
 using H = TAsmHighlighter;
 using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::Tok;
 
 std::vector<Tok> Scan(H& hl, std::string_view line) {
@@ -26,43 +27,14 @@ class AsmHighlighter : public ::testing::Test {
   TAsmHighlighter hl;
 };
 
-TEST_F(AsmHighlighter, DescribesItself) {
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i) {
-    TVpHighlighterAttributes* a = hl.AttrByIndex(i);
-    names.push_back(a->Name());
-    SCOPED_TRACE(a->Name());
-    const TFontStyles style = a == hl.CommentAttri() ? TFontStyles{fsItalic}
-                              : a == hl.KeyAttri()   ? TFontStyles{fsBold}
-                                                     : TFontStyles{};
-    EXPECT_EQ(a->Style(), style);
-    EXPECT_EQ(a->StyleDefault(), style);
-    EXPECT_EQ(a->Foreground(), clNone);
-    EXPECT_EQ(a->Background(), clNone);
-  }
-  EXPECT_THAT(names, ElementsAre("Comment", "Identifier", "Number", "Reserved word", "Space",
-                                 "String", "Symbol"));
-  EXPECT_EQ(hl.CommentAttri()->Name(), "Comment");
-  EXPECT_EQ(hl.IdentifierAttri()->Name(), "Identifier");
-  EXPECT_EQ(hl.KeyAttri()->Name(), "Reserved word");
-  EXPECT_EQ(hl.NumberAttri()->Name(), "Number");
-  EXPECT_EQ(hl.SpaceAttri()->Name(), "Space");
-  EXPECT_EQ(hl.StringAttri()->Name(), "String");
-  EXPECT_EQ(hl.SymbolAttri()->Name(), "Symbol");
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), hl.StringAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-
-  EXPECT_EQ(hl.LanguageName(), "x86 Assembly Language");
-  EXPECT_EQ(hl.DefaultFilter(), "x86 Assembly Files (*.asm)|*.ASM");
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("0-9A-Z_a-z"));
-  EXPECT_EQ(hl.Capabilities(), TVpHighlighterCapabilities{capRegistry});
-  EXPECT_EQ(hl.TokenKind(), 0);
-  EXPECT_EQ(hl.CurrentRange(), 0);
+TEST_F(AsmHighlighter, AttributeAccessors) {
+  test::ExpectAccessors(hl, {{hl.CommentAttri(), "Comment"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.KeyAttri(), "Reserved word"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.StringAttri(), "String"},
+                             {hl.SymbolAttri(), "Symbol"}});
 }
 
 TEST_F(AsmHighlighter, EachKindHasItsAttribute) {
@@ -129,22 +101,10 @@ TEST(AsmKeywords, BucketsFollowTheWeights) {
 // ---------------------------------------------------------------------------------------------
 // Lines
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::vector<Tok> tokens;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class AsmLines : public ::testing::TestWithParam<LineCase> {};
+using AsmLines = test::LineCases<TAsmHighlighter>;
 
 TEST_P(AsmLines, Scan) {
-  TAsmHighlighter hl;
-  EXPECT_EQ(Scan(hl, GetParam().line), GetParam().tokens);
-  EXPECT_EQ(hl.CurrentRange(), 0);
+  ScanCase();
 }
 
 constexpr int Com = H::tokComment, Id = H::tokIdentifier, Key = H::tokKey, Num = H::tokNumber,
@@ -272,7 +232,7 @@ const LineCase kSymbols[] = {
     {"LineBreaks", "\r\r\n\nx", {{0, Sp, "\r"}, {1, Sp, "\r\n"}, {3, Sp, "\n"}, {4, Id, "x"}}},
 };
 
-auto CaseName = [](const auto& i) { return std::string(i.param.name); };
+using test::CaseName;
 INSTANTIATE_TEST_SUITE_P(Instructions, AsmLines, ::testing::ValuesIn(kInstructions), CaseName);
 INSTANTIATE_TEST_SUITE_P(Numbers, AsmLines, ::testing::ValuesIn(kNumbers), CaseName);
 INSTANTIATE_TEST_SUITE_P(Comments, AsmLines, ::testing::ValuesIn(kComments), CaseName);

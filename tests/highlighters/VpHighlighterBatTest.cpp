@@ -17,6 +17,7 @@ namespace {
 using H = TBatHighlighter;
 using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::Tok;
 
 std::vector<Tok> Scan(H& hl, std::string_view line) {
@@ -26,47 +27,14 @@ std::vector<Tok> Scan(H& hl, std::string_view line) {
 constexpr int Com = H::tokComment, Id = H::tokIdentifier, Key = H::tokKey, Num = H::tokNumber,
               Sp = H::tokSpace, Unk = H::tokUnknown, Var = H::tokVariable;
 
-TEST(BatHighlighter, DescribesItself) {
+TEST(BatHighlighter, AttributeAccessors) {
   H hl;
-  struct Expected {
-    TVpHighlighterAttributes* attr;
-    const char* name;
-    TFontStyles style;
-    TColor fore;
-  };
-  const Expected expected[] = {
-      {hl.CommentAttri(), "Comment", {fsItalic}, 0x800000},
-      {hl.IdentifierAttri(), "Identifier", {}, clNone},
-      {hl.KeyAttri(), "Key", {fsBold}, clNone},
-      {hl.NumberAttri(), "Number", {}, 0xFF0000},
-      {hl.SpaceAttri(), "Space", {}, clNone},
-      {hl.VariableAttri(), "Variable", {}, 0x008000},
-  };
-  ASSERT_EQ(hl.AttrCount(), 6);
-  for (int i = 0; i < 6; ++i) {
-    const Expected& e = expected[i];
-    SCOPED_TRACE(e.name);
-    EXPECT_EQ(hl.AttrByIndex(i), e.attr);  // name order is creation order here
-    EXPECT_EQ(e.attr->Name(), e.name);
-    EXPECT_EQ(e.attr->Style(), e.style);
-    EXPECT_EQ(e.attr->Foreground(), e.fore);
-    EXPECT_EQ(e.attr->Background(), clNone);
-    EXPECT_EQ(e.attr->StyleDefault(), e.style);
-    EXPECT_EQ(e.attr->ForegroundDefault(), e.fore);
-  }
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), nullptr);
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-
-  EXPECT_EQ(hl.LanguageName(), "MS-DOS Batch Language");
-  EXPECT_EQ(hl.DefaultFilter(), "MS-DOS Batch Files (*.bat)|*.bat");
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("0-9A-Z_a-z"));
-  EXPECT_EQ(hl.TokenKind(), 0);
-  EXPECT_EQ(hl.CurrentRange(), 0);
+  test::ExpectAccessors(hl, {{hl.CommentAttri(), "Comment"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.KeyAttri(), "Key"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.VariableAttri(), "Variable"}});
 }
 
 TEST(BatHighlighter, EachKindHasItsAttribute) {
@@ -86,21 +54,10 @@ TEST(BatHighlighter, EachKindHasItsAttribute) {
                                 P{Var, "Variable"}, P{Sp, "Space"}, P{Unk, "Identifier"}));
 }
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::vector<Tok> tokens;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class BatLines : public ::testing::TestWithParam<LineCase> {};
+using BatLines = test::LineCases<H>;
 
 TEST_P(BatLines, Scan) {
-  H hl;
-  EXPECT_EQ(Scan(hl, GetParam().line), GetParam().tokens);
+  ScanCase();
 }
 
 const LineCase kLines[] = {
@@ -152,8 +109,7 @@ const LineCase kLines[] = {
     {"ZeroAfterR", std::string("r\0em", 4), {{0, Id, "r"}}},
     {"ZeroAfterColon", std::string(":\0:", 3), {{0, Id, ":"}}},
 };
-INSTANTIATE_TEST_SUITE_P(Lines, BatLines, ::testing::ValuesIn(kLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, BatLines, ::testing::ValuesIn(kLines), test::CaseName);
 
 // The keywords as the language knows them, kept apart from the scanner's table so that a word
 // lost from or added to the table shows.

@@ -18,6 +18,7 @@ namespace {
 using H = TCppHighlighter;
 using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::LineScan;
 using test::Scan;
 using test::Tok;
@@ -31,51 +32,17 @@ class CppHighlighter : public ::testing::Test {
 
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(CppHighlighter, DescribesItself) {
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(names, ElementsAre("Assembler", "Comment", "Identifier", "Illegal char", "Number",
-                                 "Preprocessor", "Reserved word", "Space", "String", "Symbol"));
-
-  const std::vector<std::pair<TVpHighlighterAttributes*, const char*>> accessors = {
-      {hl.AsmAttri(), "Assembler"},         {hl.CommentAttri(), "Comment"},
-      {hl.IdentifierAttri(), "Identifier"}, {hl.InvalidAttri(), "Illegal char"},
-      {hl.KeyAttri(), "Reserved word"},     {hl.NumberAttri(), "Number"},
-      {hl.SpaceAttri(), "Space"},           {hl.StringAttri(), "String"},
-      {hl.SymbolAttri(), "Symbol"},         {hl.DirecAttri(), "Preprocessor"}};
-  for (const auto& [attr, name] : accessors) {
-    SCOPED_TRACE(name);
-    ASSERT_NE(attr, nullptr);
-    EXPECT_EQ(attr->Name(), name);
-    const TFontStyles style = attr == hl.CommentAttri() ? TFontStyles{fsItalic}
-                              : attr == hl.KeyAttri()   ? TFontStyles{fsBold}
-                                                        : TFontStyles{};
-    EXPECT_EQ(attr->Style(), style);
-    EXPECT_EQ(attr->Foreground(), attr == hl.SpaceAttri() ? clWindow : clNone);
-    EXPECT_EQ(attr->Background(), clNone);
-    // The constructor's values are the recorded defaults.
-    EXPECT_EQ(attr->StyleDefault(), style);
-    EXPECT_EQ(attr->ForegroundDefault(), attr->Foreground());
-  }
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), hl.StringAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-  EXPECT_EQ(hl.DefaultAttribute(-1), nullptr);
-
-  EXPECT_EQ(hl.LanguageName(), "C++");
-  EXPECT_EQ(hl.PubLanguageName(), "C++");
-  EXPECT_EQ(hl.DefaultFilter(), "C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp");
-  EXPECT_EQ(hl.Capabilities(), (TVpHighlighterCapabilities{capUserSettings, capRegistry}));
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("0-9A-Z_a-z"));
-
-  // Nothing scanned yet: kind zero, nothing open.
-  EXPECT_EQ(hl.TokenKind(), 0);
-  EXPECT_EQ(hl.CurrentRange(), H::rngNormal);
+TEST_F(CppHighlighter, AttributeAccessors) {
+  test::ExpectAccessors(hl, {{hl.AsmAttri(), "Assembler"},
+                             {hl.CommentAttri(), "Comment"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.InvalidAttri(), "Illegal char"},
+                             {hl.KeyAttri(), "Reserved word"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.StringAttri(), "String"},
+                             {hl.SymbolAttri(), "Symbol"},
+                             {hl.DirecAttri(), "Preprocessor"}});
 }
 
 TEST_F(CppHighlighter, AttributeChangesReachTheEditors) {
@@ -116,26 +83,10 @@ TEST_F(CppHighlighter, EachKindHasItsAttribute) {
 
 // ---------------------------------------------------------------------------------------------
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::int32_t from;
-  std::vector<Tok> tokens;
-  std::int32_t to;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class CppLines : public ::testing::TestWithParam<LineCase> {};
+using CppLines = test::LineCases<TCppHighlighter>;
 
 TEST_P(CppLines, Scan) {
-  const LineCase& c = GetParam();
-  TCppHighlighter hl;
-  const LineScan s = Scan(hl, c.line, c.from);
-  EXPECT_EQ(s.tokens, c.tokens);
-  EXPECT_EQ(s.range, c.to);
+  ScanCase();
 }
 
 constexpr int Com = H::tokComment, Dir = H::tokDirective, Id = H::tokIdentifier, Key = H::tokKey,
@@ -208,8 +159,7 @@ const LineCase kOperators[] = {
      {{0, Unk, "$"}, {1, Unk, "@"}, {2, Unk, "\\"}, {3, Unk, "`"}},
      Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Operators, CppLines, ::testing::ValuesIn(kOperators),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Operators, CppLines, ::testing::ValuesIn(kOperators), test::CaseName);
 
 const LineCase kWordsAndNumbers[] = {
     {"KeywordCase",
@@ -238,7 +188,7 @@ const LineCase kWordsAndNumbers[] = {
     {"WordWithDigits", "x86 9x", Normal, {{0, Id, "x86"}, {3, Sp, " "}, {4, Num, "9x"}}, Normal},
 };
 INSTANTIATE_TEST_SUITE_P(WordsAndNumbers, CppLines, ::testing::ValuesIn(kWordsAndNumbers),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName);
 
 const LineCase kLiterals[] = {
     {"EscapedQuote", R"("a\"b";)", Normal, {{0, Str, R"("a\"b")"}, {6, Sym, ";"}}, Normal},
@@ -266,8 +216,7 @@ const LineCase kLiterals[] = {
      {{0, Str, "\"ab"}, {3, Sp, "\n"}, {4, Id, "cd"}},
      Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Literals, CppLines, ::testing::ValuesIn(kLiterals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Literals, CppLines, ::testing::ValuesIn(kLiterals), test::CaseName);
 
 const LineCase kSpaces[] = {
     {"Run",
@@ -285,8 +234,7 @@ const LineCase kSpaces[] = {
     {"CarriageReturn", "\r\n\r\r", Normal, {{0, Sp, "\r\n"}, {2, Sp, "\r"}, {3, Sp, "\r"}}, Normal},
     {"ZeroEndsTheLine", std::string("a\0b", 3), Normal, {{0, Id, "a"}}, Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Spaces, CppLines, ::testing::ValuesIn(kSpaces),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spaces, CppLines, ::testing::ValuesIn(kSpaces), test::CaseName);
 
 const LineCase kComments[] = {
     {"OneLine", "/* a */ b", Normal, {{0, Com, "/* a */"}, {7, Sp, " "}, {8, Id, "b"}}, Normal},
@@ -321,8 +269,7 @@ const LineCase kComments[] = {
      {{0, Com, "a"}, {1, Sp, "\n"}, {2, Com, "b */"}},
      Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Comments, CppLines, ::testing::ValuesIn(kComments),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Comments, CppLines, ::testing::ValuesIn(kComments), test::CaseName);
 
 const LineCase kDirectives[] = {
     {"Plain", "#define X 1", Normal, {{0, Dir, "#define X 1"}}, Normal},
@@ -366,8 +313,7 @@ const LineCase kDirectives[] = {
      Normal},
     {"SlashAlone", "#if a/b", Normal, {{0, Dir, "#if a/b"}}, Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Directives, CppLines, ::testing::ValuesIn(kDirectives),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Directives, CppLines, ::testing::ValuesIn(kDirectives), test::CaseName);
 
 // ---------------------------------------------------------------------------------------------
 

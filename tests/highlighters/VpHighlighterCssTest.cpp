@@ -18,6 +18,7 @@ namespace {
 using H = TCssHighlighter;
 using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::LineScan;
 using test::Scan;
 using test::Tok;
@@ -33,45 +34,14 @@ class CssHighlighter : public ::testing::Test {
   TCssHighlighter hl;
 };
 
-TEST_F(CssHighlighter, DescribesItself) {
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(names,
-              ElementsAre("Comment", "Identifier", "Key", "Number", "Space", "String", "Symbol"));
-
-  const std::vector<std::pair<TVpHighlighterAttributes*, const char*>> accessors = {
-      {hl.CommentAttri(), "Comment"}, {hl.IdentifierAttri(), "Identifier"},
-      {hl.KeyAttri(), "Key"},         {hl.NumberAttri(), "Number"},
-      {hl.SpaceAttri(), "Space"},     {hl.StringAttri(), "String"},
-      {hl.SymbolAttri(), "Symbol"}};
-  for (const auto& [attr, name] : accessors) {
-    SCOPED_TRACE(name);
-    ASSERT_NE(attr, nullptr);
-    EXPECT_EQ(attr->Name(), name);
-    const TFontStyles style = attr == hl.CommentAttri() ? TFontStyles{fsItalic}
-                              : attr == hl.KeyAttri()   ? TFontStyles{fsBold}
-                                                        : TFontStyles{};
-    EXPECT_EQ(attr->Style(), style);
-    EXPECT_EQ(attr->StyleDefault(), style);
-    EXPECT_EQ(attr->Foreground(), clNone);
-    EXPECT_EQ(attr->Background(), clNone);
-  }
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), hl.StringAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-
-  EXPECT_EQ(hl.LanguageName(), "Cascading Stylesheets");
-  EXPECT_EQ(hl.DefaultFilter(), "Cascading Stylesheets (*.css)|*.css");
-  EXPECT_EQ(hl.SampleSource(), "");
-  EXPECT_EQ(hl.Capabilities(), TVpHighlighterCapabilities{capRegistry});
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("0-9A-Z_a-z"));
-  EXPECT_EQ(hl.TokenKind(), 0);
-  EXPECT_EQ(hl.CurrentRange(), Normal);
+TEST_F(CssHighlighter, AttributeAccessors) {
+  test::ExpectAccessors(hl, {{hl.CommentAttri(), "Comment"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.KeyAttri(), "Key"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.StringAttri(), "String"},
+                             {hl.SymbolAttri(), "Symbol"}});
 }
 
 TEST_F(CssHighlighter, TheSetHandsStyleSheetsToIt) {
@@ -107,29 +77,13 @@ TEST_F(CssHighlighter, RangeIsOneByte) {
 
 // ---------------------------------------------------------------------------------------------
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::int32_t from;
-  std::vector<Tok> tokens;
-  std::int32_t to;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class CssLines : public ::testing::TestWithParam<LineCase> {};
+using CssLines = test::LineCases<TCssHighlighter>;
 
 TEST_P(CssLines, Scan) {
-  const LineCase& c = GetParam();
-  TCssHighlighter hl;
-  const LineScan s = Scan(hl, c.line, c.from);
-  EXPECT_EQ(s.tokens, c.tokens);
-  EXPECT_EQ(s.range, c.to);
+  ScanCase();
 }
 
-auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+using test::CaseName;
 
 const LineCase kWordsAndNumbers[] = {
     {"PropertyOfTwoKeywords",

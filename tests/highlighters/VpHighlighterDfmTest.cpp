@@ -15,6 +15,7 @@ namespace {
 using H = TDfmHighlighter;
 using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::LineScan;
 using test::Tok;
 
@@ -27,43 +28,14 @@ constexpr int Com = H::tokComment, Id = H::tokIdentifier, Key = H::tokKey, Num =
               Sp = H::tokSpace, Str = H::tokString, Sym = H::tokSymbol, Unk = H::tokUnknown;
 constexpr std::int32_t Normal = H::rngNormal, Block = H::rngComment;
 
-TEST(DfmHighlighter, DescribesItself) {
+TEST(DfmHighlighter, AttributeAccessors) {
   H hl;
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(names,
-              ElementsAre("Comment", "Identifier", "Key", "Number", "Space", "String", "Symbol"));
-  for (int i = 0; i < hl.AttrCount(); ++i) {
-    const TVpHighlighterAttributes* a = hl.AttrByIndex(i);
-    SCOPED_TRACE(a->Name());
-    const TFontStyles style = a == hl.CommentAttri() ? TFontStyles{fsItalic}
-                              : a == hl.KeyAttri()   ? TFontStyles{fsBold}
-                                                     : TFontStyles{};
-    EXPECT_EQ(a->Style(), style);
-    EXPECT_EQ(a->StyleDefault(), style);
-    EXPECT_EQ(a->Foreground(), clNone);
-    EXPECT_EQ(a->Background(), clNone);
-  }
-  EXPECT_EQ(hl.AttrByIndex(0), hl.CommentAttri());
-  EXPECT_EQ(hl.AttrByIndex(1), hl.IdentifierAttri());
-  EXPECT_EQ(hl.AttrByIndex(2), hl.KeyAttri());
-  EXPECT_EQ(hl.AttrByIndex(3), hl.NumberAttri());
-  EXPECT_EQ(hl.AttrByIndex(4), hl.SpaceAttri());
-  EXPECT_EQ(hl.AttrByIndex(5), hl.StringAttri());
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), hl.StringAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-
-  EXPECT_EQ(hl.LanguageName(), "Delphi/C++ Builder Form Definitions");
-  EXPECT_EQ(hl.DefaultFilter(), "Delphi/C++ Builder Form Files (*.dfm)|*.dfm");
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("0-9A-Z_a-z"));
-  EXPECT_EQ(hl.TokenKind(), 0);
-  EXPECT_EQ(hl.CurrentRange(), Normal);
+  test::ExpectAccessors(hl, {{hl.CommentAttri(), "Comment"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.KeyAttri(), "Key"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.StringAttri(), "String"}});
 }
 
 TEST(DfmHighlighter, EachKindHasItsAttribute) {
@@ -92,26 +64,10 @@ TEST(DfmHighlighter, RangeKeepsItsLowByte) {
   EXPECT_EQ(hl.CurrentRange(), Normal);
 }
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::int32_t from;
-  std::vector<Tok> tokens;
-  std::int32_t to;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class DfmLines : public ::testing::TestWithParam<LineCase> {};
+using DfmLines = test::LineCases<H>;
 
 TEST_P(DfmLines, Scan) {
-  const LineCase& c = GetParam();
-  H hl;
-  const LineScan s = Scan(hl, c.line, c.from);
-  EXPECT_EQ(s.tokens, c.tokens);
-  EXPECT_EQ(s.range, c.to);
+  ScanCase();
 }
 
 const LineCase kWords[] = {
@@ -179,8 +135,7 @@ const LineCase kWords[] = {
     {"ZeroEndsTheLine", std::string("en\0d", 4), Normal, {{0, Id, "en"}}, Normal},
     {"ZeroInsideObject", std::string("obj\0ect", 7), Normal, {{0, Id, "obj"}}, Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Words, DfmLines, ::testing::ValuesIn(kWords),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Words, DfmLines, ::testing::ValuesIn(kWords), test::CaseName);
 
 const LineCase kLiterals[] = {
     {"Integer", "12", Normal, {{0, Num, "12"}}, Normal},
@@ -218,8 +173,7 @@ const LineCase kLiterals[] = {
     {"BraceInString", "'{'x", Normal, {{0, Str, "'{'"}, {3, Id, "x"}}, Normal},
     {"ZeroEndsString", std::string("'a\0'", 4), Normal, {{0, Str, "'a"}}, Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Literals, DfmLines, ::testing::ValuesIn(kLiterals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Literals, DfmLines, ::testing::ValuesIn(kLiterals), test::CaseName);
 
 const LineCase kBlocks[] = {
     {"Opens",
@@ -257,8 +211,7 @@ const LineCase kBlocks[] = {
     {"UnknownStateKept", "a", 0, {{0, Id, "a"}}, 0},
     {"UnknownStateLeftByClose", "}", 0, {{0, Id, "}"}}, Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Blocks, DfmLines, ::testing::ValuesIn(kBlocks),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Blocks, DfmLines, ::testing::ValuesIn(kBlocks), test::CaseName);
 
 TEST(DfmHighlighter, BlockAcrossLines) {
   H hl;

@@ -17,6 +17,7 @@ namespace {
 using H = THTMLHighlighter;
 using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::LineScan;
 using test::Scan;
 using test::Tok;
@@ -32,61 +33,22 @@ class HTMLHighlighter : public ::testing::Test {
   THTMLHighlighter hl;
 };
 
-TEST_F(HTMLHighlighter, DescribesItself) {
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(names,
-              ElementsAre("Asp", "Comment", "Escape ampersand", "Identifier", "Reserved word",
-                          "Space", "Symbol", "Text", "Unknown word", "Value"));
+TEST_F(HTMLHighlighter, AttributeAccessors) {
+  test::ExpectAccessors(hl, {{hl.ASPAttri(), "Asp"},
+                             {hl.CommentAttri(), "Comment"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.KeyAttri(), "Reserved word"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.SymbolAttri(), "Symbol"},
+                             {hl.TextAttri(), "Text"},
+                             {hl.UndefKeyAttri(), "Unknown word"},
+                             {hl.ValueAttri(), "Value"},
+                             {hl.AndAttri(), "Escape ampersand"}});
+}
 
-  struct Expected {
-    TVpHighlighterAttributes* attr;
-    const char* name;
-    TColor background;
-    TColor foreground;
-    bool bold;
-  };
-  const Expected expected[] = {
-      {hl.ASPAttri(), "Asp", 0x00FFFF, 0x000000, false},
-      {hl.CommentAttri(), "Comment", clNone, clNone, false},
-      {hl.IdentifierAttri(), "Identifier", clNone, clNone, true},
-      {hl.KeyAttri(), "Reserved word", clNone, 0xFF0080, true},
-      {hl.SpaceAttri(), "Space", clNone, clNone, false},
-      {hl.SymbolAttri(), "Symbol", clNone, clNone, true},
-      {hl.TextAttri(), "Text", clNone, clNone, false},
-      {hl.UndefKeyAttri(), "Unknown word", clNone, 0x0000FF, true},
-      {hl.ValueAttri(), "Value", clNone, 0xFF8000, false},
-      {hl.AndAttri(), "Escape ampersand", clNone, 0x00FF00, true},
-  };
-  for (const Expected& e : expected) {
-    SCOPED_TRACE(e.name);
-    ASSERT_NE(e.attr, nullptr);
-    EXPECT_EQ(e.attr->Name(), e.name);
-    EXPECT_EQ(e.attr->Background(), e.background);
-    EXPECT_EQ(e.attr->Foreground(), e.foreground);
-    EXPECT_EQ(e.attr->Style(), e.bold ? TFontStyles{fsBold} : TFontStyles{});
-    // The constructor's values are the recorded defaults.
-    EXPECT_EQ(e.attr->BackgroundDefault(), e.background);
-    EXPECT_EQ(e.attr->ForegroundDefault(), e.foreground);
-  }
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), nullptr);
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-
-  EXPECT_EQ(hl.LanguageName(), "HTML Document");
-  EXPECT_EQ(hl.DefaultFilter(), "HTML Document (*.htm,*.html)|*.htm;*.html");
-  EXPECT_EQ(hl.Capabilities(), TVpHighlighterCapabilities{capRegistry});
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("0-9A-Za-z"));
-  EXPECT_EQ(hl.TokenKind(), 0);
-  EXPECT_EQ(hl.CurrentRange(), Text);
+TEST_F(HTMLHighlighter, RangeKeepsItsLowByte) {
   hl.SetRangeState(0x1204);
   EXPECT_EQ(hl.CurrentRange(), InTag);
-  hl.ResetRangeState();
-  EXPECT_EQ(hl.CurrentRange(), Text);
 }
 
 TEST_F(HTMLHighlighter, EachKindHasItsAttribute) {
@@ -109,29 +71,13 @@ TEST_F(HTMLHighlighter, EachKindHasItsAttribute) {
 
 // ---------------------------------------------------------------------------------------------
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::int32_t from;
-  std::vector<Tok> tokens;
-  std::int32_t to;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class HTMLLines : public ::testing::TestWithParam<LineCase> {};
+using HTMLLines = test::LineCases<THTMLHighlighter>;
 
 TEST_P(HTMLLines, Scan) {
-  const LineCase& c = GetParam();
-  THTMLHighlighter hl;
-  const LineScan s = Scan(hl, c.line, c.from);
-  EXPECT_EQ(s.tokens, c.tokens);
-  EXPECT_EQ(s.range, c.to);
+  ScanCase();
 }
 
-auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+using test::CaseName;
 
 const LineCase kTags[] = {
     {"KnownElement",

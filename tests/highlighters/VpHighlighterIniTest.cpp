@@ -13,8 +13,8 @@ namespace vp {
 namespace {
 
 using H = TIniHighlighter;
-using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::Tok;
 
 std::vector<Tok> Scan(H& hl, std::string_view line) {
@@ -24,44 +24,16 @@ std::vector<Tok> Scan(H& hl, std::string_view line) {
 constexpr int Com = H::tokComment, Txt = H::tokText, Sec = H::tokSection, Key = H::tokKey,
               Num = H::tokNumber, Sp = H::tokSpace, Str = H::tokString, Sym = H::tokSymbol;
 
-TEST(IniHighlighter, DescribesItself) {
+TEST(IniHighlighter, AttributeAccessors) {
   H hl;
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(names, ElementsAre("Comment", "Key", "Number", "Section", "Space", "String", "Symbol",
-                                 "Text"));
-
-  const std::pair<TVpHighlighterAttributes*, const char*> accessors[] = {
-      {hl.CommentAttri(), "Comment"}, {hl.TextAttri(), "Text"},     {hl.SectionAttri(), "Section"},
-      {hl.KeyAttri(), "Key"},         {hl.NumberAttri(), "Number"}, {hl.SpaceAttri(), "Space"},
-      {hl.StringAttri(), "String"},   {hl.SymbolAttri(), "Symbol"}};
-  for (const auto& [attr, name] : accessors) {
-    SCOPED_TRACE(name);
-    ASSERT_NE(attr, nullptr);
-    EXPECT_EQ(attr->Name(), name);
-    const TFontStyles style = attr == hl.CommentAttri()   ? TFontStyles{fsItalic}
-                              : attr == hl.SectionAttri() ? TFontStyles{fsBold}
-                                                          : TFontStyles{};
-    EXPECT_EQ(attr->Style(), style);
-    EXPECT_EQ(attr->Foreground(), attr == hl.CommentAttri() ? TColor{0x008000} : clNone);
-    EXPECT_EQ(attr->Background(), clNone);
-    EXPECT_EQ(attr->StyleDefault(), style);
-    EXPECT_EQ(attr->ForegroundDefault(), attr->Foreground());
-  }
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), nullptr);
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), hl.StringAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-
-  EXPECT_EQ(hl.LanguageName(), "INI files");
-  EXPECT_EQ(hl.DefaultFilter(), "INI Files (*.ini)|*.ini");
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("0-9A-Z_a-z"));
-  EXPECT_EQ(hl.TokenKind(), 0);
-  EXPECT_EQ(hl.CurrentRange(), 0);
+  test::ExpectAccessors(hl, {{hl.CommentAttri(), "Comment"},
+                             {hl.TextAttri(), "Text"},
+                             {hl.SectionAttri(), "Section"},
+                             {hl.KeyAttri(), "Key"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.StringAttri(), "String"},
+                             {hl.SymbolAttri(), "Symbol"}});
 }
 
 TEST(IniHighlighter, EachKindHasItsAttribute) {
@@ -92,21 +64,10 @@ TEST(IniHighlighter, EachKindHasItsAttribute) {
   }
 }
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::vector<Tok> tokens;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class IniLines : public ::testing::TestWithParam<LineCase> {};
+using IniLines = test::LineCases<H>;
 
 TEST_P(IniLines, Scan) {
-  H hl;
-  EXPECT_EQ(Scan(hl, GetParam().line), GetParam().tokens);
+  ScanCase();
 }
 
 const LineCase kColumnZero[] = {
@@ -151,8 +112,7 @@ const LineCase kColumnZero[] = {
      "  key=1",
      {{0, Sp, "  "}, {2, Txt, "k"}, {3, Txt, "e"}, {4, Txt, "y"}, {5, Sym, "="}, {6, Num, "1"}}},
 };
-INSTANTIATE_TEST_SUITE_P(ColumnZero, IniLines, ::testing::ValuesIn(kColumnZero),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ColumnZero, IniLines, ::testing::ValuesIn(kColumnZero), test::CaseName);
 
 const LineCase kValues[] = {
     {"Number", "k=12", {{0, Key, "k"}, {1, Sym, "="}, {2, Num, "12"}}},
@@ -188,8 +148,7 @@ const LineCase kValues[] = {
      std::string("k=\t\x01 \x0b", 6) + "1",
      {{0, Key, "k"}, {1, Sym, "="}, {2, Sp, std::string("\t\x01 \x0b", 4)}, {6, Num, "1"}}},
 };
-INSTANTIATE_TEST_SUITE_P(Values, IniLines, ::testing::ValuesIn(kValues),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, IniLines, ::testing::ValuesIn(kValues), test::CaseName);
 
 TEST(IniHighlighter, LongLinesScanInOneToken) {
   H hl;

@@ -16,6 +16,7 @@ namespace {
 using H = TInnoHighlighter;
 using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::Tok;
 
 std::vector<Tok> Scan(H& hl, std::string_view line) {
@@ -27,63 +28,18 @@ class InnoHighlighter : public ::testing::Test {
   TInnoHighlighter hl;
 };
 
-TEST_F(InnoHighlighter, DescribesItself) {
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(names,
-              ElementsAre("Comment", "Directive", "Identifier", "Illegal char", "Number",
-                          "Preprocessor", "Reserved word", "Section", "Space", "String", "Symbol"));
-
-  struct Expected {
-    TVpHighlighterAttributes* attr;
-    const char* name;
-    TFontStyles style;
-    TColor foreground;
-  };
-  const Expected expected[] = {
-      {hl.CommentAttri(), "Comment", {fsItalic}, 0x808080},
-      {hl.IdentifierAttri(), "Identifier", {}, clNone},
-      {hl.InvalidAttri(), "Illegal char", {}, clNone},
-      {hl.KeyAttri(), "Reserved word", {fsBold}, 0x800000},
-      {hl.NumberAttri(), "Number", {}, 0x000080},
-      {hl.SpaceAttri(), "Space", {}, clNone},
-      {hl.StringAttri(), "String", {}, 0xFF0000},
-      {hl.ConstantAttri(), "Directive", {fsBold, fsItalic}, 0x808000},
-      {hl.SymbolAttri(), "Symbol", {}, clNone},
-      {hl.ParameterAttri(), "Preprocessor", {fsBold}, 0x008080},
-      {hl.SectionAttri(), "Section", {fsBold}, 0x0000FF},
-  };
-  for (const Expected& e : expected) {
-    SCOPED_TRACE(e.name);
-    ASSERT_NE(e.attr, nullptr);
-    EXPECT_EQ(e.attr->Name(), e.name);
-    EXPECT_EQ(e.attr->Style(), e.style);
-    EXPECT_EQ(e.attr->Foreground(), e.foreground);
-    EXPECT_EQ(e.attr->Background(), clNone);
-    // The constructor's values are the recorded defaults.
-    EXPECT_EQ(e.attr->StyleDefault(), e.style);
-    EXPECT_EQ(e.attr->ForegroundDefault(), e.foreground);
-    EXPECT_EQ(e.attr->BackgroundDefault(), clNone);
-  }
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), hl.StringAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-
-  EXPECT_EQ(hl.LanguageName(), "Inno Setup scripts");
-  EXPECT_EQ(hl.PubLanguageName(), "Inno Setup scripts");
-  EXPECT_EQ(hl.DefaultFilter(), "Inno Setup Script files (*.iss)|*.iss");
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("0-9A-Z_a-z"));
-  EXPECT_EQ(hl.Capabilities(), TVpHighlighterCapabilities{capRegistry});
-  EXPECT_EQ(hl.SampleSource(), "");
-
-  // Nothing scanned yet: kind zero; no range at all.
-  EXPECT_EQ(hl.TokenKind(), 0);
-  EXPECT_EQ(hl.CurrentRange(), 0);
+TEST_F(InnoHighlighter, AttributeAccessors) {
+  test::ExpectAccessors(hl, {{hl.CommentAttri(), "Comment"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.InvalidAttri(), "Illegal char"},
+                             {hl.KeyAttri(), "Reserved word"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.StringAttri(), "String"},
+                             {hl.ConstantAttri(), "Directive"},
+                             {hl.SymbolAttri(), "Symbol"},
+                             {hl.ParameterAttri(), "Preprocessor"},
+                             {hl.SectionAttri(), "Section"}});
 }
 
 TEST_F(InnoHighlighter, EachKindHasItsAttribute) {
@@ -162,22 +118,10 @@ TEST(InnoKeywords, BucketsFollowTheWeights) {
 // ---------------------------------------------------------------------------------------------
 // Lines
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::vector<Tok> tokens;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class InnoLines : public ::testing::TestWithParam<LineCase> {};
+using InnoLines = test::LineCases<TInnoHighlighter>;
 
 TEST_P(InnoLines, Scan) {
-  TInnoHighlighter hl;
-  EXPECT_EQ(Scan(hl, GetParam().line), GetParam().tokens);
-  EXPECT_EQ(hl.CurrentRange(), 0);
+  ScanCase();
 }
 
 constexpr int Com = H::tokComment, Con = H::tokConstant, Id = H::tokIdentifier, Key = H::tokKey,
@@ -272,12 +216,9 @@ const LineCase kStrings[] = {
     {"OpenAtCarriageReturn", "\"ab\rc", {{0, Str, "\"ab\r"}, {4, Id, "c"}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Structure, InnoLines, ::testing::ValuesIn(kStructure),
-                         [](const auto& i) { return std::string(i.param.name); });
-INSTANTIATE_TEST_SUITE_P(Entries, InnoLines, ::testing::ValuesIn(kEntries),
-                         [](const auto& i) { return std::string(i.param.name); });
-INSTANTIATE_TEST_SUITE_P(Strings, InnoLines, ::testing::ValuesIn(kStrings),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Structure, InnoLines, ::testing::ValuesIn(kStructure), test::CaseName);
+INSTANTIATE_TEST_SUITE_P(Entries, InnoLines, ::testing::ValuesIn(kEntries), test::CaseName);
+INSTANTIATE_TEST_SUITE_P(Strings, InnoLines, ::testing::ValuesIn(kStrings), test::CaseName);
 
 // ---------------------------------------------------------------------------------------------
 // Robustness

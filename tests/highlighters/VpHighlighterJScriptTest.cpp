@@ -19,6 +19,7 @@ namespace {
 using H = TJScriptHighlighter;
 using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::LineScan;
 using test::Scan;
 using test::Tok;
@@ -36,57 +37,14 @@ constexpr std::int32_t Normal = H::rngNormal, InComment = H::rngComment;
 
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(JScriptHighlighter, DescribesItself) {
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(names, ElementsAre("Comment", "Identifier", "Number", "Reserved word", "Space",
-                                 "String", "Symbol"));
-
-  const std::vector<std::pair<TVpHighlighterAttributes*, const char*>> accessors = {
-      {hl.CommentAttri(), "Comment"},   {hl.IdentifierAttri(), "Identifier"},
-      {hl.KeyAttri(), "Reserved word"}, {hl.NumberAttri(), "Number"},
-      {hl.SpaceAttri(), "Space"},       {hl.StringAttri(), "String"},
-      {hl.SymbolAttri(), "Symbol"}};
-  for (const auto& [attr, name] : accessors) {
-    SCOPED_TRACE(name);
-    ASSERT_NE(attr, nullptr);
-    EXPECT_EQ(attr->Name(), name);
-    const TFontStyles style = attr == hl.CommentAttri() ? TFontStyles{fsItalic}
-                              : attr == hl.KeyAttri()   ? TFontStyles{fsBold}
-                                                        : TFontStyles{};
-    EXPECT_EQ(attr->Style(), style);
-    EXPECT_EQ(attr->Foreground(), clNone);
-    EXPECT_EQ(attr->Background(), clNone);
-    // The constructor's values are the recorded defaults.
-    EXPECT_EQ(attr->StyleDefault(), style);
-    EXPECT_EQ(attr->ForegroundDefault(), clNone);
-    EXPECT_EQ(attr->BackgroundDefault(), clNone);
-  }
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), hl.StringAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-  EXPECT_EQ(hl.DefaultAttribute(-1), nullptr);
-
-  EXPECT_EQ(hl.LanguageName(), "Javascript");
-  EXPECT_EQ(hl.PubLanguageName(), "Javascript");
-  EXPECT_EQ(hl.DefaultFilter(), "Javascript files (*.js)|*.js");
-  EXPECT_EQ(hl.Capabilities(), TVpHighlighterCapabilities{capRegistry});
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("0-9A-Z_a-z"));
-  EXPECT_EQ(hl.SampleSource(), "");
-
-  // Nothing scanned yet: kind zero, nothing open.
-  EXPECT_EQ(hl.TokenKind(), 0);
-  EXPECT_EQ(hl.CurrentRange(), H::rngNormal);
-
-  bool registered = false;
-  for (int i = 0; i < RegisteredHighlighters().Count(); ++i)
-    registered |= RegisteredHighlighters().Item(i) == &H::kClass;
-  EXPECT_TRUE(registered);
+TEST_F(JScriptHighlighter, AttributeAccessors) {
+  test::ExpectAccessors(hl, {{hl.CommentAttri(), "Comment"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.KeyAttri(), "Reserved word"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.StringAttri(), "String"},
+                             {hl.SymbolAttri(), "Symbol"}});
 }
 
 TEST_F(JScriptHighlighter, TheSetHandsScriptFilesToIt) {
@@ -131,29 +89,13 @@ TEST_F(JScriptHighlighter, EachKindHasItsAttribute) {
 
 // ---------------------------------------------------------------------------------------------
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::int32_t from;
-  std::vector<Tok> tokens;
-  std::int32_t to;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class JScriptLines : public ::testing::TestWithParam<LineCase> {};
+using JScriptLines = test::LineCases<TJScriptHighlighter>;
 
 TEST_P(JScriptLines, Scan) {
-  const LineCase& c = GetParam();
-  TJScriptHighlighter hl;
-  const LineScan s = Scan(hl, c.line, c.from);
-  EXPECT_EQ(s.tokens, c.tokens);
-  EXPECT_EQ(s.range, c.to);
+  ScanCase();
 }
 
-auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+using test::CaseName;
 
 const LineCase kOperators[] = {
     {"NotEqualIsTwoSymbols",

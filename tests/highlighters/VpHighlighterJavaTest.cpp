@@ -18,6 +18,7 @@ namespace {
 using H = TJavaHighlighter;
 using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::LineScan;
 using test::Tok;
 
@@ -38,57 +39,16 @@ constexpr std::int32_t Normal = H::rngNormal, InComment = H::rngComment, InDoc =
 
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(JavaHighlighter, DescribesItself) {
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(names, ElementsAre("Comment", "Documentation", "Identifier", "Invalid symbol",
-                                 "Number", "Reserved word", "Space", "String", "Symbol"));
-
-  const std::vector<std::pair<TVpHighlighterAttributes*, const char*>> accessors = {
-      {hl.CommentAttri(), "Comment"},       {hl.DocumentAttri(), "Documentation"},
-      {hl.IdentifierAttri(), "Identifier"}, {hl.InvalidAttri(), "Invalid symbol"},
-      {hl.KeyAttri(), "Reserved word"},     {hl.NumberAttri(), "Number"},
-      {hl.SpaceAttri(), "Space"},           {hl.StringAttri(), "String"},
-      {hl.SymbolAttri(), "Symbol"}};
-  for (const auto& [attr, name] : accessors) {
-    SCOPED_TRACE(name);
-    ASSERT_NE(attr, nullptr);
-    EXPECT_EQ(attr->Name(), name);
-    const TFontStyles style = attr == hl.CommentAttri() || attr == hl.DocumentAttri()
-                                  ? TFontStyles{fsItalic}
-                              : attr == hl.KeyAttri() ? TFontStyles{fsBold}
-                                                      : TFontStyles{};
-    EXPECT_EQ(attr->Style(), style);
-    EXPECT_EQ(attr->Foreground(), attr == hl.SpaceAttri() ? clWindow : clNone);
-    EXPECT_EQ(attr->Background(), clNone);
-    // The constructor's values are the recorded defaults.
-    EXPECT_EQ(attr->StyleDefault(), style);
-    EXPECT_EQ(attr->ForegroundDefault(), attr->Foreground());
-    EXPECT_EQ(attr->BackgroundDefault(), clNone);
-  }
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), hl.StringAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-  EXPECT_EQ(hl.DefaultAttribute(-1), nullptr);
-
-  EXPECT_EQ(hl.LanguageName(), "Java");
-  EXPECT_EQ(hl.PubLanguageName(), "Java");
-  EXPECT_EQ(hl.DefaultFilter(), "Java files (*.java)|*.java");
-  EXPECT_EQ(hl.SampleSource(), "");
-  EXPECT_EQ(hl.Capabilities(), TVpHighlighterCapabilities{capRegistry});
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("$0-9A-Z_a-z"));
-
-  // Nothing scanned yet: kind zero, nothing open.
-  EXPECT_EQ(hl.TokenKind(), 0);
-  EXPECT_EQ(hl.CurrentRange(), 3);
-  hl.SetRangeState(InComment);
-  hl.ResetRangeState();
-  EXPECT_EQ(hl.CurrentRange(), 3);
+TEST_F(JavaHighlighter, AttributeAccessors) {
+  test::ExpectAccessors(hl, {{hl.CommentAttri(), "Comment"},
+                             {hl.DocumentAttri(), "Documentation"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.InvalidAttri(), "Invalid symbol"},
+                             {hl.KeyAttri(), "Reserved word"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.StringAttri(), "String"},
+                             {hl.SymbolAttri(), "Symbol"}});
 }
 
 TEST_F(JavaHighlighter, AttributeChangesReachTheEditors) {
@@ -128,29 +88,13 @@ TEST_F(JavaHighlighter, EachKindHasItsAttribute) {
 
 // ---------------------------------------------------------------------------------------------
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::int32_t from;
-  std::vector<Tok> tokens;
-  std::int32_t to;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class JavaLines : public ::testing::TestWithParam<LineCase> {};
+using JavaLines = test::LineCases<TJavaHighlighter>;
 
 TEST_P(JavaLines, Scan) {
-  const LineCase& c = GetParam();
-  TJavaHighlighter hl;
-  const LineScan s = Scan(hl, c.line, c.from);
-  EXPECT_EQ(s.tokens, c.tokens);
-  EXPECT_EQ(s.range, c.to);
+  ScanCase();
 }
 
-auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+using test::CaseName;
 
 const LineCase kOperators[] = {
     {"UnsignedShiftAssign",

@@ -17,6 +17,7 @@ namespace {
 using H = TPasHighlighter;
 using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::LineScan;
 using test::Tok;
 
@@ -38,61 +39,23 @@ class PasHighlighter : public ::testing::Test {
   TPasHighlighter hl;
 };
 
-TEST_F(PasHighlighter, DescribesItself) {
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(names, ElementsAre("Assembler", "Comment", "Identifier", "Number", "Reserved word",
-                                 "Space", "String", "Symbol"));
+TEST_F(PasHighlighter, AttributeAccessors) {
+  test::ExpectAccessors(hl, {{hl.AsmAttri(), "Assembler"},
+                             {hl.CommentAttri(), "Comment"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.KeyAttri(), "Reserved word"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.StringAttri(), "String"},
+                             {hl.SymbolAttri(), "Symbol"}});
+}
 
-  const std::vector<std::pair<TVpHighlighterAttributes*, const char*>> accessors = {
-      {hl.AsmAttri(), "Assembler"},         {hl.CommentAttri(), "Comment"},
-      {hl.IdentifierAttri(), "Identifier"}, {hl.KeyAttri(), "Reserved word"},
-      {hl.NumberAttri(), "Number"},         {hl.SpaceAttri(), "Space"},
-      {hl.StringAttri(), "String"},         {hl.SymbolAttri(), "Symbol"}};
-  for (const auto& [attr, name] : accessors) {
-    SCOPED_TRACE(name);
-    ASSERT_NE(attr, nullptr);
-    EXPECT_EQ(attr->Name(), name);
-    const TFontStyles style = attr == hl.CommentAttri() ? TFontStyles{fsItalic}
-                              : attr == hl.KeyAttri()   ? TFontStyles{fsBold}
-                                                        : TFontStyles{};
-    EXPECT_EQ(attr->Style(), style);
-    EXPECT_EQ(attr->Foreground(), clNone);
-    EXPECT_EQ(attr->Background(), clNone);
-    // The constructor's values are the recorded defaults.
-    EXPECT_EQ(attr->StyleDefault(), style);
-    EXPECT_EQ(attr->ForegroundDefault(), clNone);
-    EXPECT_EQ(attr->BackgroundDefault(), clNone);
-  }
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), hl.StringAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-  EXPECT_EQ(hl.DefaultAttribute(-1), nullptr);
-
-  EXPECT_EQ(hl.LanguageName(), "ObjectPascal");
-  EXPECT_EQ(hl.PubLanguageName(), "ObjectPascal");
-  EXPECT_EQ(hl.Capabilities(), (TVpHighlighterCapabilities{capUserSettings, capRegistry}));
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("0-9A-Z_a-z"));
+TEST_F(PasHighlighter, NewerSyntaxByDefaultAndTheFilterStoredOnceChanged) {
   EXPECT_TRUE(hl.D4syntax());
-  EXPECT_EQ(hl.SampleSource(), "");
-
   // The filter is stored only once it differs from the class's own.
-  EXPECT_EQ(hl.DefaultFilter(), "Pascal files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc");
   EXPECT_FALSE(hl.DefaultFilterStored());
   hl.SetDefaultFilter("Pascal (*.pas)|*.pas");
   EXPECT_TRUE(hl.DefaultFilterStored());
-
-  // Nothing scanned yet: kind zero, nothing open.
-  EXPECT_EQ(hl.TokenKind(), 0);
-  EXPECT_EQ(hl.CurrentRange(), H::rngNormal);
-  hl.SetRangeState(H::rngAsm);
-  hl.ResetRangeState();
-  EXPECT_EQ(hl.CurrentRange(), H::rngNormal);
 }
 
 TEST_F(PasHighlighter, EachReportedKindHasItsAttribute) {
@@ -116,29 +79,13 @@ TEST_F(PasHighlighter, EachReportedKindHasItsAttribute) {
 
 // ---------------------------------------------------------------------------------------------
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::int32_t from;
-  std::vector<Tok> tokens;
-  std::int32_t to;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class PasLines : public ::testing::TestWithParam<LineCase> {};
+using PasLines = test::LineCases<TPasHighlighter>;
 
 TEST_P(PasLines, Scan) {
-  const LineCase& c = GetParam();
-  TPasHighlighter hl;
-  const LineScan s = Scan(hl, c.line, c.from);
-  EXPECT_EQ(s.tokens, c.tokens);
-  EXPECT_EQ(s.range, c.to);
+  ScanCase();
 }
 
-auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+using test::CaseName;
 
 const LineCase kWords[] = {
     {"KeywordAnyCase",

@@ -18,6 +18,7 @@ namespace {
 using H = TPerlHighlighter;
 using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::LineScan;
 using test::Scan;
 using test::Tok;
@@ -33,64 +34,18 @@ constexpr int Com = H::tokComment, Id = H::tokIdentifier, Key = H::tokKey, Num =
 
 // ---------------------------------------------------------------------------------------------
 
-TEST_F(PerlHighlighter, DescribesItself) {
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(names,
-              ElementsAre("Comment", "Identifier", "Illegal char", "Number", "Operator", "Pragma",
-                          "Reserved word", "Space", "String", "Symbol", "Variable"));
-
-  struct Expected {
-    TVpHighlighterAttributes* attr;
-    const char* name;
-    TFontStyles style;
-    TColor foreground;
-  };
-  const Expected expected[] = {
-      {hl.CommentAttri(), "Comment", {fsItalic}, clNone},
-      {hl.IdentifierAttri(), "Identifier", {}, clNone},
-      {hl.InvalidAttri(), "Illegal char", {}, clNone},
-      {hl.KeyAttri(), "Reserved word", {fsBold}, clNone},
-      {hl.NumberAttri(), "Number", {}, clNone},
-      {hl.OperatorAttri(), "Operator", {}, clNone},
-      {hl.PragmaAttri(), "Pragma", {fsBold}, clNone},
-      {hl.SpaceAttri(), "Space", {}, clWindow},
-      {hl.StringAttri(), "String", {}, clNone},
-      {hl.SymbolAttri(), "Symbol", {}, clNone},
-      {hl.VariableAttri(), "Variable", {fsBold}, clNone},
-  };
-  for (const Expected& e : expected) {
-    SCOPED_TRACE(e.name);
-    ASSERT_NE(e.attr, nullptr);
-    EXPECT_EQ(e.attr->Name(), e.name);
-    EXPECT_EQ(e.attr->Style(), e.style);
-    EXPECT_EQ(e.attr->Foreground(), e.foreground);
-    EXPECT_EQ(e.attr->Background(), clNone);
-    EXPECT_EQ(e.attr->StyleDefault(), e.style);
-    EXPECT_EQ(e.attr->ForegroundDefault(), e.foreground);
-    EXPECT_EQ(e.attr->BackgroundDefault(), clNone);
-  }
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), hl.StringAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-
-  EXPECT_EQ(hl.LanguageName(), "Perl");
-  EXPECT_EQ(hl.PubLanguageName(), "Perl");
-  EXPECT_EQ(hl.DefaultFilter(), "Perl files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
-  EXPECT_EQ(hl.Capabilities(), TVpHighlighterCapabilities{capRegistry});
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("$%0-9@A-Z_a-z"));
-  EXPECT_EQ(hl.SampleSource(), "");
-  EXPECT_EQ(hl.TokenKind(), 0);
-
-  bool registered = false;
-  for (int i = 0; i < RegisteredHighlighters().Count(); ++i)
-    registered |= RegisteredHighlighters().Item(i) == &H::kClass;
-  EXPECT_TRUE(registered);
+TEST_F(PerlHighlighter, AttributeAccessors) {
+  test::ExpectAccessors(hl, {{hl.CommentAttri(), "Comment"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.InvalidAttri(), "Illegal char"},
+                             {hl.KeyAttri(), "Reserved word"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.OperatorAttri(), "Operator"},
+                             {hl.PragmaAttri(), "Pragma"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.StringAttri(), "String"},
+                             {hl.SymbolAttri(), "Symbol"},
+                             {hl.VariableAttri(), "Variable"}});
 }
 
 TEST_F(PerlHighlighter, TheSetHandsScriptsToIt) {
@@ -134,27 +89,13 @@ TEST_F(PerlHighlighter, NothingCarriesToTheNextLine) {
 
 // ---------------------------------------------------------------------------------------------
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::vector<Tok> tokens;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class PerlLines : public ::testing::TestWithParam<LineCase> {};
+using PerlLines = test::LineCases<TPerlHighlighter>;
 
 TEST_P(PerlLines, Scan) {
-  const LineCase& c = GetParam();
-  TPerlHighlighter hl;
-  const LineScan s = Scan(hl, c.line);
-  EXPECT_EQ(s.tokens, c.tokens);
-  EXPECT_EQ(s.range, 0);
+  ScanCase();
 }
 
-auto CaseName = [](const auto& info) { return std::string(info.param.name); };
+using test::CaseName;
 
 const LineCase kDollar[] = {
     {"PunctuationVariables",

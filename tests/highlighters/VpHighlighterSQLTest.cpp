@@ -14,6 +14,7 @@ namespace vp {
 namespace {
 
 using H = TSQLHighlighter;
+using test::LineCase;
 using test::LineScan;
 using test::Tok;
 using ::testing::ElementsAre;
@@ -29,60 +30,24 @@ struct Counter : TVpObject {
   void Heard(TVpObject*) { ++n; }
 };
 
-TEST(SQLHighlighter, DescribesItself) {
+TEST(SQLHighlighter, AttributeAccessorsAndTheFirstDialect) {
   TSQLHighlighter hl;
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(
-      names, ElementsAre("Comment", "Data type", "Default packages", "Exception", "Function",
-                         "Identifier", "Number", "Reserved word", "Reserved word (PL/SQL)", "Space",
-                         "SQL*Plus command", "String", "Symbol", "Variable"));
-
-  struct Expected {
-    TVpHighlighterAttributes* attr;
-    const char* name;
-    TFontStyles style;
-  };
-  const Expected expected[] = {
-      {hl.CommentAttri(), "Comment", {fsItalic}},
-      {hl.DataTypeAttri(), "Data type", {fsBold}},
-      {hl.DefaultPackageAttri(), "Default packages", {fsBold}},
-      {hl.ExceptionAttri(), "Exception", {fsItalic}},
-      {hl.FunctionAttri(), "Function", {fsBold}},
-      {hl.IdentifierAttri(), "Identifier", {}},
-      {hl.KeyAttri(), "Reserved word", {fsBold}},
-      {hl.NumberAttri(), "Number", {}},
-      {hl.PLSQLAttri(), "Reserved word (PL/SQL)", {fsBold}},
-      {hl.SpaceAttri(), "Space", {}},
-      {hl.SQLPlusAttri(), "SQL*Plus command", {fsBold}},
-      {hl.StringAttri(), "String", {}},
-      {hl.SymbolAttri(), "Symbol", {}},
-      {hl.VariableAttri(), "Variable", {}},
-  };
-  for (const Expected& e : expected) {
-    SCOPED_TRACE(e.name);
-    ASSERT_NE(e.attr, nullptr);
-    EXPECT_EQ(e.attr->Name(), e.name);
-    EXPECT_EQ(e.attr->Style(), e.style);
-    EXPECT_EQ(e.attr->StyleDefault(), e.style);
-    EXPECT_EQ(e.attr->Foreground(), clNone);
-    EXPECT_EQ(e.attr->Background(), clNone);
-  }
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), hl.StringAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-
-  EXPECT_EQ(hl.LanguageName(), "SQL");
-  EXPECT_EQ(hl.DefaultFilter(), "SQL files (*.sql)|*.sql");
-  // A new instance is in the Sybase dialect, with nothing open.
+  test::ExpectAccessors(hl, {{hl.CommentAttri(), "Comment"},
+                             {hl.DataTypeAttri(), "Data type"},
+                             {hl.DefaultPackageAttri(), "Default packages"},
+                             {hl.ExceptionAttri(), "Exception"},
+                             {hl.FunctionAttri(), "Function"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.KeyAttri(), "Reserved word"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.PLSQLAttri(), "Reserved word (PL/SQL)"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.SQLPlusAttri(), "SQL*Plus command"},
+                             {hl.StringAttri(), "String"},
+                             {hl.SymbolAttri(), "Symbol"},
+                             {hl.VariableAttri(), "Variable"}});
+  // A new instance is in the Sybase dialect.
   EXPECT_EQ(hl.SQLDialect(), sqlSybase);
-  EXPECT_EQ(hl.CurrentRange(), Normal);
-  EXPECT_EQ(hl.TokenKind(), 0);
 }
 
 TEST(SQLHighlighter, EachKindHasItsAttribute) {
@@ -108,28 +73,15 @@ TEST(SQLHighlighter, EachKindHasItsAttribute) {
 
 // ---------------------------------------------------------------------------------------------
 
-struct LineCase {
-  const char* name;
-  TSQLDialect dialect;
-  std::string line;
-  std::int32_t from;
-  std::vector<Tok> tokens;
-  std::int32_t to;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
+void SetDialect(TSQLHighlighter& hl, int dialect) {
+  hl.SetSQLDialect(static_cast<TSQLDialect>(dialect));
 }
 
-class SQLLines : public ::testing::TestWithParam<LineCase> {};
+// The case's setting is its dialect.
+using SQLLines = test::LineCases<TSQLHighlighter, SetDialect>;
 
 TEST_P(SQLLines, Scan) {
-  const LineCase& c = GetParam();
-  TSQLHighlighter hl;
-  hl.SetSQLDialect(c.dialect);
-  const LineScan s = test::Scan(hl, c.line, c.from);
-  EXPECT_EQ(s.tokens, c.tokens);
-  EXPECT_EQ(s.range, c.to);
+  ScanCase();
 }
 
 const LineCase kOperators[] = {
@@ -204,8 +156,7 @@ const LineCase kOperators[] = {
       {6, Unk, "\xff"}},
      Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Operators, SQLLines, ::testing::ValuesIn(kOperators),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Operators, SQLLines, ::testing::ValuesIn(kOperators), test::CaseName);
 
 const LineCase kNumbersAndSpaces[] = {
     {"DateIsOneNumber", sqlStandard, "2001-01-01", Normal, {{0, Num, "2001-01-01"}}, Normal},
@@ -237,7 +188,7 @@ const LineCase kNumbersAndSpaces[] = {
     {"ZeroEndsTheLine", sqlStandard, std::string("a\0b", 3), Normal, {{0, Id, "a"}}, Normal},
 };
 INSTANTIATE_TEST_SUITE_P(NumbersAndSpaces, SQLLines, ::testing::ValuesIn(kNumbersAndSpaces),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName);
 
 const LineCase kWords[] = {
     {"CaseDoesNotMatter",
@@ -311,8 +262,7 @@ const LineCase kWords[] = {
      {{0, DT, "c"}, {1, Sp, " "}, {2, Fn, "_BINTIM"}, {9, Sp, " "}, {10, Key, "SET_4GL"}},
      Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Words, SQLLines, ::testing::ValuesIn(kWords),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Words, SQLLines, ::testing::ValuesIn(kWords), test::CaseName);
 
 // «:a @b @@c» in every dialect.
 const LineCase kVariables[] = {
@@ -395,8 +345,7 @@ const LineCase kVariables[] = {
      {{0, Var, ":a#1"}, {4, Sp, " "}, {5, Var, "@b"}, {7, Sp, " "}, {8, Var, "@"}, {9, Var, "@c"}},
      Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Variables, SQLLines, ::testing::ValuesIn(kVariables),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Variables, SQLLines, ::testing::ValuesIn(kVariables), test::CaseName);
 
 const LineCase kStrings[] = {
     {"OpenAtLineEnd",
@@ -455,8 +404,7 @@ const LineCase kStrings[] = {
      {{0, Str, "'\"'"}, {3, Sp, " "}, {4, Str, "\"'\""}},
      Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Strings, SQLLines, ::testing::ValuesIn(kStrings),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Strings, SQLLines, ::testing::ValuesIn(kStrings), test::CaseName);
 
 const LineCase kComments[] = {
     {"BlockOpenAtLineEnd", sqlStandard, "/* a", Normal, {{0, Com, "/* a"}}, InComment},
@@ -490,8 +438,7 @@ const LineCase kComments[] = {
      {{0, Com, "x */"}, {4, Sp, " "}, {5, Id, "y"}},
      Normal},
 };
-INSTANTIATE_TEST_SUITE_P(Comments, SQLLines, ::testing::ValuesIn(kComments),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Comments, SQLLines, ::testing::ValuesIn(kComments), test::CaseName);
 
 // ---------------------------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-// VBScript's own parts: its description and its keyword list. The scanner it shares with Visual
+// VBScript's own parts: its attributes and its keyword list. The scanner it shares with Visual
 // Basic is tested on both dialects in the Visual Basic tests.
 #include "VpHighlighterVBScript.h"
 
@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "LineScan.h"
+
 namespace vp {
 namespace {
 
 using H = TVBScriptHighlighter;
-using ::testing::ElementsAre;
 
 // The kind of the first token of a line and whether it is the whole line.
 std::pair<int, bool> FirstToken(H& hl, const std::string& line) {
@@ -22,34 +23,15 @@ std::pair<int, bool> FirstToken(H& hl, const std::string& line) {
   return {hl.TokenKind(), hl.TokenText() == line};
 }
 
-TEST(VBScriptHighlighter, DescribesItself) {
+TEST(VBScriptHighlighter, AttributeAccessors) {
   H hl;
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(names, ElementsAre("Comment", "Identifier", "Number", "Reserved word", "Space",
-                                 "String", "Symbol"));
-  EXPECT_EQ(hl.CommentAttri()->Style(), TFontStyles{fsItalic});
-  EXPECT_EQ(hl.KeyAttri()->Style(), TFontStyles{fsBold});
-  EXPECT_EQ(hl.StringAttri()->Style(), TFontStyles{});
-  for (int i = 0; i < hl.AttrCount(); ++i) {
-    EXPECT_EQ(hl.AttrByIndex(i)->Foreground(), clNone);
-    EXPECT_EQ(hl.AttrByIndex(i)->Background(), clNone);
-  }
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-
-  EXPECT_EQ(hl.ClassName(), "TVBScriptHighlighter");
-  EXPECT_EQ(hl.LanguageName(), "MS VBScript");
-  EXPECT_EQ(hl.PubLanguageName(), "MS VBScript");
-  EXPECT_EQ(hl.DefaultFilter(), "VBScript files (*.vbs)|*.vbs");
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("0-9A-Z_a-z"));
-  EXPECT_EQ(hl.TokenKind(), 0);
-
-  bool registered = false;
-  for (int i = 0; i < RegisteredHighlighters().Count(); ++i)
-    registered = registered || RegisteredHighlighters().Item(i) == &H::kClass;
-  EXPECT_TRUE(registered);
+  test::ExpectAccessors(hl, {{hl.CommentAttri(), "Comment"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.KeyAttri(), "Reserved word"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.StringAttri(), "String"},
+                             {hl.SymbolAttri(), "Symbol"}});
 }
 
 TEST(VBScriptHighlighter, StrayCharactersAreIdentifiersWithTheirAttribute) {

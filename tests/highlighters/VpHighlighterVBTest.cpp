@@ -24,6 +24,7 @@ namespace {
 using H = TVBCommonHighlighter;
 using ::testing::ElementsAre;
 
+using test::LineCase;
 using test::LineScan;
 using test::Tok;
 
@@ -40,55 +41,15 @@ constexpr int Com = H::tokComment, Id = H::tokIdentifier, Key = H::tokKey, Num =
 // ---------------------------------------------------------------------------------------------
 // Description
 
-TEST(VBHighlighter, DescribesItself) {
+TEST(VBHighlighter, AttributeAccessors) {
   TVBHighlighter hl;
-  std::vector<std::string> names;
-  for (int i = 0; i < hl.AttrCount(); ++i)
-    names.push_back(hl.AttrByIndex(i)->Name());
-  EXPECT_THAT(names, ElementsAre("Comment", "Identifier", "Number", "Reserved word", "Space",
-                                 "String", "Symbol"));
-
-  const std::vector<std::pair<TVpHighlighterAttributes*, const char*>> accessors = {
-      {hl.CommentAttri(), "Comment"},   {hl.IdentifierAttri(), "Identifier"},
-      {hl.KeyAttri(), "Reserved word"}, {hl.NumberAttri(), "Number"},
-      {hl.SpaceAttri(), "Space"},       {hl.StringAttri(), "String"},
-      {hl.SymbolAttri(), "Symbol"}};
-  for (const auto& [attr, name] : accessors) {
-    SCOPED_TRACE(name);
-    ASSERT_NE(attr, nullptr);
-    EXPECT_EQ(attr->Name(), name);
-    const TFontStyles style = attr == hl.CommentAttri() ? TFontStyles{fsItalic}
-                              : attr == hl.KeyAttri()   ? TFontStyles{fsBold}
-                                                        : TFontStyles{};
-    EXPECT_EQ(attr->Style(), style);
-    EXPECT_EQ(attr->StyleDefault(), style);
-    EXPECT_EQ(attr->Foreground(), clNone);
-    EXPECT_EQ(attr->Background(), clNone);
-  }
-
-  EXPECT_EQ(hl.DefaultAttribute(catComment), hl.CommentAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catIdentifier), hl.IdentifierAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catKeyword), hl.KeyAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catString), hl.StringAttri());
-  EXPECT_EQ(hl.DefaultAttribute(catWhitespace), hl.SpaceAttri());
-  EXPECT_EQ(hl.DefaultAttribute(5), nullptr);
-  EXPECT_EQ(hl.DefaultAttribute(-1), nullptr);
-
-  EXPECT_EQ(hl.ClassName(), "TVBHighlighter");
-  EXPECT_EQ(hl.LanguageName(), "Visual Basic");
-  EXPECT_EQ(hl.PubLanguageName(), "Visual Basic");
-  EXPECT_EQ(hl.DefaultFilter(), "Visual Basic files (*.bas)|*.bas");
-  EXPECT_EQ(hl.Capabilities(), TVpHighlighterCapabilities{capRegistry});
-  EXPECT_EQ(hl.IdentChars(), MakeCharSet("0-9A-Z_a-z"));
-
-  // Nothing scanned yet: kind zero, no state.
-  EXPECT_EQ(hl.TokenKind(), 0);
-  EXPECT_EQ(hl.CurrentRange(), 0);
-
-  bool registered = false;
-  for (int i = 0; i < RegisteredHighlighters().Count(); ++i)
-    registered = registered || RegisteredHighlighters().Item(i) == &TVBHighlighter::kClass;
-  EXPECT_TRUE(registered);
+  test::ExpectAccessors(hl, {{hl.CommentAttri(), "Comment"},
+                             {hl.IdentifierAttri(), "Identifier"},
+                             {hl.KeyAttri(), "Reserved word"},
+                             {hl.NumberAttri(), "Number"},
+                             {hl.SpaceAttri(), "Space"},
+                             {hl.StringAttri(), "String"},
+                             {hl.SymbolAttri(), "Symbol"}});
 }
 
 TEST(VBHighlighter, EachKindHasItsAttribute) {
@@ -111,24 +72,19 @@ TEST(VBHighlighter, EachKindHasItsAttribute) {
 // ---------------------------------------------------------------------------------------------
 // The shared scanner, on both dialects. Words here are identifiers in both.
 
-struct LineCase {
-  const char* name;
-  std::string line;
-  std::vector<Tok> tokens;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class VBLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(VBLines, ScanTheSameInBothDialects) {
-  const LineCase& c = GetParam();
   TVBHighlighter vb;
   TVBScriptHighlighter vbs;
-  EXPECT_EQ(Scan(vb, c.line), c.tokens) << "Visual Basic";
-  EXPECT_EQ(Scan(vbs, c.line), c.tokens) << "VBScript";
+  {
+    SCOPED_TRACE("Visual Basic");
+    test::ExpectScan(vb, GetParam());
+  }
+  {
+    SCOPED_TRACE("VBScript");
+    test::ExpectScan(vbs, GetParam());
+  }
 }
 
 const LineCase kLiterals[] = {
@@ -156,8 +112,7 @@ const LineCase kLiterals[] = {
     {"EmptyComment", "'", {{0, Com, "'"}}},
     {"QuoteInsideComment", "'\"", {{0, Com, "'\""}}},
 };
-INSTANTIATE_TEST_SUITE_P(Literals, VBLines, ::testing::ValuesIn(kLiterals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Literals, VBLines, ::testing::ValuesIn(kLiterals), test::CaseName);
 
 const LineCase kNumbersAndWords[] = {
     {"Exponent", "1.5E3", {{0, Num, "1.5E3"}}},
@@ -171,7 +126,7 @@ const LineCase kNumbersAndWords[] = {
     {"WordWithDigitsAndUnderscores", "_a_1 x86", {{0, Id, "_a_1"}, {4, Sp, " "}, {5, Id, "x86"}}},
 };
 INSTANTIATE_TEST_SUITE_P(NumbersAndWords, VBLines, ::testing::ValuesIn(kNumbersAndWords),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName);
 
 const LineCase kSymbols[] = {
     {"NotEqual", "a<>b", {{0, Id, "a"}, {1, Sym, "<>"}, {3, Id, "b"}}},
@@ -198,8 +153,7 @@ const LineCase kSymbols[] = {
       {13, Sym, "{"},
       {14, Sym, "}"}}},
 };
-INSTANTIATE_TEST_SUITE_P(Symbols, VBLines, ::testing::ValuesIn(kSymbols),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Symbols, VBLines, ::testing::ValuesIn(kSymbols), test::CaseName);
 
 const LineCase kSpaces[] = {
     {"Run",
@@ -216,8 +170,7 @@ const LineCase kSpaces[] = {
      std::string("a \"b\0c\"", 7),
      {{0, Id, "a"}, {1, Sp, " "}, {2, Str, "\"b"}}},
 };
-INSTANTIATE_TEST_SUITE_P(Spaces, VBLines, ::testing::ValuesIn(kSpaces),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Spaces, VBLines, ::testing::ValuesIn(kSpaces), test::CaseName);
 
 // ---------------------------------------------------------------------------------------------
 // Where the dialects differ

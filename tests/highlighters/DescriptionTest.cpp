@@ -1,0 +1,396 @@
+// What every hand-written highlighter says about itself before it scans anything, one row per
+// language: its class and language names, its file filter, its attributes with their colours and
+// styles, the attributes of the five categories, its word characters, its capabilities and the
+// range a new instance starts in. A language's own test keeps what only that language has.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "VpHighlighterCpp.h"
+#include "VpHighlighterCss.h"
+#include "VpHighlighterDfm.h"
+#include "VpHighlighterHTML.h"
+#include "VpHighlighterJScript.h"
+#include "VpHighlighterJava.h"
+#include "VpHighlighterPHP.h"
+#include "VpHighlighterPas.h"
+#include "VpHighlighterSQL.h"
+#include "VpHighlighterSet.h"
+
+namespace vp {
+namespace {
+
+struct TAttributeRow {
+  const char* name;
+  TFontStyles style = {};
+  TColor foreground = clNone;
+  TColor background = clNone;
+};
+
+struct TDescriptionRow {
+  const char* shortName;  // the language's row in the application's set
+  const char* className;
+  const char* language;
+  const char* filter;
+  std::vector<TAttributeRow> attributes;  // in list order: by name, ignoring case
+  // The names of DefaultAttribute(catComment) to DefaultAttribute(catWhitespace); null for none.
+  std::array<const char*, 5> defaults;
+  const char* identChars;
+  bool userSettings;   // capUserSettings beside capRegistry
+  std::int32_t range;  // of a new instance, and after ResetRangeState
+};
+
+void PrintTo(const TDescriptionRow& row, std::ostream* os) {
+  *os << row.shortName;
+}
+
+const TFontStyles B{fsBold}, I{fsItalic};
+const std::array<const char*, 5> kUsualDefaults = {"Comment", "Identifier", "Reserved word",
+                                                   "String", "Space"};
+
+const TDescriptionRow kRows[] = {
+    {"asm",
+     "TAsmHighlighter",
+     "x86 Assembly Language",
+     "x86 Assembly Files (*.asm)|*.ASM",
+     {{"Comment", I},
+      {"Identifier"},
+      {"Number"},
+      {"Reserved word", B},
+      {"Space"},
+      {"String"},
+      {"Symbol"}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     false,
+     0},
+    {"bat",
+     "TBatHighlighter",
+     "MS-DOS Batch Language",
+     "MS-DOS Batch Files (*.bat)|*.bat",
+     {{"Comment", I, 0x800000},
+      {"Identifier"},
+      {"Key", B},
+      {"Number", {}, 0xFF0000},
+      {"Space"},
+      {"Variable", {}, 0x008000}},
+     {"Comment", "Identifier", "Key", nullptr, "Space"},
+     "0-9A-Z_a-z",
+     false,
+     0},
+    {"cpp",
+     "TCppHighlighter",
+     "C++",
+     "C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp",
+     {{"Assembler"},
+      {"Comment", I},
+      {"Identifier"},
+      {"Illegal char"},
+      {"Number"},
+      {"Preprocessor"},
+      {"Reserved word", B},
+      {"Space", {}, clWindow},
+      {"String"},
+      {"Symbol"}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     true,
+     TCppHighlighter::rngNormal},
+    {"css",
+     "TCssHighlighter",
+     "Cascading Stylesheets",
+     "Cascading Stylesheets (*.css)|*.css",
+     {{"Comment", I}, {"Identifier"}, {"Key", B}, {"Number"}, {"Space"}, {"String"}, {"Symbol"}},
+     {"Comment", "Identifier", "Key", "String", "Space"},
+     "0-9A-Z_a-z",
+     false,
+     TCssHighlighter::rngNormal},
+    {"dfm",
+     "TDfmHighlighter",
+     "Delphi/C++ Builder Form Definitions",
+     "Delphi/C++ Builder Form Files (*.dfm)|*.dfm",
+     {{"Comment", I}, {"Identifier"}, {"Key", B}, {"Number"}, {"Space"}, {"String"}, {"Symbol"}},
+     {"Comment", "Identifier", "Key", "String", "Space"},
+     "0-9A-Z_a-z",
+     false,
+     TDfmHighlighter::rngNormal},
+    {"html",
+     "THTMLHighlighter",
+     "HTML Document",
+     "HTML Document (*.htm,*.html)|*.htm;*.html",
+     {{"Asp", {}, 0x000000, 0x00FFFF},
+      {"Comment"},
+      {"Escape ampersand", B, 0x00FF00},
+      {"Identifier", B},
+      {"Reserved word", B, 0xFF0080},
+      {"Space"},
+      {"Symbol", B},
+      {"Text"},
+      {"Unknown word", B, 0x0000FF},
+      {"Value", {}, 0xFF8000}},
+     {"Comment", "Identifier", "Reserved word", nullptr, "Space"},
+     "0-9A-Za-z",
+     false,
+     THTMLHighlighter::rngText},
+    {"ini",
+     "TIniHighlighter",
+     "INI files",
+     "INI Files (*.ini)|*.ini",
+     {{"Comment", I, 0x008000},
+      {"Key"},
+      {"Number"},
+      {"Section", B},
+      {"Space"},
+      {"String"},
+      {"Symbol"},
+      {"Text"}},
+     {"Comment", nullptr, "Key", "String", "Space"},
+     "0-9A-Z_a-z",
+     false,
+     0},
+    {"inno",
+     "TInnoHighlighter",
+     "Inno Setup scripts",
+     "Inno Setup Script files (*.iss)|*.iss",
+     {{"Comment", I, 0x808080},
+      {"Directive", {fsBold, fsItalic}, 0x808000},
+      {"Identifier"},
+      {"Illegal char"},
+      {"Number", {}, 0x000080},
+      {"Preprocessor", B, 0x008080},
+      {"Reserved word", B, 0x800000},
+      {"Section", B, 0x0000FF},
+      {"Space"},
+      {"String", {}, 0xFF0000},
+      {"Symbol"}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     false,
+     0},
+    {"java",
+     "TJavaHighlighter",
+     "Java",
+     "Java files (*.java)|*.java",
+     {{"Comment", I},
+      {"Documentation", I},
+      {"Identifier"},
+      {"Invalid symbol"},
+      {"Number"},
+      {"Reserved word", B},
+      {"Space", {}, clWindow},
+      {"String"},
+      {"Symbol"}},
+     kUsualDefaults,
+     "$0-9A-Z_a-z",
+     false,
+     TJavaHighlighter::rngNormal},
+    {"js",
+     "TJScriptHighlighter",
+     "Javascript",
+     "Javascript files (*.js)|*.js",
+     {{"Comment", I},
+      {"Identifier"},
+      {"Number"},
+      {"Reserved word", B},
+      {"Space"},
+      {"String"},
+      {"Symbol"}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     false,
+     TJScriptHighlighter::rngNormal},
+    {"pas",
+     "TPasHighlighter",
+     "ObjectPascal",
+     "Pascal files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc",
+     {{"Assembler"},
+      {"Comment", I},
+      {"Identifier"},
+      {"Number"},
+      {"Reserved word", B},
+      {"Space"},
+      {"String"},
+      {"Symbol"}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     true,
+     TPasHighlighter::rngNormal},
+    {"perl",
+     "TPerlHighlighter",
+     "Perl",
+     "Perl files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi",
+     {{"Comment", I},
+      {"Identifier"},
+      {"Illegal char"},
+      {"Number"},
+      {"Operator"},
+      {"Pragma", B},
+      {"Reserved word", B},
+      {"Space", {}, clWindow},
+      {"String"},
+      {"Symbol"},
+      {"Variable", B}},
+     kUsualDefaults,
+     "$%0-9@A-Z_a-z",
+     false,
+     0},
+    {"php",
+     "TPHPHighlighter",
+     "PHP",
+     "PHP files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc",
+     {{"Comment", I},
+      {"Identifier"},
+      {"Invalid symbol"},
+      {"Number"},
+      {"Reserved word", B},
+      {"Space"},
+      {"String"},
+      {"Symbol"},
+      {"Variable"}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     false,
+     TPHPHighlighter::rngNormal},
+    {"sql",
+     "TSQLHighlighter",
+     "SQL",
+     "SQL files (*.sql)|*.sql",
+     {{"Comment", I},
+      {"Data type", B},
+      {"Default packages", B},
+      {"Exception", I},
+      {"Function", B},
+      {"Identifier"},
+      {"Number"},
+      {"Reserved word", B},
+      {"Reserved word (PL/SQL)", B},
+      {"Space"},
+      {"SQL*Plus command", B},
+      {"String"},
+      {"Symbol"},
+      {"Variable"}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     false,
+     TSQLHighlighter::rngNormal},
+    {"vb",
+     "TVBHighlighter",
+     "Visual Basic",
+     "Visual Basic files (*.bas)|*.bas",
+     {{"Comment", I},
+      {"Identifier"},
+      {"Number"},
+      {"Reserved word", B},
+      {"Space"},
+      {"String"},
+      {"Symbol"}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     false,
+     0},
+    {"vbs",
+     "TVBScriptHighlighter",
+     "MS VBScript",
+     "VBScript files (*.vbs)|*.vbs",
+     {{"Comment", I},
+      {"Identifier"},
+      {"Number"},
+      {"Reserved word", B},
+      {"Space"},
+      {"String"},
+      {"Symbol"}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     false,
+     0},
+};
+
+// The languages of the set that are no hand-written scanner: their tests are elsewhere.
+const std::set<std::string_view> kNotHandWritten = {"multi", "text"};
+
+class HighlighterDescription : public ::testing::TestWithParam<TDescriptionRow> {};
+
+TEST_P(HighlighterDescription, BeforeTheFirstScan) {
+  const TDescriptionRow& row = GetParam();
+  const TVpHighlighterEntry* entry = TVpHighlighterSet::EntryByShortName(row.shortName);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->Create, nullptr);
+  const std::unique_ptr<TVpCustomHighlighter> made = entry->Create();
+  TVpCustomHighlighter& hl = *made;
+
+  EXPECT_EQ(hl.ClassName(), row.className);
+  bool registered = false;
+  for (int i = 0; i < RegisteredHighlighters().Count(); ++i)
+    registered = registered || RegisteredHighlighters().Item(i)->ClassName == hl.ClassName();
+  EXPECT_TRUE(registered) << "a highlighter registers its class when it is made";
+  EXPECT_EQ(hl.LanguageName(), row.language);
+  EXPECT_EQ(hl.PubLanguageName(), row.language);
+  EXPECT_EQ(hl.DefaultFilter(), row.filter);
+  EXPECT_EQ(hl.SampleSource(), "");
+  EXPECT_EQ(hl.IdentChars(), MakeCharSet(row.identChars));
+  const TVpHighlighterCapabilities capabilities =
+      row.userSettings ? TVpHighlighterCapabilities{capUserSettings, capRegistry}
+                       : TVpHighlighterCapabilities{capRegistry};
+  EXPECT_EQ(hl.Capabilities(), capabilities);
+  // Only a language without rules paints a line as one token.
+  EXPECT_EQ(hl.UniformAttribute(), nullptr);
+
+  ASSERT_EQ(hl.AttrCount(), static_cast<int>(row.attributes.size()));
+  for (int i = 0; i < hl.AttrCount(); ++i) {
+    const TAttributeRow& want = row.attributes[static_cast<std::size_t>(i)];
+    const TVpHighlighterAttributes& a = *hl.AttrByIndex(i);
+    SCOPED_TRACE(want.name);
+    EXPECT_EQ(a.Name(), want.name);
+    EXPECT_EQ(a.Style(), want.style);
+    EXPECT_EQ(a.Foreground(), want.foreground);
+    EXPECT_EQ(a.Background(), want.background);
+    // The constructor's values are the recorded defaults.
+    EXPECT_EQ(a.StyleDefault(), want.style);
+    EXPECT_EQ(a.ForegroundDefault(), want.foreground);
+    EXPECT_EQ(a.BackgroundDefault(), want.background);
+  }
+
+  for (int category = catComment; category <= catWhitespace; ++category) {
+    SCOPED_TRACE(category);
+    const char* want = row.defaults[static_cast<std::size_t>(category)];
+    const TVpHighlighterAttributes* got = hl.DefaultAttribute(category);
+    if (want == nullptr) {
+      EXPECT_EQ(got, nullptr);
+    } else {
+      ASSERT_NE(got, nullptr);
+      EXPECT_EQ(got->Name(), want);
+    }
+  }
+  EXPECT_EQ(hl.DefaultAttribute(catWhitespace + 1), nullptr);
+  EXPECT_EQ(hl.DefaultAttribute(-1), nullptr);
+
+  // Nothing scanned yet: kind zero, and the range a scan of a document starts from.
+  EXPECT_EQ(hl.TokenKind(), 0);
+  EXPECT_EQ(hl.CurrentRange(), row.range);
+  hl.SetRangeState(row.range + 1);
+  hl.ResetRangeState();
+  EXPECT_EQ(hl.CurrentRange(), row.range);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HighlighterDescription, ::testing::ValuesIn(kRows),
+                         [](const auto& row) { return std::string(row.param.shortName); });
+
+TEST(HighlighterDescriptions, EveryHandWrittenLanguageOfTheSetHasItsRow) {
+  std::set<std::string_view> described;
+  for (const TDescriptionRow& row : kRows)
+    described.insert(row.shortName);
+  for (const TVpHighlighterEntry& entry : TVpHighlighterSet::Table()) {
+    if (entry.Create == nullptr || kNotHandWritten.count(entry.ShortName) != 0) continue;
+    EXPECT_EQ(described.count(entry.ShortName), 1u) << entry.ShortName;
+  }
+}
+
+}  // namespace
+}  // namespace vp

@@ -84,7 +84,6 @@ template <char C>
 inline constexpr TVpCharClass kVpLineEndsOr = kVpLineEnds | TVpCharClass::Of(C);
 inline constexpr TVpCharClass kVpDigits("0-9");
 inline constexpr TVpCharClass kVpHexDigits("0-9A-Fa-f");
-inline constexpr TVpCharClass kVpLetters("A-Za-z");
 inline constexpr TVpCharClass kVpWordChars("0-9A-Z_a-z");
 
 // A few characters given as a literal, for handler templates: TakeOneOrTwo<tokSymbol, "+=">.

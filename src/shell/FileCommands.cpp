@@ -85,7 +85,8 @@ TfrmEditor* TfrmMain::NewDocument() {
 }
 
 TVpCustomHighlighter* TfrmMain::FindHighlighter(const std::string& fileName) const {
-  // The start of the file, for a script whose "#!" line names what reads it.
+  if (TVpCustomHighlighter* byName = highlighters_.FindHighlighter(fileName)) return byName;
+  // Nothing claims the name: a script may say in its "#!" line what reads it.
   std::string head(256, '\0');
   QFile file(ToQPath(fileName));
   const qint64 n = file.open(QIODevice::ReadOnly) ? file.read(head.data(), 256) : 0;

@@ -117,7 +117,7 @@ constexpr int FlagsCells(unsigned flags) {
 constexpr std::size_t kMaxLineBytes = INT_MAX;
 
 // A file with a NUL byte this early is taken for one that is not text.
-constexpr std::int64_t kBinaryProbeBytes = std::int64_t{64} << 10;
+constexpr std::size_t kBinaryProbeBytes = std::size_t{64} << 10;
 
 // The line that starts at p, up to end: where its text ends, the break after it (ltNone at the
 // end), and where the next line starts.
@@ -942,9 +942,14 @@ void TVpEditStringList::LoadFromFile(const std::string& fileName,
   looksBinary_ = std::memchr(data, 0, std::min<std::size_t>(size, kBinaryProbeBytes)) != nullptr;
   lineBreakFormat_ = lbfLF;
   std::array<std::int64_t, 4> counts{};
+  AppendLoadedLines(data, data + size, counts);
+  TakeLineEnds(counts, counts[ltNone] == 0);
+}
+
+void TVpEditStringList::AppendLoadedLines(const char* p, const char* end,
+                                          std::span<std::int64_t, 4> counts) {
   MoveGap(count_);
-  const char* const end = data + size;
-  for (const char* p = data; p < end;) {
+  while (p < end) {
     const TLineCut cut = CutLine(p, end);
     const char* const br = cut.End;
     const TVpLineTerminator t = cut.Break;
@@ -958,7 +963,105 @@ void TVpEditStringList::LoadFromFile(const std::string& fileName,
     if (OnLineAdded) OnLineAdded(count_ - 1);
     p = cut.Next;
   }
-  TakeLineEnds(counts, counts[ltNone] == 0);
+}
+
+std::unique_ptr<TVpEditStringList::TSlicedLoad> TVpEditStringList::StartSlicedLoad(
+    const std::string& fileName, std::size_t sliceBytes) {
+  std::unique_ptr<TSlicedLoad> load(new TSlicedLoad(*this, fileName, sliceBytes));
+  const std::string_view head(load->data_, load->read_);
+  // UTF-8 until a slice shows otherwise (the first one may end inside a character).
+  TVpFileEncoding encoding = TVpFileEncoding::Utf8();
+  for (const TVpFileEncoding& marked :
+       {TVpFileEncoding::Utf8(true), TVpFileEncoding::Utf16(false), TVpFileEncoding::Utf16(true)}) {
+    if (head.starts_with(marked.BomBytes())) {
+      encoding = marked;
+      break;
+    }
+  }
+  if (encoding.IsUtf16()) return nullptr;
+
+  Batch batch(*this);
+  Clear();
+  if (load->size_ > 0) chunks_.push_back(std::move(load->block_));
+  fileEncoding_ = encoding;
+  encoding_ = encoding.TextEncoding();
+  encodingFellBack_ = false;
+  looksBinary_ = false;
+  lineBreakFormat_ = lbfLF;
+  load->cut_ = encoding.BomBytes().size();
+  load->CutReadLines();
+  return load;
+}
+
+TVpEditStringList::TSlicedLoad::TSlicedLoad(TVpEditStringList& list, const std::string& fileName,
+                                            std::size_t sliceBytes)
+    : list_(list),
+      reader_(std::make_unique<TVpEditFileReader>(fileName)),
+      size_(static_cast<std::size_t>(reader_->FileSize())),
+      // The first slice holds any byte-order mark whole.
+      sliceBytes_(std::max<std::size_t>(sliceBytes, 4)) {
+  if (size_ > 0) {
+    // One block for the whole file, as LoadFromFile makes it; its pages are only touched as the
+    // slices come in.
+    block_ = std::make_unique<Chunk>(size_);
+    data_ = block_->Data();
+  }
+  ReadSlice();
+}
+
+TVpEditStringList::TSlicedLoad::~TSlicedLoad() = default;
+
+void TVpEditStringList::TSlicedLoad::ReadSlice() {
+  const std::size_t n = std::min(sliceBytes_, size_ - read_);
+  if (n == 0) return;
+  reader_->ReadBlock(data_ + read_, n);
+  read_ += n;
+}
+
+bool TVpEditStringList::TSlicedLoad::Next() {
+  if (done_) return true;
+  ReadSlice();
+  CutReadLines();
+  return done_;
+}
+
+void TVpEditStringList::TSlicedLoad::CutReadLines() {
+  const bool whole = read_ == size_;
+  std::size_t upTo = read_;
+  if (!whole) {
+    // The last byte read is held back: a CR there may be the first half of a CR LF.
+    const std::size_t searched = read_ - 1 - std::min(cut_, read_ - 1);
+    const char* from = data_ + cut_;
+    const auto* lf = static_cast<const char*>(::memrchr(from, '\n', searched));
+    const auto* cr = static_cast<const char*>(::memrchr(from, '\r', searched));
+    const char* br = lf == nullptr || (cr != nullptr && cr > lf) ? cr : lf;
+    if (br == nullptr) {
+      if (read_ - cut_ > kMaxLineBytes) throw EVpEditStringList("Line too long or out of reach");
+      return;
+    }
+    upTo = static_cast<std::size_t>(br - data_) + (*br == '\r' && br[1] == '\n' ? 2 : 1);
+  } else if (size_ - cut_ > kMaxLineBytes) {
+    throw EVpEditStringList("Line too long or out of reach");
+  }
+  TVpEditStringList& list = list_;
+  const std::string_view bytes(data_ + cut_, upTo - cut_);
+  Batch batch(list);
+  // A break never lies inside a UTF-8 sequence, so the pieces between breaks are checked apart.
+  if (list.encoding_ == teUtf8 && !list.fileEncoding_.Bom && !text::IsValidUtf8(bytes)) {
+    list.fileEncoding_ = TVpFileEncoding::CodePageNamed(list.fallbackCodePage_);
+    list.SetEncoding(list.fileEncoding_.TextEncoding());
+  }
+  // The same first bytes as a whole load looks at for a sign of a binary file.
+  const std::size_t probeEnd = list.fileEncoding_.BomBytes().size() + kBinaryProbeBytes;
+  if (!list.looksBinary_ && cut_ < probeEnd && upTo > cut_)
+    list.looksBinary_ = std::memchr(bytes.data(), 0, std::min(upTo, probeEnd) - cut_) != nullptr;
+  list.AppendLoadedLines(bytes.data(), bytes.data() + bytes.size(), counts_);
+  cut_ = upTo;
+  if (whole) {
+    done_ = true;
+    reader_.reset();
+    list.TakeLineEnds(counts_, counts_[ltNone] == 0);
+  }
 }
 
 bool TVpEditStringList::AppendFromFile(const std::string& fileName, std::int64_t knownSize) {

@@ -2,6 +2,7 @@
 // display length of each line after tab expansion.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -20,6 +21,8 @@
 #include "VpTextEncoding.h"
 
 namespace vp {
+
+class TVpEditFileReader;
 
 // Per-line flags.
 enum TVpStringFlag : std::uint16_t {
@@ -151,6 +154,18 @@ class TVpEditStringList {
   using TLoadProgress = std::function<bool(std::int64_t done, std::int64_t total)>;
   void LoadFromFile(const std::string& fileName, const std::optional<TVpFileEncoding>& as = {},
                     const TLoadProgress& progress = {});
+  // A load in slices, for a window that shows the start of a big file at once and takes in the
+  // rest while it keeps answering: StartSlicedLoad clears the list and gives it the complete
+  // lines of the file's first slice; each Next of the returned load reads the next slice and
+  // appends its lines, until Next says the whole file is in. Only whole lines are ever added. The
+  // encoding is chosen as LoadFromFile chooses it, from what has been read so far: a file that
+  // stops being UTF-8 further on turns to FallbackCodePage then (its bytes stay as they are).
+  // Null, with the list untouched, for a file with a UTF-16 mark (LoadFromFile converts such a
+  // file whole). The list must not change otherwise until the load is done or dropped; a load
+  // dropped early leaves the lines read so far. Errors of the file layer pass through.
+  class TSlicedLoad;
+  std::unique_ptr<TSlicedLoad> StartSlicedLoad(const std::string& fileName,
+                                               std::size_t sliceBytes);
   // Takes in what was appended to the file since it was read (or saved) at `knownSize` bytes:
   // when the file is longer and its bytes just before knownSize are this buffer's last bytes, only
   // the bytes behind are read, continuing the last line when it had no break. False, with
@@ -213,6 +228,9 @@ class TVpEditStringList {
   void InsertItem(int index, std::string_view text, TVpLineTerminator terminator);
   int AddLine(std::string_view text, TVpLineTerminator terminator);
   void TakeLineEnds(std::span<const std::int64_t, 4> counts, bool finalBreak);
+  // Appends the lines of [p, end), which stay where they are; a last line without a break is
+  // counted as ltNone and given an LF, which TakeLineEnds corrects.
+  void AppendLoadedLines(const char* p, const char* end, std::span<std::int64_t, 4> counts);
   void Grow();
   void Reallocate(int capacity);
   void CheckIndex(int index, int limit) const;
@@ -294,6 +312,35 @@ class TVpEditStringList {
   char* chunkPos_ = nullptr;
   std::size_t chunkLeft_ = 0;
   std::size_t nextChunkSize_ = std::size_t{64} << 10;
+};
+
+class TVpEditStringList::TSlicedLoad {
+ public:
+  ~TSlicedLoad();
+  TSlicedLoad(const TSlicedLoad&) = delete;
+  TSlicedLoad& operator=(const TSlicedLoad&) = delete;
+
+  // Reads and cuts the next slice; true once the file is in whole (and from then on).
+  bool Next();
+  std::int64_t BytesRead() const { return static_cast<std::int64_t>(read_); }
+  std::int64_t FileSize() const { return static_cast<std::int64_t>(size_); }
+
+ private:
+  friend class TVpEditStringList;
+  TSlicedLoad(TVpEditStringList& list, const std::string& fileName, std::size_t sliceBytes);
+  void ReadSlice();
+  // Appends the lines of the bytes read so far that are complete: up to the last break that
+  // cannot be the first half of a CR LF, or up to the end once the whole file is read.
+  void CutReadLines();
+
+  TVpEditStringList& list_;
+  std::unique_ptr<TVpEditFileReader> reader_;
+  std::unique_ptr<Chunk> block_;  // until the list takes it
+  char* data_ = nullptr;          // the file's bytes
+  std::size_t size_ = 0, read_ = 0, cut_ = 0;
+  std::size_t sliceBytes_;
+  std::array<std::int64_t, 4> counts_{};
+  bool done_ = false;
 };
 
 class TVpEditStringList::Batch {

@@ -603,6 +603,101 @@ TEST(EditStringListFiles, AFileOpenedAndSavedUneditedIsByteIdentical) {
   }
 }
 
+// The lines of a list with their own breaks, the last one included: while a load in slices goes
+// on, that must be a beginning of the file made of whole lines.
+std::string LinesWithBreaks(const TVpEditStringList& buf) {
+  static const char* const kBreaks[] = {"", "\n", "\r\n", "\r"};
+  std::string text;
+  for (int i = 0; i < buf.Count(); ++i) {
+    text += buf.View(i);
+    text += kBreaks[buf.LineTerminator(i)];
+  }
+  return text;
+}
+
+TEST(EditStringListFiles, ALoadInSlicesEndsAsAWholeLoadAndShowsOnlyWholeLinesOnTheWay) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {
+      {"empty file", ""},
+      {"mixed breaks, no final break", "a\nb\r\nc\rd"},
+      {"CR LF pairs", "ab\r\ncd\r\n\r\nef\r\n"},
+      {"lone CR at the end", "a\r"},
+      {"CR CR LF", "a\r\r\nb"},
+      {"UTF-8 mark", "\xEF\xBB\xBFone\ntwo\n"},
+      {"UTF-8 mark alone", "\xEF\xBB\xBF"},
+      {"UTF-8 mark, then bytes that are no UTF-8", "\xEF\xBB\xBF\xE9t\xE9\n"},
+      {"UTF-8 characters", "\xE6\x97\xA5\xE6\x97\xA5\n\xC3\xA9\xC3\xA9\n\xC3\xA9"},
+      {"no UTF-8 from the start", "caf\xE9\nok\n"},
+      {"no UTF-8 only at the end", "fine\n\xC3\xA9\nstill\nlate \xE9\n"},
+      {"a sequence cut by a break", "\xC3\nx\n"},
+      {"NUL bytes", std::string("\0a\0\nb\0", 6)},
+      {"a NUL a few lines on", std::string("line\nline\nnul \0\n", 16)},
+      {"a NUL past the bytes looked at", std::string(65536, 'x') + std::string("\n\0", 2)},
+  };
+  std::mt19937 rng(19);
+  for (int round = 0; round < 6; ++round) {
+    std::string bytes(1 + rng() % 2000, '\0');
+    for (char& c : bytes)
+      c = static_cast<char>(rng() % 5 == 0 ? "\r\n"[rng() % 2] : 'a' + rng() % 3 + (rng() % 40 == 0 ? 0x80 : 0));
+    cases.push_back({"random", bytes});
+  }
+  TempDir dir;
+  const std::string path = dir.File("in");
+  for (const Case& c : cases) {
+    WriteFile(path, c.bytes);
+    TVpEditStringList whole;
+    whole.LoadFromFile(path);
+    for (const std::size_t slice : {1, 2, 3, 5, 64, 1 << 20}) {
+      if (c.bytes.size() / slice > 5000) continue;  // the check of each step would take long
+      SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+      TVpEditStringList buf;
+      buf.Add("old");
+      auto load = buf.StartSlicedLoad(path, slice);
+      ASSERT_NE(load, nullptr);
+      int steps = 0;
+      for (bool done = false; !done; ++steps) {
+        const std::string shown = LinesWithBreaks(buf);
+        const std::size_t from = whole.FileEncoding().BomBytes().size();
+        if (load->BytesRead() < load->FileSize()) {
+          ASSERT_EQ(c.bytes.compare(from, shown.size(), shown), 0) << shown;
+          // Every line shown has its break, and the next byte cannot turn a CR into a CR LF.
+          ASSERT_TRUE(shown.empty() || shown.back() == '\n' ||
+                      c.bytes[from + shown.size()] != '\n');
+        }
+        ASSERT_EQ(buf.UpdateCount(), 0);
+        done = load->Next();
+      }
+      EXPECT_TRUE(load->Next());
+      EXPECT_EQ(buf.FileContent(), whole.FileContent());
+      EXPECT_EQ(buf.Count(), whole.Count());
+      EXPECT_EQ(buf.Encoding(), whole.Encoding());
+      EXPECT_EQ(buf.FileEncoding().Name(), whole.FileEncoding().Name());
+      EXPECT_EQ(buf.FileEncoding().Bom, whole.FileEncoding().Bom);
+      EXPECT_EQ(buf.LineBreakFormat(), whole.LineBreakFormat());
+      EXPECT_EQ(buf.DefaultTerminator(), whole.DefaultTerminator());
+      EXPECT_EQ(buf.FinalLineBreak(), whole.FinalLineBreak());
+      EXPECT_EQ(buf.LooksBinary(), whole.LooksBinary());
+      EXPECT_EQ(buf.LongestLineLength(), whole.LongestLineLength());
+      buf.SaveToFile(dir.File("out"));
+      EXPECT_EQ(ReadFile(dir.File("out")), c.bytes);
+    }
+  }
+}
+
+TEST(EditStringListFiles, ALoadInSlicesLeavesAUtf16FileToTheWholeLoad) {
+  TempDir dir;
+  WriteFile(dir.File("in"), std::string("\xFF\xFEh\0i\0", 6));
+  TVpEditStringList buf;
+  buf.Add("unsaved");
+  EXPECT_EQ(buf.StartSlicedLoad(dir.File("in"), 2), nullptr);
+  EXPECT_EQ(buf.Text(), "unsaved\r\n");
+  EXPECT_THROW(buf.StartSlicedLoad(dir.File("missing"), 2), EVpFOpenError);
+  EXPECT_EQ(buf.Text(), "unsaved\r\n");
+}
+
 TEST(EditStringListFiles, ABinaryProgramComesBackByteForByte) {
   const std::string program = "/bin/sh";
   struct stat st;

@@ -4,12 +4,19 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "EncodingCommands.h"
 #include "MainUnit.h"
@@ -130,7 +137,15 @@ class TfrmEditor::LoadProgress {
   std::unique_ptr<QProgressDialog> dialog_;
 };
 
+// A document whose file is still coming in holds only part of it: it is neither written nor
+// loaded again until the load is done.
+void TfrmEditor::CheckNotLoading() const {
+  if (Loading())
+    throw EVpError("\"" + fileName_ + "\" is still being loaded; try again once it is in");
+}
+
 void TfrmEditor::ReloadFile() {
+  CheckNotLoading();
   LoadProgress progress(&main_, fileName_);
   loading_ = true;
   try {
@@ -149,6 +164,10 @@ void TfrmEditor::ReloadFile() {
     throw;
   }
   loading_ = false;
+  FileLoaded();
+}
+
+void TfrmEditor::FileLoaded() {
   Editor().SetModified(false);
   known_ = CurrentFileState(fileName_);
   // The node's hint tells whether the file is binary for as long as it is; the status line
@@ -162,13 +181,105 @@ void TfrmEditor::ReloadFile() {
     main_.ShowStatusNotice(Utf16FallbackNotice(fileName_, Editor().Lines().FileEncoding()));
 }
 
+void TfrmEditor::LoadFile() {
+  const TVpFileState file = CurrentFileState(fileName_);
+  if (chosenEncoding_ || file.Size < SlicedLoadBytes) {
+    ReloadFile();
+    return;
+  }
+  TVpEditStringList& lines = Editor().Lines();
+  lines.SetFallbackCodePage(main_.EditorSettings().Values().FallbackEncoding);
+  slicedLoad_ = lines.StartSlicedLoad(fileName_, SliceBytes);
+  if (!slicedLoad_) {
+    ReloadFile();  // UTF-16 is converted whole
+    return;
+  }
+  loading_ = true;
+  Editor().SetReadOnly(true);
+  Editor().SetModified(false);
+  slicedLoadClock_.start();
+  main_.UpdateCommandStates();
+  QTimer::singleShot(0, this, &TfrmEditor::ContinueSlicedLoad);
+}
+
+void TfrmEditor::ContinueSlicedLoad() {
+  if (!slicedLoad_) return;
+  try {
+    if (!slicedLoad_->Next()) {
+      if (slicedLoadClock_.elapsed() >= LoadProgressDelayMs) ShowLoadStrip();
+      QTimer::singleShot(0, this, &TfrmEditor::ContinueSlicedLoad);
+      return;
+    }
+  } catch (const std::exception& e) {
+    AbandonSlicedLoad(QStringLiteral("Error open file: ") + FileErrorText(e, fileName_));
+    return;
+  }
+  slicedLoad_.reset();
+  loading_ = false;
+  if (loadStrip_ != nullptr) loadStrip_->hide();
+  Editor().SetReadOnly(false);
+  FileLoaded();
+  // The encoding may have turned to the fallback code page on the way, and the line breaks
+  // were looked at in part of the file.
+  mixedBreaksKnown_ = false;
+  main_.DocumentStatusChanged(this, TVpStatusChanges{stcAll});
+  main_.UpdateCommandStates();
+  if (caretWhenLoaded_) PlaceCaret(*std::exchange(caretWhenLoaded_, std::nullopt));
+}
+
+void TfrmEditor::PlaceCaret(TVpEditPosition place) {
+  if (Loading()) {
+    caretWhenLoaded_ = place;
+    return;
+  }
+  Editor().SetCaretPos(place);
+  Editor().EnsureCaretVisible();
+}
+
+void TfrmEditor::ShowLoadStrip() {
+  if (loadStrip_ == nullptr) {
+    loadStrip_ = new QWidget(this);
+    auto* row = new QHBoxLayout(loadStrip_);
+    row->setContentsMargins(6, 2, 6, 2);
+    loadLabel_ = new QLabel(loadStrip_);
+    loadBar_ = new QProgressBar(loadStrip_);
+    loadBar_->setRange(0, 1000);
+    loadBar_->setTextVisible(false);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), loadStrip_);
+    cancel->setObjectName(QStringLiteral("btnCancelLoad"));
+    connect(cancel, &QPushButton::clicked, this, [this] { AbandonSlicedLoad({}); });
+    row->addWidget(loadLabel_);
+    row->addWidget(loadBar_, 1);
+    row->addWidget(cancel);
+    layout()->addWidget(loadStrip_);
+  }
+  const std::int64_t done = slicedLoad_->BytesRead(), total = slicedLoad_->FileSize();
+  constexpr double kMB = 1 << 20;
+  loadLabel_->setText(QStringLiteral("Loading: %1 of %2 MB")
+                          .arg(static_cast<double>(done) / kMB, 0, 'f', 0)
+                          .arg(static_cast<double>(total) / kMB, 0, 'f', 0));
+  loadBar_->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
+  loadStrip_->show();
+}
+
+void TfrmEditor::AbandonSlicedLoad(const QString& error) {
+  slicedLoad_.reset();
+  // What was read so far is not the file: nothing of it may be saved over it.
+  Editor().SetModified(false);
+  if (!error.isEmpty()) ShowMessage(this, TVpMessageKind::Error, error);
+  // Deleted once the event loop has this window's last event behind it.
+  if (QMdiSubWindow* sub = main_.WindowOf(this)) sub->close();
+}
+
 void TfrmEditor::SaveFile() {
+  CheckNotLoading();
   Editor().Lines().SaveToFile(fileName_);
   Editor().SetModified(false);
   known_ = CurrentFileState(fileName_);
 }
 
 void TfrmEditor::SaveFileAs(std::string name) {
+  CheckNotLoading();
   Editor().Lines().SaveToFile(name);
   SetFileName(std::move(name));
   Editor().SetModified(false);

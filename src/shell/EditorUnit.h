@@ -3,7 +3,11 @@
 // replace for its editor. It lives in a subwindow of the main window's document area.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +18,8 @@
 #include "VpEditWidget.h"
 
 class QAction;
+class QLabel;
+class QProgressBar;
 
 namespace vp {
 
@@ -51,6 +57,20 @@ class TfrmEditor : public QWidget {
   // nothing changed.
   void ReloadFile();
   static inline int LoadProgressDelayMs = 500;  // tests set it to 0
+  // Loads the file into a document that has just been made for it. A file of at least
+  // SlicedLoadBytes comes in slices of SliceBytes: its first lines show at once, read-only, while
+  // the rest is read between the events of the program, with a progress strip at the bottom of
+  // the window after LoadProgressDelayMs (bytes read, Cancel). Cancel, or an error on the way,
+  // closes the window (an error with a message); until the file is in, the document cannot be
+  // saved, reloaded or edited. Any other file loads as ReloadFile does, with its errors.
+  void LoadFile();
+  static inline std::int64_t SlicedLoadBytes = std::int64_t{64} << 20;  // tests make them small
+  static inline std::size_t SliceBytes = std::size_t{8} << 20;
+  // Whether a load in slices is still going on.
+  bool Loading() const { return slicedLoad_ != nullptr; }
+  // Puts the caret at place (the editor clamps it to the text) and scrolls it into view; during
+  // a load in slices, once the file is in.
+  void PlaceCaret(TVpEditPosition place);
   // The encoding the user chose for the file (by reopening or saving it so); none: the file's
   // bytes decide each time it is read.
   const std::optional<TVpFileEncoding>& ChosenEncoding() const { return chosenEncoding_; }
@@ -105,6 +125,15 @@ class TfrmEditor : public QWidget {
  private:
   void ConfirmReplace(std::string_view search, std::string_view replace, int line, int column,
                       TVpReplaceAction& action);
+  // Raises EVpError while a load in slices goes on.
+  void CheckNotLoading() const;
+  // What follows a load, whole or in slices, that got the file in.
+  void FileLoaded();
+  // One slice of a load in slices, then the next one from the event loop.
+  void ContinueSlicedLoad();
+  void ShowLoadStrip();
+  // Ends a load in slices early and closes the window; with a message when error is not empty.
+  void AbandonSlicedLoad(const QString& error);
 
   TfrmMain& main_;
   QAction* aHelp = nullptr;
@@ -113,7 +142,13 @@ class TfrmEditor : public QWidget {
 
   TVpFileState known_;
   std::optional<TVpFileEncoding> chosenEncoding_;
-  bool loading_ = false;  // inside ReloadFile, whose progress lets events in
+  bool loading_ = false;  // inside ReloadFile, whose progress lets events in, or LoadFile
+  std::unique_ptr<TVpEditStringList::TSlicedLoad> slicedLoad_;
+  std::optional<TVpEditPosition> caretWhenLoaded_;
+  QElapsedTimer slicedLoadClock_;
+  QWidget* loadStrip_ = nullptr;  // made when first shown
+  QProgressBar* loadBar_ = nullptr;
+  QLabel* loadLabel_ = nullptr;
   bool continueFromCaret_ = false;
   bool binaryNoticeGiven_ = false;  // a binary file is pointed out once per window
   int untitledNumber_ = 0;

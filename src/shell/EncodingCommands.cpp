@@ -81,7 +81,7 @@ void FillEncodingMenus(TfrmMain& main, QMenu& reopen, QMenu& save) {
 }
 
 bool ReopenWithEncoding(TfrmMain& main, TfrmEditor& doc, const TVpFileEncoding& encoding) {
-  if (doc.FileName().empty()) return false;
+  if (doc.FileName().empty() || doc.Loading()) return false;
   if (doc.Editor().Modified()) {
     const QString question = DocumentName(doc) +
                              QStringLiteral(" has unsaved changes. Reopen it as ") +
@@ -105,6 +105,8 @@ bool ReopenWithEncoding(TfrmMain& main, TfrmEditor& doc, const TVpFileEncoding& 
 }
 
 bool SaveWithEncoding(TfrmMain& main, TfrmEditor& doc, const TVpFileEncoding& encoding) {
+  // Part of the file is still to come, in the encoding it was opened in.
+  if (doc.Loading()) return false;
   if (const std::optional<TVpEditPosition> unfit = doc.Memo1->Recode(encoding)) {
     ShowMessage(&main, TVpMessageKind::Error,
                 QStringLiteral("The character at line %1, column %2 cannot be saved as %3. "

@@ -126,7 +126,7 @@ bool TfrmMain::OpenFile(const std::string& name) {
     doc->SetFileName(name);
     // The file's own highlighter before its lines come, so that they are scanned once, by it.
     doc->SetDocHighlighter(FindHighlighter(doc->FileName()));
-    doc->ReloadFile();
+    doc->LoadFile();
     openInitialDir_ = ExtractFilePath(doc->FileName());
     AddRecentFile(doc->FileName());
     return true;
@@ -151,8 +151,7 @@ void TfrmMain::OpenCommandLineFiles(const std::vector<TVpCommandLineFile>& files
     // Also when the file was open already; the editor clamps the place to its text.
     for (TfrmEditor* doc : documents_) {
       if (doc->FileName() != path) continue;
-      doc->Editor().SetCaretPos({std::max(1, file.Column), file.Line});
-      doc->Editor().EnsureCaretVisible();
+      doc->PlaceCaret({std::max(1, file.Column), file.Line});
     }
   }
 }

@@ -1018,9 +1018,13 @@ void TfrmMain::UpdateCommandStates() {
   TfrmEditor* active = ActiveDocument();
   const bool any = !documents_.empty();
   aOpenInFolder->setEnabled(any);
-  aSave->setEnabled(active != nullptr && active->Editor().Modified());
-  aSaveAs->setEnabled(active != nullptr);
-  aReload->setEnabled(active != nullptr && FileExists(active->FileName()));
+  // A document still loading can be neither written nor read again.
+  const bool complete = active != nullptr && !active->Loading();
+  aSave->setEnabled(complete && active->Editor().Modified());
+  aSaveAs->setEnabled(complete);
+  aReload->setEnabled(complete && FileExists(active->FileName()));
+  ReopenEncodingMenu->setEnabled(complete);
+  SaveEncodingMenu->setEnabled(complete);
   aClose->setEnabled(active != nullptr);
   aCloseAll->setEnabled(any);
   for (QAction* a : {aFind, aReplace, aFindNext, aFindPrev})

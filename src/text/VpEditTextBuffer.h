@@ -164,8 +164,7 @@ class TVpEditStringList {
   // file whole). The list must not change otherwise until the load is done or dropped; a load
   // dropped early leaves the lines read so far. Errors of the file layer pass through.
   class TSlicedLoad;
-  std::unique_ptr<TSlicedLoad> StartSlicedLoad(const std::string& fileName,
-                                               std::size_t sliceBytes);
+  std::unique_ptr<TSlicedLoad> StartSlicedLoad(const std::string& fileName, std::size_t sliceBytes);
   // Takes in what was appended to the file since it was read (or saved) at `knownSize` bytes:
   // when the file is longer and its bytes just before knownSize are this buffer's last bytes, only
   // the bytes behind are read, continuing the last line when it had no break. False, with

@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "MainWindowTestSupport.h"
@@ -104,6 +106,8 @@ class FileSafetyTest : public QObject {
   void fileErrorTextNamesFileAndReason();
   void binaryFileIsPointedOutOnce();
   void cancelledLoadChangesNothing();
+  void aBigFileOpensInSlicesReadOnlyUntilItIsIn();
+  void aLoadInSlicesCancelledOrCutShortClosesTheWindow();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -503,10 +507,14 @@ void FileSafetyTest::binaryFileIsPointedOutOnce() {
 // reloaded as it was, without a word.
 void FileSafetyTest::cancelledLoadChangesNothing() {
   std::string big;
-  while (big.size() < (std::size_t{70} << 20)) big += "a line of a big log file, one of many\n";
+  while (big.size() < (std::size_t{70} << 20))
+    big += "a line of a big log file, one of many\n";
   const std::string path = env_->Path("big.log");
   ShellTestEnv::Write(path, big);
   const int delay = std::exchange(TfrmEditor::LoadProgressDelayMs, 0);
+  // Here the file is read whole, as every reload is.
+  const std::int64_t sliced =
+      std::exchange(TfrmEditor::SlicedLoadBytes, std::numeric_limits<std::int64_t>::max());
   int shown = 0;
   // Cancels the progress dialog at the first moment events are handled during the load.
   auto cancelSoon = [&shown] {
@@ -539,6 +547,101 @@ void FileSafetyTest::cancelledLoadChangesNothing() {
   main_->FileReload();
   QCOMPARE(doc->Editor().LineCount(), static_cast<int>(big.size() / 38));
   TfrmEditor::LoadProgressDelayMs = delay;
+  TfrmEditor::SlicedLoadBytes = sliced;
+}
+
+// Small sizes for a load in slices, for the length of a test.
+struct SlicedLoadSizes {
+  std::int64_t bytes = std::exchange(TfrmEditor::SlicedLoadBytes, 1000);
+  std::size_t slice = std::exchange(TfrmEditor::SliceBytes, 4096);
+  int delay = std::exchange(TfrmEditor::LoadProgressDelayMs, 0);
+  ~SlicedLoadSizes() {
+    TfrmEditor::SlicedLoadBytes = bytes;
+    TfrmEditor::SliceBytes = slice;
+    TfrmEditor::LoadProgressDelayMs = delay;
+  }
+};
+
+// The lines of a file that only stops being UTF-8 near its end.
+std::string ManyLines(std::size_t size, const std::string& last) {
+  std::string text;
+  for (int i = 0; text.size() < size; ++i)
+    text += "line " + std::to_string(i) + " caf\xC3\xA9\n";
+  return text + last;
+}
+
+// The window shows the first lines at once and takes the rest while the program answers; until
+// then nothing can change the text or write it over the file.
+void FileSafetyTest::aBigFileOpensInSlicesReadOnlyUntilItIsIn() {
+  const SlicedLoadSizes sizes;
+  const std::string bytes = ManyLines(200000, "late caf\xE9\n");
+  const std::string path = env_->Path("big.log");
+  ShellTestEnv::Write(path, bytes);
+  QVERIFY(main_->OpenFile(path));
+  TfrmEditor* doc = main_->ActiveDocument();
+  QVERIFY(doc != nullptr);
+  QVERIFY(doc->Loading());
+  const int first = doc->Editor().LineCount();
+  QVERIFY(first > 0);
+  QCOMPARE(doc->Editor().Lines().Get(0), std::string("line 0 caf\xC3\xA9"));
+  QCOMPARE(doc->Editor().Encoding(), teUtf8);
+  QVERIFY(doc->Editor().ReadOnly());
+  QVERIFY(!doc->Editor().Modified());
+  QVERIFY(!main_->aSave->isEnabled());
+  QVERIFY(!main_->aSaveAs->isEnabled());
+  QVERIFY(!main_->aReload->isEnabled());
+  QVERIFY_THROWS_EXCEPTION(EVpError, doc->SaveFile());
+  QVERIFY_THROWS_EXCEPTION(EVpError, doc->ReloadFile());
+  Type(doc, "x");
+  QCOMPARE(doc->Editor().Lines().Get(0), std::string("line 0 caf\xC3\xA9"));
+  QCOMPARE(ShellTestEnv::Read(path), bytes);
+
+  QTRY_VERIFY_WITH_TIMEOUT(!doc->Loading(), 20000);
+  QVERIFY(doc->Editor().LineCount() > first);
+  QCOMPARE(doc->Editor().Lines().FileContent(), bytes);
+  // The last line is no UTF-8: the whole file is read in the fallback code page, as a whole load
+  // reads it, and the status bar says so.
+  QCOMPARE(doc->Editor().Encoding(), teCodePage);
+  QTRY_COMPARE(main_->StatusFieldText(TfrmMain::TStatusField::Encoding),
+               QStringLiteral("windows-1252"));
+  QVERIFY(!doc->Editor().ReadOnly());
+  QVERIFY(!doc->Editor().Modified());
+  QVERIFY(main_->aSaveAs->isEnabled());
+  QVERIFY(doc->Known() == CurrentFileState(path));
+  QVERIFY(env_->TakeMessages().isEmpty());
+  Type(doc, "x");
+  main_->IdleWork();
+  QVERIFY(main_->aSave->isEnabled());
+  main_->FileSave();
+  QCOMPARE(ShellTestEnv::Read(path), "x" + bytes);
+}
+
+void FileSafetyTest::aLoadInSlicesCancelledOrCutShortClosesTheWindow() {
+  const SlicedLoadSizes sizes;
+  const std::string bytes = ManyLines(400000, "");
+  const std::string path = env_->Path("big.log");
+  ShellTestEnv::Write(path, bytes);
+
+  // Cancel on the strip at the bottom of the window closes it without a word.
+  QVERIFY(main_->OpenFile(path));
+  TfrmEditor* doc = main_->ActiveDocument();
+  QPushButton* cancel = nullptr;
+  QTRY_VERIFY((cancel = doc->findChild<QPushButton*>(QStringLiteral("btnCancelLoad"))) &&
+              cancel->isVisible());
+  QTest::mouseClick(cancel, Qt::LeftButton);
+  QTRY_VERIFY(main_->Documents().empty());
+  QVERIFY(env_->TakeMessages().isEmpty());
+  QCOMPARE(ShellTestEnv::Read(path), bytes);
+
+  // A file that gets shorter while it is read: the window goes, with the reason.
+  QVERIFY(main_->OpenFile(path));
+  QVERIFY(main_->ActiveDocument()->Loading());
+  QVERIFY(::truncate(path.c_str(), 10000) == 0);
+  QTRY_VERIFY(main_->Documents().empty());
+  const QStringList shown = env_->TakeMessages();
+  QCOMPARE(shown.size(), 1);
+  QVERIFY2(shown.front().startsWith(QStringLiteral("Error open file: Stream read error")),
+           qPrintable(shown.front()));
 }
 
 QTEST_MAIN(FileSafetyTest)

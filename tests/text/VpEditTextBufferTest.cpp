@@ -641,7 +641,8 @@ TEST(EditStringListFiles, ALoadInSlicesEndsAsAWholeLoadAndShowsOnlyWholeLinesOnT
   for (int round = 0; round < 6; ++round) {
     std::string bytes(1 + rng() % 2000, '\0');
     for (char& c : bytes)
-      c = static_cast<char>(rng() % 5 == 0 ? "\r\n"[rng() % 2] : 'a' + rng() % 3 + (rng() % 40 == 0 ? 0x80 : 0));
+      c = static_cast<char>(rng() % 5 == 0 ? "\r\n"[rng() % 2]
+                                           : 'a' + rng() % 3 + (rng() % 40 == 0 ? 0x80 : 0));
     cases.push_back({"random", bytes});
   }
   TempDir dir;

@@ -2,7 +2,9 @@
 // there, clamped to the text, and its line is in view once the window has its size.
 #include <QMdiArea>
 #include <QtTest>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "shellqt/MainWindowTestSupport.h"
 
@@ -76,6 +78,20 @@ void CommandLinePlaceTest::caretGoesWhereTheCommandLineSays() {
   QCOMPARE(main->ActiveDocument(), DocumentNamed(*main, longFile));
   QCOMPARE(longEditor.CaretXY(), (TVpEditPosition{1, 20}));
   QVERIFY(CaretLineInView(longEditor));
+
+  // A file big enough to come in slices gets its caret once the line is there.
+  const std::int64_t slicedFrom = std::exchange(TfrmEditor::SlicedLoadBytes, 1000);
+  const std::size_t slice = std::exchange(TfrmEditor::SliceBytes, 1024);
+  const std::string bigFile = env.Path("big.txt");
+  ShellTestEnv::Write(bigFile, NumberedLines(5000));
+  main->OpenCommandLineFiles({{bigFile, 4000, 2}});
+  TfrmEditor* big = DocumentNamed(*main, bigFile);
+  QVERIFY(big->Loading());
+  QTRY_VERIFY(!big->Loading());
+  QCOMPARE(big->Editor().CaretXY(), (TVpEditPosition{2, 4000}));
+  QVERIFY(CaretLineInView(big->Editor()));
+  TfrmEditor::SlicedLoadBytes = slicedFrom;
+  TfrmEditor::SliceBytes = slice;
 }
 
 QTEST_MAIN(CommandLinePlaceTest)

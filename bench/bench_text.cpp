@@ -74,6 +74,20 @@ void BM_Load(benchmark::State& state, const char* name) {
   SetBytes(state, path);
 }
 
+// The same file taken in by a load in slices of 8 MB, as a document window takes a big file.
+void BM_LoadInSlices(benchmark::State& state, const char* name) {
+  const std::string path = CorpusFile(name);
+  if (!Exists(path, state)) return;
+  for (auto _ : state) {
+    vp::TVpEditStringList buf;
+    auto load = buf.StartSlicedLoad(path, std::size_t{8} << 20);
+    while (!load->Next()) {
+    }
+    benchmark::DoNotOptimize(buf.Count());
+  }
+  SetBytes(state, path);
+}
+
 // Loading over lines already there reads the whole file before dropping them.
 void BM_Reload(benchmark::State& state, const char* name) {
   const std::string path = CorpusFile(name);
@@ -225,6 +239,14 @@ BENCHMARK_CAPTURE(BM_Cat, big_log, "big.log")
     ->MinTime(2)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Load, big_log, "big.log")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LoadInSlices, big_log, "big.log")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_LoadInSlices, big_cpp, "big.cpp")
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)
     ->UseRealTime();

@@ -88,11 +88,48 @@ void BM_OpenToFirstPaint(benchmark::State& state, const char* name) {
     state.ResumeTiming();
   }
 }
+// A file of 64 MB or more, as a document window opens it: the first slice of 8 MB is read and
+// cut, the window paints; the rest of the file would come in afterwards, between events.
+void BM_OpenInSlicesToFirstPaint(benchmark::State& state, const char* name) {
+  const std::string path = vp::bench::CorpusFile(name);
+  if (!vp::bench::Exists(path, state)) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      auto widget = std::make_unique<vp::TVpEdit>();
+      widget->resize(1000, 800);
+      widget->show();
+      QApplication::processEvents();
+      QImage image(widget->viewport()->size(), QImage::Format_RGB32);
+      state.ResumeTiming();
+      auto load = widget->Editor().Lines().StartSlicedLoad(path, std::size_t{8} << 20);
+      widget->viewport()->render(&image);
+      benchmark::DoNotOptimize(image.constBits());
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_CAPTURE(BM_OpenInSlicesToFirstPaint, big_log, "big.log")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+// big.log written 13 times over (1.04 GB): see docs/performance.md.
+BENCHMARK_CAPTURE(BM_OpenInSlicesToFirstPaint, log_1gb, "big1g.log")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+
 BENCHMARK_CAPTURE(BM_OpenToFirstPaint, big_cpp, "big.cpp")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2);
 BENCHMARK_CAPTURE(BM_OpenToFirstPaint, big_log, "big.log")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+// The 1 GB log read whole before its first screen, for comparison with the load in slices.
+BENCHMARK_CAPTURE(BM_OpenToFirstPaint, log_1gb, "big1g.log")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2);

@@ -39,6 +39,7 @@ TCustomVpEdit::TCustomVpEdit(TVpEditPlatform* platform)
   };
   lines_->OnLinesCleared = [this](TVpEditStringList& l) {
     lineCells_.Clear();
+    scanPoints_.Clear();
     cellsKnownCount_ = 0;
     LinesCleared(l);
   };
@@ -278,6 +279,8 @@ TVpLineCells& TCustomVpEdit::LineCells() const {
 void TCustomVpEdit::LineCountChangedForCells(int index) {
   const int delta = LineCount() - cellsKnownCount_;
   cellsKnownCount_ = LineCount();
+  // Places in lines are kept by line number: they go when the numbers move.
+  if (delta != 0) scanPoints_.Clear();
   if (delta > 0)
     lineCells_.LinesInserted(index, delta);
   else if (delta < 0)
@@ -285,8 +288,9 @@ void TCustomVpEdit::LineCountChangedForCells(int index) {
 }
 
 void TCustomVpEdit::LineTextChangedForCells(int index) {
-  lineCells_.LineChanged(index, lines_->View(index),
-                         index == splicedLine_ ? splicedAt_ : TVpLineCells::kNone);
+  const std::size_t from = index == splicedLine_ ? splicedAt_ : TVpLineCells::kNone;
+  lineCells_.LineChanged(index, lines_->View(index), from);
+  scanPoints_.LineChanged(index, lines_->View(index), from);
 }
 
 int TCustomVpEdit::LogicalToDisplay(int column, int line) const {
@@ -673,6 +677,7 @@ void TCustomVpEdit::SetHighlighter(TVpCustomHighlighter* value) {
   if (highlighter_) highlighter_->UnhookAttributeChange(handler);
   if (value) value->HookAttributeChange(handler);
   highlighter_ = value;
+  scanPoints_.Clear();
   RecalcCharExtent();
   RescanAll();
   SizeOrFontChanged(true);
@@ -687,6 +692,8 @@ void TCustomVpEdit::HighlighterDestroyed(TVpCustomHighlighter* highlighter) {
 }
 
 void TCustomVpEdit::HighlighterAttributesChanged(TVpObject*) {
+  // A change of the language's options may change its ranges.
+  scanPoints_.Clear();
   RecalcCharExtent();
   SizeOrFontChanged(true);
   InvalidateAll();

@@ -21,6 +21,7 @@
 #include "VpEditMarks.h"
 #include "VpEditMiscClasses.h"
 #include "VpEditPlatform.h"
+#include "VpEditScanPoints.h"
 #include "VpEditSearch.h"
 #include "VpEditTextBuffer.h"
 #include "VpEditTypes.h"
@@ -411,6 +412,7 @@ class TCustomVpEdit : public TVpObject {
   void RunRescan(int limit, bool timed);
   void EnsureStates(int line);
   int ScanLines(int first, int last, int limit, bool timed, int& resume);
+  void ScanLongLine(int index, std::string_view text);
   void RescanAll();
 
   // Display columns of long lines come from points remembered along them; the buffer's hooks
@@ -426,6 +428,7 @@ class TCustomVpEdit : public TVpObject {
   int cellsKnownCount_ = 0;  // the line count the cells last heard of
   int splicedLine_ = -1;     // the line SpliceLine is changing, and from which byte on
   std::size_t splicedAt_ = 0;
+  TVpScanPoints scanPoints_;  // for the highlighter, kept beside the cells
 
   // insertion helpers of SetSelTextPrimitive
   int InsertNormal(std::string_view text);

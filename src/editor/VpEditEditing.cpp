@@ -1024,9 +1024,12 @@ int TCustomVpEdit::ScanLines(int first, int last, int limit, bool timed, int& re
   const bool uniform = highlighter_->UniformAttribute() != nullptr;
   std::size_t bytes = 0;
   int i = first;
+  const bool placesWanted = !uniform && highlighter_->ResumesInLine();
   for (;;) {
     const std::string_view text = lines_->View(i);
-    if (!uniform) {
+    if (placesWanted && TVpScanPoints::Wanted(text)) {
+      ScanLongLine(i, text);
+    } else if (!uniform) {
       highlighter_->StartLine(text, i);
       highlighter_->ScanToLineEnd();
     }
@@ -1048,6 +1051,21 @@ int TCustomVpEdit::ScanLines(int first, int last, int limit, bool timed, int& re
       resume = i;
       return i - 1;
     }
+  }
+}
+
+// A long line's scan leaves places on the way where a paint may start.
+void TCustomVpEdit::ScanLongLine(int index, std::string_view text) {
+  const std::int32_t startRange = highlighter_->CurrentRange();
+  highlighter_->StartLine(text, index);
+  int wanted = scanPoints_.NextWanted(index, text, startRange);
+  while (!highlighter_->AtLineEnd()) {
+    const int end = highlighter_->TokenStart() + static_cast<int>(highlighter_->TokenText().size());
+    if (end >= wanted) {
+      scanPoints_.Record(index, text, startRange, {end, highlighter_->CurrentRange()});
+      wanted = end + TVpScanPoints::kStep;
+    }
+    highlighter_->NextToken();
   }
 }
 

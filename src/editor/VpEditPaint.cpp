@@ -2,6 +2,7 @@
 #include "VpEditPaint.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "VpTextEncoding.h"
 
@@ -396,12 +397,39 @@ void TVpEditPainter::ScanTokens(int line, std::string_view text) {
       AddToken(local(from), local(to), whole, fontStyle_, clNone, clNone);
   };
 
-  hl->SetRangeState(edit_.Lines().LineRange(line - 1));
-  hl->StartLine(t, line - 1);
+  const std::int32_t startRange = edit_.Lines().LineRange(line - 1);
+  // A long line (without tabs, whose places count in the line's own bytes) is scanned from the
+  // last place before the window, and only a little past it.
+  TVpScanPoints* places =
+      hl->ResumesInLine() && t.data() == text.data() && TVpScanPoints::Wanted(text)
+          ? &edit_.scanPoints_
+          : nullptr;
+  int wanted = std::numeric_limits<int>::max();
+  if (places != nullptr) {
+    const TVpScanPoints::TPoint* place =
+        places->Before(line - 1, text, startRange, static_cast<int>(shownFrom));
+    const int at = place != nullptr ? place->Offset : 0;
+    const int from = std::max(0, at - TVpScanPoints::kLookAround);
+    const auto to = static_cast<std::size_t>(
+        std::min(length, shownTo + std::int64_t{TVpScanPoints::kLookAround}));
+    hl->SetRangeState(place != nullptr ? place->Range : startRange);
+    hl->StartLineAt(t.substr(static_cast<std::size_t>(from), to - static_cast<std::size_t>(from)),
+                    line - 1, from, at);
+    wanted = places->NextWanted(line - 1, text, startRange);
+  } else {
+    hl->SetRangeState(startRange);
+    hl->StartLine(t, line - 1);
+  }
   std::int64_t consumed = 0;  // bytes already in a run
   bool pastRight = false;
   while (!hl->AtLineEnd()) {
     const std::int64_t start = hl->TokenStart();
+    // Places are left only where the scan saw the whole line around them.
+    if (const std::int64_t end = start + static_cast<std::int64_t>(hl->TokenText().size());
+        end >= wanted && end <= shownTo) {
+      places->Record(line - 1, text, startRange, {static_cast<int>(end), hl->CurrentRange()});
+      wanted = static_cast<int>(end) + TVpScanPoints::kStep;
+    }
     const std::int64_t from = std::max(start, consumed);
     std::int64_t to = std::min(start + static_cast<std::int64_t>(hl->TokenText().size()), length);
     // A token that ends inside a character takes the whole character with it; the next token

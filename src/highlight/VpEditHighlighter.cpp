@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <stdexcept>
 #include <typeinfo>
 
 namespace vp {
@@ -268,6 +269,14 @@ void TVpCustomHighlighter::NotifyAttributeChange(TVpObject*) {
   notifier_.Fire();
 }
 
+void TVpCustomHighlighter::StartLineAt(std::string_view piece, int lineIndex, int from, int at) {
+  // Without a way in, the scan runs from the line's start to the first token at or after `at`.
+  if (from != 0) throw std::logic_error("This language cannot start a scan inside a line");
+  StartLine(piece, lineIndex);
+  while (!AtLineEnd() && TokenStart() < at)
+    NextToken();
+}
+
 void TVpCustomHighlighter::ScanToLineEnd() {
   while (!AtLineEnd())
     NextToken();
@@ -312,6 +321,16 @@ void TVpLineScanner::StartLine(std::string_view line, int lineIndex) {
   buffer_.assign(line);
   line_ = buffer_.c_str();
   run_ = 0;
+  base_ = 0;
+  lineIndex_ = lineIndex;
+  NextToken();
+}
+
+void TVpLineScanner::StartLineAt(std::string_view piece, int lineIndex, int from, int at) {
+  buffer_.assign(piece);
+  line_ = buffer_.c_str();
+  base_ = from;
+  run_ = std::min(at - from, static_cast<int>(piece.size()));
   lineIndex_ = lineIndex;
   NextToken();
 }

@@ -144,6 +144,15 @@ class TVpCustomHighlighter : public TVpPersistent {
   virtual void NextToken() = 0;
   // The highlighter keeps its own copy of the text until the next StartLine.
   virtual void StartLine(std::string_view line, int lineIndex) = 0;
+  // Whether a scan may start inside a line: with the range CurrentRange() gave once a token
+  // ended at byte `at` of a line, StartLineAt(line, index, from, at) gives the same tokens from
+  // there on as the scan from the line's start did (TokenStart still counts from the line's
+  // start). Only languages whose whole state between two tokens lies in their range can; the
+  // editor uses it for long lines, so that a paint scans what it shows, not the line before.
+  virtual bool ResumesInLine() const { return false; }
+  // Starts the scan at byte `at` of a line of which `piece` holds the bytes from `from` on
+  // (from <= at); a piece cut short ends the line there. Callers check ResumesInLine first.
+  virtual void StartLineAt(std::string_view piece, int lineIndex, int from, int at);
   virtual void SetRangeState(std::int32_t) {}
   virtual void ResetRangeState() {}
 
@@ -227,8 +236,11 @@ class TVpLineScanner : public TVpCustomHighlighter {
     return {line_ + tokenPos_, static_cast<std::size_t>(run_ - tokenPos_)};
   }
   int TokenKind() const override { return tokenKind_; }
-  int TokenStart() const override { return tokenPos_; }
+  int TokenStart() const override { return base_ + tokenPos_; }
+  // A language whose scan keeps anything between two tokens outside its range says no.
+  bool ResumesInLine() const override { return true; }
   void StartLine(std::string_view line, int lineIndex) override;
+  void StartLineAt(std::string_view piece, int lineIndex, int from, int at) override;
 
  protected:
   explicit TVpLineScanner(int nullKind) : nullKind_(nullKind), tokenKind_(nullKind) {}
@@ -434,6 +446,7 @@ class TVpLineScanner : public TVpCustomHighlighter {
   int run_ = 0;
   int tokenPos_ = 0;
   int lineIndex_ = 0;
+  int base_ = 0;  // the line offset of line_[0]: 0 but for a scan started inside the line
   const int nullKind_;
   int tokenKind_;
 

@@ -53,6 +53,8 @@ class THTMLHighlighter : public TVpLineScanner {
 
   TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
+  // What an entity or a tag has seen so far is not all in the range.
+  bool ResumesInLine() const override { return false; }
   std::string LanguageName() const override { return "HTML Document"; }
 
   std::int32_t CurrentRange() const override { return range_; }

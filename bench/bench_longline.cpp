@@ -12,6 +12,7 @@
 #include "MemoryPlatform.h"
 #include "PlainText.h"
 #include "VpEdit.h"
+#include "VpHighlighterJScript.h"
 
 namespace {
 
@@ -136,6 +137,61 @@ void BM_LongLineKeystrokePlainText(benchmark::State& state) {
   SetLabel(state);
 }
 
+// The JavaScript highlighter, or the same one made to scan every line from its start (as every
+// language did before places inside long lines were kept).
+struct JsHighlighter : vp::TJScriptHighlighter {
+  bool resume = true;
+  bool ResumesInLine() const override { return resume; }
+};
+
+// The screen at the line's end painted with the JavaScript highlighter, the line's states made.
+void BM_LongLinePaintJs(benchmark::State& state) {
+  LongLineEditor e(static_cast<std::size_t>(state.range(0)), true);
+  JsHighlighter highlighter;
+  highlighter.resume = state.range(1) != 0;
+  e.edit.SetHighlighter(&highlighter);
+  NullCanvas canvas;
+  const vp::TVpRect clip{0, 0, e.platform.ClientWidth(), e.platform.ClientHeight()};
+  e.edit.Paint(clip, canvas);
+  for (auto _ : state) {
+    e.edit.Paint(clip, canvas);
+    benchmark::DoNotOptimize(canvas.bytes);
+  }
+  e.edit.SetHighlighter(nullptr);
+  state.SetLabel(std::to_string(state.range(0)) + " MB mixed, " +
+                 (state.range(1) ? "from a place" : "from the line's start"));
+}
+
+// A key at the line's end with the JavaScript highlighter: the line's end state is worked out
+// again (the whole line is scanned), then the screen is painted.
+void BM_LongLineKeystrokeAndPaintJs(benchmark::State& state) {
+  LongLineEditor e(static_cast<std::size_t>(state.range(0)), true);
+  JsHighlighter highlighter;
+  highlighter.resume = state.range(1) != 0;
+  e.edit.SetHighlighter(&highlighter);
+  NullCanvas canvas;
+  const vp::TVpRect clip{0, 0, e.platform.ClientWidth(), e.platform.ClientHeight()};
+  e.edit.Paint(clip, canvas);
+  bool typed = false;
+  for (auto _ : state) {
+    e.edit.CommandProcessor(typed ? vp::ecDeleteLastChar : vp::ecChar, typed ? '\0' : 'x', nullptr);
+    typed = !typed;
+    e.edit.Paint(clip, canvas);
+    benchmark::DoNotOptimize(canvas.bytes);
+  }
+  e.edit.SetHighlighter(nullptr);
+  state.SetLabel(std::to_string(state.range(0)) + " MB mixed, " +
+                 (state.range(1) ? "from a place" : "from the line's start"));
+}
+
+void JsSizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"MB", "resume"});
+  for (int mb : {1, 10, 100})
+    for (int resume : {1, 0})
+      b->Args({mb, resume});
+  b->Unit(benchmark::kMicrosecond);
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"MB", "mixed"});
   for (int mb : {1, 10, 100})
@@ -148,6 +204,8 @@ BENCHMARK(BM_LongLinePaint)->Apply(Sizes);
 BENCHMARK(BM_LongLineKeystroke)->Apply(Sizes);
 BENCHMARK(BM_LongLineKeystrokeAndPaint)->Apply(Sizes);
 BENCHMARK(BM_LongLineKeystrokePlainText)->Apply(Sizes);
+BENCHMARK(BM_LongLinePaintJs)->Apply(JsSizes);
+BENCHMARK(BM_LongLineKeystrokeAndPaintJs)->Apply(JsSizes);
 
 }  // namespace
 

@@ -373,7 +373,10 @@ void TVpEditPainter::PaintLine(int line) {
 void TVpEditPainter::ScanTokens(int line, std::string_view text) {
   TVpCustomHighlighter* hl = edit_.Highlighter();
   std::string_view t = text;
-  if (text.find('\t') != std::string_view::npos) {
+  // A line the buffer knows to hold no tab is not searched for one: on a long line that search
+  // would cost more than the window's scan.
+  const bool withoutTabs = (edit_.Lines().LineFlags(line - 1) & sfHasNoTabs) != 0;
+  if (!withoutTabs && text.find('\t') != std::string_view::npos) {
     const int tabWidth = std::max(1, edit_.TabWidth());
     bool hasTabs = false;
     std::int64_t cells = 0;

@@ -10,6 +10,7 @@
 #include "VpHighlighterCpp.h"
 #include "VpHighlighterCss.h"
 #include "VpHighlighterDfm.h"
+#include "VpHighlighterDiff.h"
 #include "VpHighlighterHTML.h"
 #include "VpHighlighterIni.h"
 #include "VpHighlighterInno.h"
@@ -72,6 +73,8 @@ constexpr std::array kTable{
                         &Make<TMultiHighlighter>},
     TVpHighlighterEntry{"TextHighlighter1", "text", "Text files (*.txt)|*.txt",
                         &Make<TTextHighlighter>},
+    TVpHighlighterEntry{"DiffHighlighter1", "diff", "Diff files (*.diff,*.patch)|*.diff;*.patch",
+                        &Make<TDiffHighlighter>},
 };
 
 // File names were compared without regard to case where the filters come from; masks are

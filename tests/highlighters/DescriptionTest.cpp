@@ -16,6 +16,7 @@
 #include "VpHighlighterCpp.h"
 #include "VpHighlighterCss.h"
 #include "VpHighlighterDfm.h"
+#include "VpHighlighterDiff.h"
 #include "VpHighlighterHTML.h"
 #include "VpHighlighterJScript.h"
 #include "VpHighlighterJava.h"
@@ -310,6 +311,21 @@ const TDescriptionRow kRows[] = {
      "0-9A-Z_a-z",
      false,
      0},
+    {"diff",
+     "TDiffHighlighter",
+     "Diff/Patch",
+     "Diff files (*.diff,*.patch)|*.diff;*.patch",
+     {{"Added line", {}, clGreen},
+      {"Comment", I, clGray},
+      {"Context line"},
+      {"File header", B, clNavy},
+      {"Hunk header", {}, clPurple},
+      {"Removed line", {}, clRed},
+      {"Space"}},
+     {"Comment", nullptr, nullptr, nullptr, "Space"},
+     "0-9A-Z_a-z",
+     false,
+     TDiffHighlighter::rngOutside},
 };
 
 // The languages of the set that are no hand-written scanner: their tests are elsewhere.

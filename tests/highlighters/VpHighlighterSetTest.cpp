@@ -70,6 +70,8 @@ TEST(HighlighterSetTest, FindHighlighterMatchesTheExtensionAgainstWholeMasks) {
       {"/src/dir.d/Makefile", ""},  // the dot of a folder is no extension
       {".bashrc", ""},
       {".cpp", "cpp"},  // what the highlighter box names an untitled C++ document
+      {"fix.diff", "diff"},
+      {"0001-fix.PATCH", "diff"},
   };
   TVpHighlighterSet set;
   for (const Case& c : cases) {

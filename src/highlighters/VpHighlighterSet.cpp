@@ -21,6 +21,7 @@
 #include "VpHighlighterPas.h"
 #include "VpHighlighterPerl.h"
 #include "VpHighlighterSQL.h"
+#include "VpHighlighterShell.h"
 #include "VpHighlighterVB.h"
 #include "VpHighlighterVBScript.h"
 
@@ -75,6 +76,10 @@ constexpr std::array kTable{
                         &Make<TTextHighlighter>},
     TVpHighlighterEntry{"DiffHighlighter1", "diff", "Diff files (*.diff,*.patch)|*.diff;*.patch",
                         &Make<TDiffHighlighter>},
+    TVpHighlighterEntry{"ShellHighlighter1", "sh",
+                        "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;"
+                        ".bash_logout;.profile;.zshrc",
+                        &Make<TShellHighlighter>},
 };
 
 // File names were compared without regard to case where the filters come from; masks are

@@ -24,6 +24,7 @@
 #include "VpHighlighterPas.h"
 #include "VpHighlighterSQL.h"
 #include "VpHighlighterSet.h"
+#include "VpHighlighterShell.h"
 
 namespace vp {
 namespace {
@@ -326,6 +327,24 @@ const TDescriptionRow kRows[] = {
      "0-9A-Z_a-z",
      false,
      TDiffHighlighter::rngOutside},
+    {"sh",
+     "TShellHighlighter",
+     "Shell script",
+     "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;.bash_logout;.profile;.zshrc",
+     {{"Built-in command", {}, clNavy},
+      {"Comment", I},
+      {"Here document", {}, clTeal},
+      {"Identifier"},
+      {"Number"},
+      {"Reserved word", B},
+      {"Space"},
+      {"String"},
+      {"Symbol"},
+      {"Variable", {}, clPurple}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     false,
+     TShellHighlighter::rngCode},
 };
 
 // The languages of the set that are no hand-written scanner: their tests are elsewhere.

@@ -494,10 +494,10 @@ TEST(MultiHighlighterEquivalence, CorpusWithEveryLanguageAsDefault) {
 }
 
 // Languages whose range needs more than the 16 bits the multi-highlighter hands on to its default
-// highlighter (a unified hunk's line counts): they cannot be its
+// highlighter (a unified hunk's line counts, a here-document's delimiter hash): they cannot be its
 // default highlighter. The test below checks that each of them does use the upper bits on the
 // corpus, so that the list stays true.
-const std::set<std::string_view> kWiderRanges = {"diff"};
+const std::set<std::string_view> kWiderRanges = {"diff", "sh"};
 
 // A line without markers, outside every scheme, is exactly what the default highlighter makes of
 // it, range included, whatever the default highlighter is, as long as its range fits.

@@ -68,8 +68,12 @@ TEST(HighlighterSetTest, FindHighlighterMatchesTheExtensionAgainstWholeMasks) {
       {"README", ""},
       {"Makefile", ""},
       {"/src/dir.d/Makefile", ""},  // the dot of a folder is no extension
-      {".bashrc", ""},
-      {".cpp", "cpp"},  // what the highlighter box names an untitled C++ document
+      {".bashrc", "sh"},
+      {"/home/u/.profile", "sh"},
+      {"build.sh", "sh"},
+      {"lib.BASH", "sh"},
+      {"x.bashrc", ""},  // a whole name, not an extension
+      {".cpp", "cpp"},   // what the highlighter box names an untitled C++ document
       {"fix.diff", "diff"},
       {"0001-fix.PATCH", "diff"},
   };
@@ -160,6 +164,10 @@ TEST(HighlighterSetTest, AScriptWithoutExtensionIsKnownByItsFirstLine) {
   // A name's extension decides, whatever the first line says.
   EXPECT_EQ(set.FindHighlighter("tool.cpp", "#!/usr/bin/perl"), set.ByShortName("cpp"));
   EXPECT_EQ(set.FindHighlighter("tool.unknown", "#!/usr/bin/perl"), nullptr);
+  TVpCustomHighlighter* sh = set.ByShortName("sh");
+  ASSERT_NE(sh, nullptr);
+  EXPECT_EQ(set.FindHighlighter("configure", "#!/bin/sh"), sh);
+  EXPECT_EQ(set.FindHighlighter("/usr/local/bin/deploy", "#!/usr/bin/env bash"), sh);
 }
 
 }  // namespace

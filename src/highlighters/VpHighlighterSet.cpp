@@ -16,6 +16,7 @@
 #include "VpHighlighterInno.h"
 #include "VpHighlighterJScript.h"
 #include "VpHighlighterJava.h"
+#include "VpHighlighterMakefile.h"
 #include "VpHighlighterMulti.h"
 #include "VpHighlighterPHP.h"
 #include "VpHighlighterPas.h"
@@ -80,6 +81,9 @@ constexpr std::array kTable{
                         "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;"
                         ".bash_logout;.profile;.zshrc",
                         &Make<TShellHighlighter>},
+    TVpHighlighterEntry{"MakefileHighlighter1", "make",
+                        "Makefiles (Makefile,*.mk)|Makefile;makefile;GNUmakefile;*.mk",
+                        &Make<TMakefileHighlighter>},
 };
 
 // File names were compared without regard to case where the filters come from; masks are

@@ -20,6 +20,7 @@
 #include "VpHighlighterHTML.h"
 #include "VpHighlighterJScript.h"
 #include "VpHighlighterJava.h"
+#include "VpHighlighterMakefile.h"
 #include "VpHighlighterPHP.h"
 #include "VpHighlighterPas.h"
 #include "VpHighlighterSQL.h"
@@ -345,6 +346,22 @@ const TDescriptionRow kRows[] = {
      "0-9A-Z_a-z",
      false,
      TShellHighlighter::rngCode},
+    {"make",
+     "TMakefileHighlighter",
+     "Makefile",
+     "Makefiles (Makefile,*.mk)|Makefile;makefile;GNUmakefile;*.mk",
+     {{"Comment", I},
+      {"Directive", B},
+      {"Identifier"},
+      {"Recipe"},
+      {"Space"},
+      {"Symbol"},
+      {"Target", B, clNavy},
+      {"Variable", {}, clPurple}},
+     {"Comment", "Identifier", "Directive", nullptr, "Space"},
+     "0-9A-Z_a-z",
+     false,
+     TMakefileHighlighter::rngNormal},
 };
 
 // The languages of the set that are no hand-written scanner: their tests are elsewhere.

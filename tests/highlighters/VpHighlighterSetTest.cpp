@@ -66,8 +66,11 @@ TEST(HighlighterSetTest, FindHighlighterMatchesTheExtensionAgainstWholeMasks) {
       {"a.files", ""},  // a description word ("files") is no mask
       {"a.", ""},
       {"README", ""},
-      {"Makefile", ""},
-      {"/src/dir.d/Makefile", ""},  // the dot of a folder is no extension
+      {"Makefile", "make"},
+      {"/src/dir.d/Makefile", "make"},  // the dot of a folder is no extension
+      {"GNUmakefile", "make"},
+      {"rules.mk", "make"},
+      {"Makefile.am", ""},
       {".bashrc", "sh"},
       {"/home/u/.profile", "sh"},
       {"build.sh", "sh"},
@@ -111,7 +114,7 @@ TEST(HighlighterSetTest, FindHighlighterReadsTheMasksOfTheCurrentFilters) {
 
 TEST(HighlighterSetTest, WholeNamesComeBeforeExtensionsWhateverTheOrder) {
   TVpHighlighterSet set;
-  TVpCustomHighlighter* text = set.ByShortName("text");  // created last
+  TVpCustomHighlighter* text = set.ByShortName("text");  // created after cpp
   TVpCustomHighlighter* cpp = set.ByShortName("cpp");
   ASSERT_NE(text, nullptr);
   ASSERT_NE(cpp, nullptr);
@@ -121,11 +124,15 @@ TEST(HighlighterSetTest, WholeNamesComeBeforeExtensionsWhateverTheOrder) {
     const char* name;
     TVpCustomHighlighter* wanted;
   } cases[] = {
-      {"/src/Makefile", text},  {"makefile", text},  // masks are compared without regard to case
-      {"CMakeLists.txt", text},                      // the whole name wins over an earlier "*.txt"
-      {"/a/b/notes.txt", cpp},  {"rules.mk", text},
-      {".profile", text},       {"Makefile.am", nullptr},  // a whole name is no prefix
-      {"GNUmakefile", nullptr}, {"dir/", nullptr},
+      {"/src/Makefile", text},
+      {"makefile", text},        // masks are compared without regard to case
+      {"CMakeLists.txt", text},  // the whole name wins over an earlier "*.txt"
+      {"/a/b/notes.txt", cpp},
+      {"rules.mk", text},
+      {".profile", text},
+      {"Makefile.am", nullptr},  // a whole name is no prefix
+      {"GNUmakefile", set.ByShortName("make")},
+      {"dir/", nullptr},
   };
   for (const auto& c : cases)
     EXPECT_EQ(set.FindHighlighter(c.name), c.wanted) << c.name;

@@ -7,6 +7,7 @@
 #include "PlainText.h"
 #include "VpHighlighterASM.h"
 #include "VpHighlighterBat.h"
+#include "VpHighlighterCMake.h"
 #include "VpHighlighterCpp.h"
 #include "VpHighlighterCss.h"
 #include "VpHighlighterDfm.h"
@@ -84,6 +85,9 @@ constexpr std::array kTable{
     TVpHighlighterEntry{"MakefileHighlighter1", "make",
                         "Makefiles (Makefile,*.mk)|Makefile;makefile;GNUmakefile;*.mk",
                         &Make<TMakefileHighlighter>},
+    TVpHighlighterEntry{"CMakeHighlighter1", "cmake",
+                        "CMake files (CMakeLists.txt,*.cmake)|CMakeLists.txt;*.cmake",
+                        &Make<TCMakeHighlighter>},
 };
 
 // File names were compared without regard to case where the filters come from; masks are

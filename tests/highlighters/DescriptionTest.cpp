@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "VpHighlighterCMake.h"
 #include "VpHighlighterCpp.h"
 #include "VpHighlighterCss.h"
 #include "VpHighlighterDfm.h"
@@ -362,6 +363,23 @@ const TDescriptionRow kRows[] = {
      "0-9A-Z_a-z",
      false,
      TMakefileHighlighter::rngNormal},
+    {"cmake",
+     "TCMakeHighlighter",
+     "CMake",
+     "CMake files (CMakeLists.txt,*.cmake)|CMakeLists.txt;*.cmake",
+     {{"Command", B},
+      {"Comment", I},
+      {"Identifier"},
+      {"Number"},
+      {"Reserved word", {}, clNavy},
+      {"Space"},
+      {"String"},
+      {"Symbol"},
+      {"Variable", {}, clPurple}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     false,
+     TCMakeHighlighter::rngNormal},
 };
 
 // The languages of the set that are no hand-written scanner: their tests are elsewhere.

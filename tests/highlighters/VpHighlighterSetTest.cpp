@@ -71,6 +71,10 @@ TEST(HighlighterSetTest, FindHighlighterMatchesTheExtensionAgainstWholeMasks) {
       {"GNUmakefile", "make"},
       {"rules.mk", "make"},
       {"Makefile.am", ""},
+      {"CMakeLists.txt", "cmake"},  // a whole name before the text files' "*.txt"
+      {"/src/app/cmakelists.TXT", "cmake"},
+      {"FindFoo.cmake", "cmake"},
+      {"notCMakeLists.txt", "text"},
       {".bashrc", "sh"},
       {"/home/u/.profile", "sh"},
       {"build.sh", "sh"},

@@ -132,6 +132,7 @@ TShellHighlighter::TShellHighlighter()
   using H = TShellHighlighter;
   handlers_.fill(&H::OtherWordProc);  // "-", ".", "/", "~", "*", ... and 127 to 255
   SetLineHandlers<tokNull, tokSpace>(handlers_);
+  handlers_[0] = &H::LineEnd;
   SetHandler(handlers_, kIdentStart, &H::WordProc);
   SetHandler(handlers_, kVpDigits, &H::NumberProc);
   SetHandler(handlers_, "#", &H::CommentProc);
@@ -213,6 +214,12 @@ void TShellHighlighter::StartLine(std::string_view line, int lineIndex) {
 
 void TShellHighlighter::NextToken() {
   tokenPos_ = run_;
+  // Most tokens are commands with nothing open; the line's zero goes to LineEnd through the
+  // table.
+  if (range_ == rngCode && run_ != delimiterStart_) {
+    Dispatch(handlers_);
+    return;
+  }
   const std::int32_t mode = range_ & kModeMask;
   if ((mode == rngHereDoc || mode == rngHereDocQuoted) && run_ == 0) {
     HereDocLine();
@@ -514,7 +521,9 @@ void TShellHighlighter::Delimiter(bool stripTabs) {
       ++p;
     }
   }
-  if (p == start) return;  // "<<" with no word: nothing to read
+  // "<<" with no word has nothing to read; before a number or an expansion it is the shift of
+  // arithmetic ("$((1 << 4))", "x<<$n").
+  if (p == start || kVpDigits[*start] || *start == '$') return;
   delimiterStart_ = static_cast<int>(start - line_);
   delimiterEnd_ = static_cast<int>(p - line_);
   // Of two here-documents on one line only the first is followed; the second one's body is

@@ -7,19 +7,23 @@
 #include "PlainText.h"
 #include "VpHighlighterASM.h"
 #include "VpHighlighterBat.h"
+#include "VpHighlighterCMake.h"
 #include "VpHighlighterCpp.h"
 #include "VpHighlighterCss.h"
 #include "VpHighlighterDfm.h"
+#include "VpHighlighterDiff.h"
 #include "VpHighlighterHTML.h"
 #include "VpHighlighterIni.h"
 #include "VpHighlighterInno.h"
 #include "VpHighlighterJScript.h"
 #include "VpHighlighterJava.h"
+#include "VpHighlighterMakefile.h"
 #include "VpHighlighterMulti.h"
 #include "VpHighlighterPHP.h"
 #include "VpHighlighterPas.h"
 #include "VpHighlighterPerl.h"
 #include "VpHighlighterSQL.h"
+#include "VpHighlighterShell.h"
 #include "VpHighlighterVB.h"
 #include "VpHighlighterVBScript.h"
 
@@ -72,6 +76,18 @@ constexpr std::array kTable{
                         &Make<TMultiHighlighter>},
     TVpHighlighterEntry{"TextHighlighter1", "text", "Text files (*.txt)|*.txt",
                         &Make<TTextHighlighter>},
+    TVpHighlighterEntry{"DiffHighlighter1", "diff", "Diff files (*.diff,*.patch)|*.diff;*.patch",
+                        &Make<TDiffHighlighter>},
+    TVpHighlighterEntry{"ShellHighlighter1", "sh",
+                        "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;"
+                        ".bash_logout;.profile;.zshrc",
+                        &Make<TShellHighlighter>},
+    TVpHighlighterEntry{"MakefileHighlighter1", "make",
+                        "Makefiles (Makefile,*.mk)|Makefile;makefile;GNUmakefile;*.mk",
+                        &Make<TMakefileHighlighter>},
+    TVpHighlighterEntry{"CMakeHighlighter1", "cmake",
+                        "CMake files (CMakeLists.txt,*.cmake)|CMakeLists.txt;*.cmake",
+                        &Make<TCMakeHighlighter>},
 };
 
 // File names were compared without regard to case where the filters come from; masks are

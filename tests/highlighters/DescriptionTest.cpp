@@ -13,16 +13,20 @@
 #include <string_view>
 #include <vector>
 
+#include "VpHighlighterCMake.h"
 #include "VpHighlighterCpp.h"
 #include "VpHighlighterCss.h"
 #include "VpHighlighterDfm.h"
+#include "VpHighlighterDiff.h"
 #include "VpHighlighterHTML.h"
 #include "VpHighlighterJScript.h"
 #include "VpHighlighterJava.h"
+#include "VpHighlighterMakefile.h"
 #include "VpHighlighterPHP.h"
 #include "VpHighlighterPas.h"
 #include "VpHighlighterSQL.h"
 #include "VpHighlighterSet.h"
+#include "VpHighlighterShell.h"
 
 namespace vp {
 namespace {
@@ -310,6 +314,72 @@ const TDescriptionRow kRows[] = {
      "0-9A-Z_a-z",
      false,
      0},
+    {"diff",
+     "TDiffHighlighter",
+     "Diff/Patch",
+     "Diff files (*.diff,*.patch)|*.diff;*.patch",
+     {{"Added line", {}, clGreen},
+      {"Comment", I, clGray},
+      {"Context line"},
+      {"File header", B, clNavy},
+      {"Hunk header", {}, clPurple},
+      {"Removed line", {}, clRed},
+      {"Space"}},
+     {"Comment", nullptr, nullptr, nullptr, "Space"},
+     "0-9A-Z_a-z",
+     false,
+     TDiffHighlighter::rngOutside},
+    {"sh",
+     "TShellHighlighter",
+     "Shell script",
+     "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;.bash_logout;.profile;.zshrc",
+     {{"Built-in command", {}, clNavy},
+      {"Comment", I},
+      {"Here document", {}, clTeal},
+      {"Identifier"},
+      {"Number"},
+      {"Reserved word", B},
+      {"Space"},
+      {"String"},
+      {"Symbol"},
+      {"Variable", {}, clPurple}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     false,
+     TShellHighlighter::rngCode},
+    {"make",
+     "TMakefileHighlighter",
+     "Makefile",
+     "Makefiles (Makefile,*.mk)|Makefile;makefile;GNUmakefile;*.mk",
+     {{"Comment", I},
+      {"Directive", B},
+      {"Identifier"},
+      {"Recipe"},
+      {"Space"},
+      {"Symbol"},
+      {"Target", B, clNavy},
+      {"Variable", {}, clPurple}},
+     {"Comment", "Identifier", "Directive", nullptr, "Space"},
+     "0-9A-Z_a-z",
+     false,
+     TMakefileHighlighter::rngNormal},
+    {"cmake",
+     "TCMakeHighlighter",
+     "CMake",
+     "CMake files (CMakeLists.txt,*.cmake)|CMakeLists.txt;*.cmake",
+     {{"Command", B},
+      {"Comment", I},
+      {"Identifier"},
+      {"Number"},
+      {"Reserved word", {}, clNavy},
+      {"Space"},
+      {"String"},
+      {"Symbol"},
+      {"Variable", {}, clPurple}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     false,
+     TCMakeHighlighter::rngNormal},
 };
 
 // The languages of the set that are no hand-written scanner: their tests are elsewhere.

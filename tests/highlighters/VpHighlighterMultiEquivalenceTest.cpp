@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -492,13 +493,35 @@ TEST(MultiHighlighterEquivalence, CorpusWithEveryLanguageAsDefault) {
   EXPECT_GT(c.WithMarkers, 1000);
 }
 
+// Languages whose range needs more than the 16 bits the multi-highlighter hands on to its default
+// highlighter (a unified hunk's line counts, a here-document's delimiter hash): they cannot be its
+// default highlighter. The test below checks that each of them does use the upper bits on the
+// corpus, so that the list stays true.
+const std::set<std::string_view> kWiderRanges = {"diff", "sh"};
+
 // A line without markers, outside every scheme, is exactly what the default highlighter makes of
-// it, range included, whatever the default highlighter is.
+// it, range included, whatever the default highlighter is, as long as its range fits.
 TEST(MultiHighlighterEquivalence, LinesWithoutMarkersAreTheDefaultHighlighters) {
   const auto docs = LoadCorpus();
   TVpHighlighterSet mine, theirs;
   for (int h = 0; h < mine.Count(); ++h) {
     if (dynamic_cast<TMultiHighlighter*>(&mine.Item(h))) continue;
+    if (kWiderRanges.count(mine.Entry(h).ShortName) != 0) {
+      bool wide = false;
+      for (const auto& [name, lines] : docs) {
+        TVpCustomHighlighter& hl = theirs.Item(h);
+        hl.ResetRangeState();
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+          const std::int32_t range = hl.CurrentRange();
+          wide =
+              wide ||
+              (static_cast<std::uint32_t>(test::ScanLineChecked(hl, range, lines[i], i).EndRange) >>
+               16) != 0;
+        }
+      }
+      EXPECT_TRUE(wide) << mine.Item(h).Name() << " needs no more than 16 bits of range";
+      continue;
+    }
     TMultiHighlighter multi;
     Configure(multi, &mine.Item(h), {{"\x01no such text", "\x02", &mine.Item(h)}});
     for (const auto& [name, lines] : docs) {

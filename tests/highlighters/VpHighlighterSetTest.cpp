@@ -66,10 +66,23 @@ TEST(HighlighterSetTest, FindHighlighterMatchesTheExtensionAgainstWholeMasks) {
       {"a.files", ""},  // a description word ("files") is no mask
       {"a.", ""},
       {"README", ""},
-      {"Makefile", ""},
-      {"/src/dir.d/Makefile", ""},  // the dot of a folder is no extension
-      {".bashrc", ""},
-      {".cpp", "cpp"},  // what the highlighter box names an untitled C++ document
+      {"Makefile", "make"},
+      {"/src/dir.d/Makefile", "make"},  // the dot of a folder is no extension
+      {"GNUmakefile", "make"},
+      {"rules.mk", "make"},
+      {"Makefile.am", ""},
+      {"CMakeLists.txt", "cmake"},  // a whole name before the text files' "*.txt"
+      {"/src/app/cmakelists.TXT", "cmake"},
+      {"FindFoo.cmake", "cmake"},
+      {"notCMakeLists.txt", "text"},
+      {".bashrc", "sh"},
+      {"/home/u/.profile", "sh"},
+      {"build.sh", "sh"},
+      {"lib.BASH", "sh"},
+      {"x.bashrc", ""},  // a whole name, not an extension
+      {".cpp", "cpp"},   // what the highlighter box names an untitled C++ document
+      {"fix.diff", "diff"},
+      {"0001-fix.PATCH", "diff"},
   };
   TVpHighlighterSet set;
   for (const Case& c : cases) {
@@ -105,7 +118,7 @@ TEST(HighlighterSetTest, FindHighlighterReadsTheMasksOfTheCurrentFilters) {
 
 TEST(HighlighterSetTest, WholeNamesComeBeforeExtensionsWhateverTheOrder) {
   TVpHighlighterSet set;
-  TVpCustomHighlighter* text = set.ByShortName("text");  // created last
+  TVpCustomHighlighter* text = set.ByShortName("text");  // created after cpp
   TVpCustomHighlighter* cpp = set.ByShortName("cpp");
   ASSERT_NE(text, nullptr);
   ASSERT_NE(cpp, nullptr);
@@ -115,11 +128,15 @@ TEST(HighlighterSetTest, WholeNamesComeBeforeExtensionsWhateverTheOrder) {
     const char* name;
     TVpCustomHighlighter* wanted;
   } cases[] = {
-      {"/src/Makefile", text},  {"makefile", text},  // masks are compared without regard to case
-      {"CMakeLists.txt", text},                      // the whole name wins over an earlier "*.txt"
-      {"/a/b/notes.txt", cpp},  {"rules.mk", text},
-      {".profile", text},       {"Makefile.am", nullptr},  // a whole name is no prefix
-      {"GNUmakefile", nullptr}, {"dir/", nullptr},
+      {"/src/Makefile", text},
+      {"makefile", text},        // masks are compared without regard to case
+      {"CMakeLists.txt", text},  // the whole name wins over an earlier "*.txt"
+      {"/a/b/notes.txt", cpp},
+      {"rules.mk", text},
+      {".profile", text},
+      {"Makefile.am", nullptr},  // a whole name is no prefix
+      {"GNUmakefile", set.ByShortName("make")},
+      {"dir/", nullptr},
   };
   for (const auto& c : cases)
     EXPECT_EQ(set.FindHighlighter(c.name), c.wanted) << c.name;
@@ -158,6 +175,10 @@ TEST(HighlighterSetTest, AScriptWithoutExtensionIsKnownByItsFirstLine) {
   // A name's extension decides, whatever the first line says.
   EXPECT_EQ(set.FindHighlighter("tool.cpp", "#!/usr/bin/perl"), set.ByShortName("cpp"));
   EXPECT_EQ(set.FindHighlighter("tool.unknown", "#!/usr/bin/perl"), nullptr);
+  TVpCustomHighlighter* sh = set.ByShortName("sh");
+  ASSERT_NE(sh, nullptr);
+  EXPECT_EQ(set.FindHighlighter("configure", "#!/bin/sh"), sh);
+  EXPECT_EQ(set.FindHighlighter("/usr/local/bin/deploy", "#!/usr/bin/env bash"), sh);
 }
 
 }  // namespace

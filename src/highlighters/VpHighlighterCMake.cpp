@@ -1,0 +1,402 @@
+#include "VpHighlighterCMake.h"
+
+#include <memory>
+#include <string_view>
+
+namespace vp {
+
+namespace {
+
+// What ends an unquoted argument; a "$" ends it only where a reference starts.
+constexpr TVpCharClass kArgumentStop = kVpLineEnds | kVpBlanks | TVpCharClass("()#\"\\$");
+constexpr TVpCharClass kNumber(".0-9");
+
+}  // namespace
+
+const TVpHighlighterClass TCMakeHighlighter::kClass{"TCMakeHighlighter"};
+
+const TVpCharTables& TCMakeHighlighter::CharTables() {
+  static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Code);
+  return tables;
+}
+
+// The keywords the common commands take among their arguments (conditions, scopes, options),
+// written in capitals as CMake wants them.
+const TVpKeywordTesters& TCMakeHighlighter::KeywordTesters() {
+  static const TVpKeywordTesters testers(
+      CharTables(), TVpCaseRule::Exact, 1639, tokIdentifier,
+      {
+          {151, {"IN"}, tokKey},
+          {157, {"ON", "NO"}, tokKey},
+          {161, {"OR"}, tokKey},
+          {211, {"AND"}, tokKey},
+          {219, {"OFF"}, tokKey},
+          {241, {"NOT", "YES"}, tokKey},
+          {284, {"READ"}, tokKey},
+          {289, {"NAME"}, tokKey},
+          {292, {"GLOB"}, tokKey},
+          {300, {"BOOL"}, tokKey},
+          {301, {"PATH"}, tokKey},
+          {311, {"LESS"}, tokKey},
+          {320, {"TEST", "TRUE"}, tokKey},
+          {339, {"WIN32"}, tokKey},
+          {340, {"CACHE"}, tokKey},
+          {359, {"DEBUG"}, tokKey},
+          {362, {"ALIAS"}, tokKey},
+          {363, {"FALSE"}, tokKey},
+          {365, {"RANGE"}, tokKey},
+          {367, {"FORCE", "TRACE"}, tokKey},
+          {370, {"AFTER"}, tokKey},
+          {371, {"FILES"}, tokKey},
+          {376, {"EQUAL"}, tokKey},
+          {379, {"REGEX"}, tokKey},
+          {386, {"ITEMS"}, tokKey},
+          {392, {"QUIET"}, tokKey},
+          {395, {"WRITE"}, tokKey},
+          {399, {"LISTS"}, tokKey},
+          {433, {"GLOBAL"}, tokKey},
+          {435, {"BEFORE"}, tokKey},
+          {438, {"CONFIG"}, tokKey},
+          {439, {"SHARED", "OBJECT"}, tokKey},
+          {440, {"APPEND"}, tokKey},
+          {447, {"PUBLIC"}, tokKey},
+          {450, {"LENGTH", "NOTICE"}, tokKey},
+          {454, {"MODULE"}, tokKey},
+          {455, {"TARGET"}, tokKey},
+          {456, {"STATIC"}, tokKey},
+          {464, {"POLICY"}, tokKey},
+          {471, {"STRING"}, tokKey},
+          {480, {"EXISTS"}, tokKey},
+          {482, {"EXPORT"}, tokKey},
+          {484, {"STATUS"}, tokKey},
+          {485, {"SYSTEM"}, tokKey},
+          {495, {"DEFINED"}, tokKey},
+          {497, {"OUTPUT"}, tokKey},
+          {508, {"REPLACE"}, tokKey},
+          {511, {"COMMAND"}, tokKey},
+          {514, {"ARCHIVE"}, tokKey},
+          {515, {"DEPENDS"}, tokKey},
+          {517, {"MATCHES"}, tokKey},
+          {522, {"GREATER"}, tokKey},
+          {531, {"COMMENT"}, tokKey},
+          {533, {"LIBRARY"}, tokKey},
+          {534, {"WARNING", "VERBOSE"}, tokKey},
+          {538, {"TARGETS"}, tokKey},
+          {539, {"PRIVATE"}, tokKey},
+          {548, {"RUNTIME", "SOURCES"}, tokKey},
+          {550, {"VERSION"}, tokKey},
+          {556, {"TOLOWER"}, tokKey},
+          {559, {"TOUPPER"}, tokKey},
+          {560, {"STRLESS"}, tokKey},
+          {562, {"IN_LIST"}, tokKey},
+          {589, {"FILEPATH"}, tokKey},
+          {599, {"INCLUDES"}, tokKey},
+          {602, {"VERBATIM"}, tokKey},
+          {604, {"RELATIVE"}, tokKey},
+          {605, {"INTERNAL"}, tokKey},
+          {609, {"REQUIRED"}, tokKey},
+          {612, {"IMPORTED"}, tokKey},
+          {619, {"PROGRAMS"}, tokKey},
+          {625, {"STREQUAL"}, tokKey},
+          {637, {"COPYONLY"}, tokKey},
+          {653, {"NAMESPACE"}, tokKey},
+          {657, {"INTERFACE"}, tokKey},
+          {663, {"LANGUAGES"}, tokKey},
+          {693, {"DIRECTORY"}, tokKey},
+          {706, {"NO_MODULE"}, tokKey},
+          {737, {"ZIP_LISTS"}, tokKey},
+          {771, {"STRGREATER"}, tokKey},
+          {774, {"COMPONENTS"}, tokKey},
+          {781, {"PROPERTIES"}, tokKey},
+          {782, {"LESS_EQUAL"}, tokKey},
+          {787, {"SEND_ERROR"}, tokKey},
+          {802, {"IS_SYMLINK"}, tokKey},
+          {814, {"DEPRECATION"}, tokKey},
+          {834, {"DESTINATION"}, tokKey},
+          {836, {"DESCRIPTION"}, tokKey},
+          {849, {"FATAL_ERROR"}, tokKey},
+          {858, {"IS_ABSOLUTE"}, tokKey},
+          {920, {"HOMEPAGE_URL"}, tokKey},
+          {924, {"GLOB_RECURSE"}, tokKey},
+          {931, {"PARENT_SCOPE"}, tokKey},
+          {944, {"IS_DIRECTORY"}, tokKey},
+          {956, {"VERSION_LESS"}, tokKey},
+          {993, {"GREATER_EQUAL"}, tokKey},
+          {996, {"MACOSX_BUNDLE"}, tokKey},
+          {1021, {"VERSION_EQUAL"}, tokKey},
+          {1030, {"IS_NEWER_THAN"}, tokKey},
+          {1031, {"STRLESS_EQUAL"}, tokKey},
+          {1096, {"AUTHOR_WARNING"}, tokKey},
+          {1167, {"VERSION_GREATER"}, tokKey},
+          {1237, {"EXCLUDE_FROM_ALL"}, tokKey},
+          {1242, {"STRGREATER_EQUAL"}, tokKey},
+          {1284, {"CONFIGURE_DEPENDS"}, tokKey},
+          {1333, {"WORKING_DIRECTORY"}, tokKey},
+          {1427, {"VERSION_LESS_EQUAL"}, tokKey},
+          {1483, {"OPTIONAL_COMPONENTS"}, tokKey},
+          {1638, {"VERSION_GREATER_EQUAL"}, tokKey},
+      },
+      [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
+  return testers;
+}
+
+TCMakeHighlighter::TCMakeHighlighter()
+    : TVpLineScanner(tokNull), tables_(CharTables()), testers_(KeywordTesters()) {
+  RegisterHighlighterClass(&kClass);
+  // Nothing scanned yet: the kind starts at zero like every other field.
+  tokenKind_ = tokCommand;
+
+  auto add = [this](const char* name) {
+    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
+  };
+  commandAttri_ = add("Command");
+  commandAttri_->SetStyle({fsBold});
+  commentAttri_ = add("Comment");
+  commentAttri_->SetStyle({fsItalic});
+  identifierAttri_ = add("Identifier");
+  keyAttri_ = add("Reserved word");
+  keyAttri_->SetForeground(clNavy);
+  numberAttri_ = add("Number");
+  spaceAttri_ = add("Space");
+  stringAttri_ = add("String");
+  symbolAttri_ = add("Symbol");
+  variableAttri_ = add("Variable");
+  variableAttri_->SetForeground(clPurple);
+  ConnectAttributes(TVpNotifyEvent::Of<&TCMakeHighlighter::NotifyAttributeChange>(this));
+
+  kindAttri_ = {commandAttri_, commentAttri_, identifierAttri_, keyAttri_,    nullptr,
+                numberAttri_,  spaceAttri_,   stringAttri_,     symbolAttri_, variableAttri_};
+
+  using H = TCMakeHighlighter;
+  handlers_.fill(&H::ArgumentProc);
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, TVpCharClass("A-Z_a-z"), &H::WordProc);
+  SetHandler(handlers_, kVpDigits, &H::NumberProc);
+  SetHandler(handlers_, "#", &H::HashProc);
+  SetHandler(handlers_, "\"", &H::QuoteProc);
+  SetHandler(handlers_, "[", &H::BracketProc);
+  SetHandler(handlers_, "$", &H::DollarProc);
+  SetHandler(handlers_, "\\", &H::BackslashProc);
+  SetHandler(handlers_, "(", &H::OpenProc);
+  SetHandler(handlers_, ")", &H::CloseProc);
+
+  SetDefaultFilter("CMake files (CMakeLists.txt,*.cmake)|CMakeLists.txt;*.cmake");
+}
+
+TVpHighlighterAttributes* TCMakeHighlighter::DefaultAttribute(int category) const {
+  switch (category) {
+    case catComment:
+      return commentAttri_;
+    case catIdentifier:
+      return identifierAttri_;
+    case catKeyword:
+      return keyAttri_;
+    case catString:
+      return stringAttri_;
+    case catWhitespace:
+      return spaceAttri_;
+    default:
+      return nullptr;
+  }
+}
+
+const TVpCharSet& TCMakeHighlighter::IdentChars() const {
+  static const TVpCharSet chars = MakeCharSet("0-9A-Z_a-z");
+  return chars;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scanning
+
+void TCMakeHighlighter::NextToken() {
+  tokenPos_ = run_;
+  switch (range_ & kModeMask) {
+    case rngNormal:
+      Dispatch(handlers_);
+      return;
+    case rngString:
+      if (kVpLineEnds[Ch()])
+        Dispatch(handlers_);  // the string goes on over the line break
+      else if (ReferenceOpening(At()) != 0)
+        DollarProc();
+      else
+        QuotedText(At());
+      return;
+    default:
+      if (kVpLineEnds[Ch()])
+        Dispatch(handlers_);
+      else
+        BracketText(At());
+  }
+}
+
+int TCMakeHighlighter::ReferenceOpening(const char* p) {
+  if (p[0] != '$') return 0;
+  if (p[1] == '{' || p[1] == '<') return 2;
+  if (p[1] == 'E' && p[2] == 'N' && p[3] == 'V' && p[4] == '{') return 5;
+  if (p[1] == 'C' && p[2] == 'A' && p[3] == 'C' && p[4] == 'H' && p[5] == 'E' && p[6] == '{')
+    return 7;
+  return 0;
+}
+
+void TCMakeHighlighter::DollarProc() {
+  const int opening = ReferenceOpening(At());
+  if (opening == 0) {
+    ArgumentProc();  // a "$" that refers to nothing is text
+    return;
+  }
+  // Through the closing brace (or ">" of a generator expression), references inside it
+  // included, or to the line end.
+  tokenKind_ = tokVariable;
+  const bool generator = Ch(1) == '<';
+  int depth = 1;
+  const char* p = At(opening);
+  for (; !kVpLineEnds[*p]; ++p) {
+    if (generator ? (p[0] == '$' && p[1] == '<') : *p == '{') {
+      ++depth;
+    } else if (*p == (generator ? '>' : '}') && --depth == 0) {
+      ++p;
+      break;
+    }
+  }
+  MoveTo(p);
+}
+
+void TCMakeHighlighter::WordProc() {
+  int len = 0;
+  const TVpKeywordTesters::Result r = testers_.TestWord(tables_, At(), len);
+  if (ContinuesArgument(At(len))) {
+    ArgumentProc();  // "main.cpp", "-DNAME=1", "lib/x"
+    return;
+  }
+  const std::int32_t depth = range_ >> kDepthShift & kMaxDepth;
+  if (depth == 0) {
+    // Outside parentheses a word is a command when its "(" follows; the name has any case.
+    const char* p = SkipWhile(At(len), kVpBlanks);
+    Take(*p == '(' ? tokCommand : tokIdentifier, len);
+  } else {
+    Take(r.Kind, len);
+  }
+}
+
+void TCMakeHighlighter::NumberProc() {
+  const char* p = SkipWhile(At(1), kNumber);
+  if (ContinuesArgument(p)) {
+    ArgumentProc();  // "64bit", "1.2-rc"
+    return;
+  }
+  tokenKind_ = tokNumber;
+  MoveTo(p);
+}
+
+bool TCMakeHighlighter::ContinuesArgument(const char* p) {
+  return !kArgumentStop[*p] || (*p == '$' && ReferenceOpening(p) == 0);
+}
+
+void TCMakeHighlighter::ArgumentProc() {
+  tokenKind_ = tokIdentifier;
+  const char* p = At(1);
+  for (;;) {
+    p = SkipUntil(p, kArgumentStop);
+    if (*p != '$' || ReferenceOpening(p) != 0) break;
+    ++p;
+  }
+  MoveTo(p);
+}
+
+void TCMakeHighlighter::BackslashProc() {
+  // An escaped character ("\;", "\"", "\n") belongs to the argument.
+  Take(tokIdentifier, kVpLineEnds[Ch(1)] ? 1 : 2);
+}
+
+void TCMakeHighlighter::OpenProc() {
+  Take(tokSymbol, 1);
+  const std::int32_t depth = range_ >> kDepthShift & kMaxDepth;
+  if (depth < kMaxDepth) range_ += 1 << kDepthShift;
+}
+
+void TCMakeHighlighter::CloseProc() {
+  Take(tokSymbol, 1);
+  const std::int32_t depth = range_ >> kDepthShift & kMaxDepth;
+  if (depth > 0) range_ -= 1 << kDepthShift;
+}
+
+int TCMakeHighlighter::BracketLevel(const char* p) {
+  if (p[0] != '[') return -1;
+  int level = 1;
+  while (p[level] == '=')
+    ++level;
+  return p[level] == '[' ? level - 1 : -1;
+}
+
+void TCMakeHighlighter::HashProc() {
+  const int level = Ch(1) == '[' ? BracketLevel(At(1)) : -1;
+  if (level >= 0 && level <= kMaxLevel) {
+    OpenBracket(rngBracketComment, level, level + 3);  // "#[", the "="s, "["
+  } else {
+    tokenKind_ = tokComment;
+    ForwardToLineEnd(1);
+  }
+}
+
+void TCMakeHighlighter::BracketProc() {
+  const int level = BracketLevel(At());
+  if (level >= 0 && level <= kMaxLevel)
+    OpenBracket(rngBracket, level, level + 2);
+  else
+    ArgumentProc();
+}
+
+void TCMakeHighlighter::OpenBracket(int mode, int level, int length) {
+  range_ = (range_ & ~(kModeMask | kMaxLevel << kLevelShift)) | mode | level << kLevelShift;
+  BracketText(At(length));
+}
+
+void TCMakeHighlighter::BracketText(const char* p) {
+  // Nothing inside is special but the closing "]", as many "="s as the opening had, "]".
+  tokenKind_ = (range_ & kModeMask) == rngBracketComment ? tokComment : tokString;
+  const int level = range_ >> kLevelShift & kMaxLevel;
+  for (;;) {
+    p = SkipUntil(p, kVpLineEndsOr<']'>);
+    if (*p != ']') break;
+    int n = 0;
+    while (n < level && p[1 + n] == '=')
+      ++n;
+    if (n == level && p[1 + n] == ']') {
+      p += level + 2;
+      range_ &= ~(kModeMask | kMaxLevel << kLevelShift);
+      break;
+    }
+    ++p;
+  }
+  MoveTo(p);
+}
+
+void TCMakeHighlighter::QuoteProc() {
+  range_ = (range_ & ~kModeMask) | rngString;
+  QuotedText(At(1));
+}
+
+void TCMakeHighlighter::QuotedText(const char* p) {
+  // Up to a reference, which is a token of its own, through the closing quote, or to the line
+  // end, over which the string goes on.
+  tokenKind_ = tokString;
+  for (;;) {
+    const char c = *p;
+    if (kVpLineEnds[c]) break;
+    if (c == '"') {
+      range_ &= ~kModeMask;
+      ++p;
+      break;
+    }
+    if (c == '\\') {
+      p += kVpLineEnds[p[1]] ? 1 : 2;
+      continue;
+    }
+    if (c == '$' && ReferenceOpening(p) != 0) break;
+    ++p;
+  }
+  MoveTo(p);
+}
+
+}  // namespace vp

@@ -1,0 +1,593 @@
+#include "VpHighlighterShell.h"
+
+#include <bit>
+#include <memory>
+#include <string_view>
+
+namespace vp {
+
+namespace {
+
+// What ends a word: blanks, line ends, the operators, quotes and expansions, and the brackets and
+// signs that are symbols of their own. "#" inside a word is part of it.
+constexpr TVpCharClass kMeta = kVpLineEnds | kVpBlanks | TVpCharClass("|&;()<>'\"`$\\{}[]=!");
+constexpr TVpCharClass kWord = ~kMeta;
+constexpr TVpCharClass kIdent("0-9A-Z_a-z");
+constexpr TVpCharClass kIdentStart("A-Z_a-z");
+// After these a word starts: "#" opens a comment there, "name=" assigns.
+constexpr TVpCharClass kWordBreak = kVpLineEnds | kVpBlanks | TVpCharClass(";&|()`{}");
+// What may follow "$" for an expansion inside double quotes and here-documents.
+constexpr TVpCharClass kDollarNext("A-Z_a-z0-9{(@*#?$!-");
+constexpr TVpCharClass kSpecialParameter("0-9@*#?$!-");
+constexpr TVpCharClass kOperator("|&;>");
+// What ends a here-document's delimiter word (quotes inside it are taken apart).
+constexpr TVpCharClass kDelimiterEnd = kVpLineEnds | kVpBlanks | TVpCharClass("|&;()<>`");
+constexpr TVpCharClass kDoubleQuoteStop = kVpLineEnds | TVpCharClass("\"\\$`");
+constexpr TVpCharClass kBaseDigits("0-9@A-Z_a-z");
+constexpr TVpCharClass kNothing;
+constexpr TVpCharClass kSign("-+*/%");
+
+// FNV-1a over the delimiter's characters, folded to the bits the range keeps.
+struct TDelimiterHash {
+  std::uint32_t h = 2166136261u;
+  void Add(char c) {
+    h ^= U(c);
+    h *= 16777619u;
+  }
+  std::int32_t Value() const {
+    return static_cast<std::int32_t>((h ^ (h >> 23)) & TShellHighlighter::kHashMask);
+  }
+};
+
+}  // namespace
+
+const TVpHighlighterClass TShellHighlighter::kClass{"TShellHighlighter"};
+
+std::int32_t TShellHighlighter::DelimiterHash(std::string_view text) {
+  TDelimiterHash hash;
+  for (char c : text)
+    hash.Add(c);
+  return hash.Value();
+}
+
+const TVpCharTables& TShellHighlighter::CharTables() {
+  static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Code);
+  return tables;
+}
+
+// Reserved words and the shell's built-in commands, by the sum of their character codes. Case
+// matters: "If" is a command name like any other.
+const TVpKeywordTesters& TShellHighlighter::KeywordTesters() {
+  static const TVpKeywordTesters testers(
+      CharTables(), TVpCaseRule::Exact, 956, tokIdentifier,
+      {
+          {199, {"cd"}, tokBuiltin},       {201, {"bg", "fc"}, tokBuiltin},
+          {205, {"fg"}, tokBuiltin},       {207, {"if", "fi"}, tokKey},
+          {211, {"do"}, tokKey},           {215, {"in"}, tokKey},
+          {325, {"let"}, tokBuiltin},      {327, {"for"}, tokKey},
+          {331, {"pwd"}, tokBuiltin},      {332, {"set"}, tokBuiltin},
+          {412, {"read"}, tokBuiltin},     {412, {"case", "esac"}, tokKey},
+          {413, {"bind"}, tokBuiltin},     {415, {"echo"}, tokBuiltin},
+          {416, {"elif"}, tokKey},         {420, {"hash"}, tokBuiltin},
+          {421, {"exec"}, tokBuiltin},     {422, {"done"}, tokKey},
+          {424, {"eval"}, tokBuiltin},     {425, {"help"}, tokBuiltin},
+          {425, {"else"}, tokKey},         {428, {"kill"}, tokBuiltin},
+          {430, {"jobs"}, tokBuiltin},     {431, {"then", "time"}, tokKey},
+          {434, {"dirs"}, tokBuiltin},     {435, {"popd"}, tokBuiltin},
+          {437, {"wait"}, tokBuiltin},     {439, {"trap"}, tokBuiltin},
+          {442, {"exit"}, tokBuiltin},     {448, {"test", "true"}, tokBuiltin},
+          {450, {"type"}, tokBuiltin},     {517, {"break"}, tokBuiltin},
+          {522, {"alias"}, tokBuiltin},    {523, {"false", "local"}, tokBuiltin},
+          {537, {"while"}, tokKey},        {542, {"shift"}, tokBuiltin},
+          {545, {"umask"}, tokBuiltin},    {546, {"times"}, tokBuiltin},
+          {548, {"pushd"}, tokBuiltin},    {556, {"until"}, tokKey},
+          {558, {"shopt"}, tokBuiltin},    {559, {"unset"}, tokBuiltin},
+          {615, {"enable"}, tokBuiltin},   {627, {"caller"}, tokBuiltin},
+          {640, {"select"}, tokKey},       {657, {"source"}, tokBuiltin},
+          {659, {"printf"}, tokBuiltin},   {660, {"disown", "ulimit"}, tokBuiltin},
+          {666, {"logout"}, tokBuiltin},   {672, {"return"}, tokBuiltin},
+          {674, {"export"}, tokBuiltin},   {720, {"declare"}, tokBuiltin},
+          {734, {"mapfile"}, tokBuiltin},  {735, {"command"}, tokBuiltin},
+          {745, {"compgen"}, tokBuiltin},  {749, {"unalias"}, tokBuiltin},
+          {759, {"builtin"}, tokBuiltin},  {770, {"compopt", "suspend"}, tokBuiltin},
+          {774, {"getopts"}, tokBuiltin},  {782, {"typeset"}, tokBuiltin},
+          {786, {"history"}, tokBuiltin},  {857, {"complete"}, tokBuiltin},
+          {862, {"readonly"}, tokBuiltin}, {869, {"continue"}, tokBuiltin},
+          {870, {"function"}, tokKey},     {955, {"readarray"}, tokBuiltin},
+      },
+      [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
+  return testers;
+}
+
+TShellHighlighter::TShellHighlighter()
+    : TVpLineScanner(tokNull), tables_(CharTables()), testers_(KeywordTesters()) {
+  RegisterHighlighterClass(&kClass);
+  // Nothing scanned yet: the kind starts at zero like every other field.
+  tokenKind_ = tokBuiltin;
+
+  auto add = [this](const char* name) {
+    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
+  };
+  builtinAttri_ = add("Built-in command");
+  builtinAttri_->SetForeground(clNavy);
+  commentAttri_ = add("Comment");
+  commentAttri_->SetStyle({fsItalic});
+  hereDocAttri_ = add("Here document");
+  hereDocAttri_->SetForeground(clTeal);
+  identifierAttri_ = add("Identifier");
+  keyAttri_ = add("Reserved word");
+  keyAttri_->SetStyle({fsBold});
+  numberAttri_ = add("Number");
+  spaceAttri_ = add("Space");
+  stringAttri_ = add("String");
+  symbolAttri_ = add("Symbol");
+  variableAttri_ = add("Variable");
+  variableAttri_->SetForeground(clPurple);
+  ConnectAttributes(TVpNotifyEvent::Of<&TShellHighlighter::NotifyAttributeChange>(this));
+
+  kindAttri_ = {builtinAttri_, commentAttri_, hereDocAttri_, identifierAttri_,
+                keyAttri_,     nullptr,       numberAttri_,  spaceAttri_,
+                stringAttri_,  symbolAttri_,  variableAttri_};
+
+  using H = TShellHighlighter;
+  handlers_.fill(&H::OtherWordProc);  // "-", ".", "/", "~", "*", ... and 127 to 255
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  handlers_[0] = &H::LineEnd;
+  SetHandler(handlers_, kIdentStart, &H::WordProc);
+  SetHandler(handlers_, kVpDigits, &H::NumberProc);
+  SetHandler(handlers_, "#", &H::CommentProc);
+  SetHandler(handlers_, "'", &H::SingleQuoteProc);
+  SetHandler(handlers_, "\"", &H::DoubleQuoteProc);
+  SetHandler(handlers_, "$", &H::DollarProc);
+  SetHandler(handlers_, "`", &H::BackquoteProc);
+  SetHandler(handlers_, "\\", &H::BackslashProc);
+  SetHandler(handlers_, "(", &H::OpenParenProc);
+  SetHandler(handlers_, ")", &H::CloseParenProc);
+  SetHandler(handlers_, "<", &H::LessProc);
+  SetHandler(handlers_, kOperator, &H::OperatorProc);
+  SetHandler(handlers_, "{}", &H::OneCharProc<tokSymbol>);
+  SetHandler(handlers_, "[", &H::OneOrTwoProc<tokSymbol, "[">);
+  SetHandler(handlers_, "]", &H::OneOrTwoProc<tokSymbol, "]">);
+  SetHandler(handlers_, "=", &H::OneOrTwoProc<tokSymbol, "=~">);
+  SetHandler(handlers_, "!", &H::OneOrTwoProc<tokSymbol, "=">);
+  SetHandler(handlers_, "+", &H::PlusProc);
+
+  SetDefaultFilter(
+      "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;.bash_logout;.profile;.zshrc");
+}
+
+TVpHighlighterAttributes* TShellHighlighter::DefaultAttribute(int category) const {
+  switch (category) {
+    case catComment:
+      return commentAttri_;
+    case catIdentifier:
+      return identifierAttri_;
+    case catKeyword:
+      return keyAttri_;
+    case catString:
+      return stringAttri_;
+    case catWhitespace:
+      return spaceAttri_;
+    default:
+      return nullptr;
+  }
+}
+
+const TVpCharSet& TShellHighlighter::IdentChars() const {
+  static const TVpCharSet chars = MakeCharSet("0-9A-Z_a-z");
+  return chars;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stack of openings
+
+std::int32_t TShellHighlighter::Top() const {
+  const auto stack = static_cast<std::uint32_t>(range_ & kStackMask);
+  if (stack == 0) return 0;
+  const int shift = (std::bit_width(stack) - 1) / 2 * 2;
+  return static_cast<std::int32_t>(stack >> shift & 3u);
+}
+
+void TShellHighlighter::Push(std::int32_t frame) {
+  const auto stack = static_cast<std::uint32_t>(range_ & kStackMask);
+  const int depth = (std::bit_width(stack) + 1) / 2;
+  // A ninth opening is not kept; its closing then closes the one below, which only recolours
+  // the rest of such a line.
+  if (depth < kStackFrames) range_ |= frame << (2 * depth);
+}
+
+void TShellHighlighter::Pop() {
+  const auto stack = static_cast<std::uint32_t>(range_ & kStackMask);
+  if (stack == 0) return;
+  const int shift = (std::bit_width(stack) - 1) / 2 * 2;
+  range_ &= ~(3 << shift);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scanning
+
+void TShellHighlighter::StartLine(std::string_view line, int lineIndex) {
+  pendingHereDoc_ = 0;
+  delimiterStart_ = -1;
+  TVpLineScanner::StartLine(line, lineIndex);
+}
+
+void TShellHighlighter::NextToken() {
+  tokenPos_ = run_;
+  // Most tokens are commands with nothing open; the line's zero goes to LineEnd through the
+  // table.
+  if (range_ == rngCode && run_ != delimiterStart_) {
+    Dispatch(handlers_);
+    return;
+  }
+  const std::int32_t mode = range_ & kModeMask;
+  if ((mode == rngHereDoc || mode == rngHereDocQuoted) && run_ == 0) {
+    HereDocLine();
+    return;
+  }
+  if (Ch() == '\0') {
+    LineEnd();
+    return;
+  }
+  switch (mode) {
+    case rngCode:
+      if (run_ == delimiterStart_) {
+        tokenKind_ = tokHereDoc;
+        MoveTo(line_ + delimiterEnd_);
+      } else if (Top() != frDoubleQuote || kVpLineEnds[Ch()])
+        Dispatch(handlers_);
+      else if (Ch() == '`')
+        BackquoteProc();
+      else if (Ch() == '$' && kDollarNext[Ch(1)])
+        DollarProc();
+      else
+        DoubleQuotedText(At());
+      return;
+    case rngSingleQuote:
+      if (kVpLineEnds[Ch()])
+        Dispatch(handlers_);
+      else
+        SingleQuotedText(At());
+      return;
+    case rngAnsiQuote:
+      if (kVpLineEnds[Ch()])
+        Dispatch(handlers_);
+      else
+        AnsiQuotedText(At());
+      return;
+    case rngHereDoc:
+    case rngHereDocQuoted:
+      HereDocText();
+      return;
+    default:
+      // No scan leaves these; a range from elsewhere goes on as commands with its stack.
+      range_ &= kStackMask;
+      NextToken();
+  }
+}
+
+void TShellHighlighter::LineEnd() {
+  tokenKind_ = tokNull;
+  if (pendingHereDoc_ == 0) return;
+  // The body starts on the next line, whatever else this one left open.
+  range_ = pendingHereDoc_ | (range_ & 0xF) << kHereStackShift;
+  pendingHereDoc_ = 0;
+}
+
+void TShellHighlighter::WordProc() {
+  int len = 0;
+  const TVpKeywordTesters::Result r = testers_.TestWord(tables_, At(), len);
+  const char next = Ch(len);
+  const bool wordStart = run_ == 0 || kWordBreak[Ch(-1)];
+  if (wordStart && (next == '=' || (next == '+' && Ch(len + 1) == '='))) {
+    Take(tokVariable, len);  // the name an assignment sets
+  } else if (kWord[next]) {
+    tokenKind_ = tokIdentifier;  // "done.txt", "run-parts"
+    ForwardWhile(kWord, len);
+  } else {
+    Take(r.Kind, len);
+  }
+}
+
+void TShellHighlighter::NumberProc() {
+  // A word of digits is a number, as are 1.5, 0x1F and 16#ff; any other word that starts with a
+  // digit ("3rd", "1.2.3") is a word like the rest.
+  const char* p = At();
+  const char* end = SkipWhile(p, kWord);
+  const char* q = SkipWhile(p, kVpDigits);
+  bool number = q == end;
+  if (!number && *q == '.') {
+    const char* f = SkipWhile(q + 1, kVpDigits);
+    number = f == end && f > q + 1;
+  } else if (!number && *q == '#') {
+    const char* d = SkipWhile(q + 1, kBaseDigits);
+    number = d == end && d > q + 1;
+  } else if (!number && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && q == p + 1) {
+    const char* h = SkipWhile(p + 2, kVpHexDigits);
+    number = h == end && h > p + 2;
+  }
+  tokenKind_ = number ? tokNumber : tokIdentifier;
+  MoveTo(end);
+}
+
+void TShellHighlighter::OtherWordProc() {
+  // An arithmetic sign standing alone ("$a + 1", "cat -") is a symbol; in a word it is text.
+  ForwardWhile(kWord, 1);
+  tokenKind_ = run_ == tokenPos_ + 1 && kSign[line_[tokenPos_]] ? tokSymbol : tokIdentifier;
+}
+
+void TShellHighlighter::PlusProc() {
+  if (Ch(1) == '=')
+    Take(tokSymbol, 2);  // "name+=value"
+  else
+    OtherWordProc();
+}
+
+void TShellHighlighter::CommentProc() {
+  if (run_ == 0 || kWordBreak[Ch(-1)]) {
+    tokenKind_ = tokComment;
+    ForwardToLineEnd(1);
+  } else {
+    OtherWordProc();  // "a#b" is one word
+  }
+}
+
+void TShellHighlighter::SingleQuoteProc() {
+  range_ = (range_ & kStackMask) | rngSingleQuote;
+  SingleQuotedText(At(1));
+}
+
+void TShellHighlighter::SingleQuotedText(const char* p) {
+  // Nothing is escaped between single quotes.
+  tokenKind_ = tokString;
+  p = SkipUntil(p, kVpLineEndsOr<'\''>);
+  if (*p == '\'') {
+    range_ &= kStackMask;
+    ++p;
+  }
+  MoveTo(p);
+}
+
+void TShellHighlighter::AnsiQuotedText(const char* p) {
+  tokenKind_ = tokString;
+  for (;; ++p) {
+    const char c = *p;
+    if (kVpLineEnds[c]) break;
+    if (c == '\\' && !kVpLineEnds[p[1]]) {
+      ++p;
+    } else if (c == '\'') {
+      range_ &= kStackMask;
+      ++p;
+      break;
+    }
+  }
+  MoveTo(p);
+}
+
+void TShellHighlighter::DoubleQuoteProc() {
+  Push(frDoubleQuote);
+  DoubleQuotedText(At(1));
+}
+
+void TShellHighlighter::DoubleQuotedText(const char* p) {
+  // Up to an expansion, which is a token of its own, or through the closing quote.
+  tokenKind_ = tokString;
+  for (;;) {
+    p = SkipUntil(p, kDoubleQuoteStop);
+    const char c = *p;
+    if (c == '"') {
+      Pop();
+      ++p;
+      break;
+    }
+    if (c == '\\') {
+      p += kVpLineEnds[p[1]] ? 1 : 2;
+      continue;
+    }
+    if (c == '$' && !kDollarNext[p[1]]) {
+      ++p;  // a "$" that expands nothing is text
+      continue;
+    }
+    break;  // a line end, a backquote or an expansion
+  }
+  MoveTo(p);
+}
+
+void TShellHighlighter::DollarProc() {
+  const char c = Ch(1);
+  if (c == '(') {
+    if (Ch(2) == '(') {
+      Take(tokVariable, 3);  // arithmetic: its two parentheses close one by one
+      Push(frParen);
+      Push(frParen);
+    } else {
+      Take(tokVariable, 2);
+      Push(frParen);
+    }
+  } else if (c == '{') {
+    WholeExpansion();
+  } else if (kIdentStart[c]) {
+    tokenKind_ = tokVariable;
+    ForwardWhile(kIdent, 2);
+  } else if (kSpecialParameter[c]) {
+    Take(tokVariable, 2);
+  } else if (c == '\'') {
+    range_ = (range_ & kStackMask) | rngAnsiQuote;
+    AnsiQuotedText(At(2));
+  } else if (c == '"') {
+    Push(frDoubleQuote);  // a string to be translated: a double-quoted one here
+    DoubleQuotedText(At(2));
+  } else {
+    Take(tokSymbol, 1);
+  }
+}
+
+void TShellHighlighter::WholeExpansion() {
+  tokenKind_ = tokVariable;
+  if (Ch() == '`') {
+    ForwardPastChar(At(1), kVpLineEndsOr<'`'>, '`');
+    return;
+  }
+  const char open = Ch(1);
+  if (open != '(' && open != '{') {
+    ForwardWhile(kIdentStart[open] ? kIdent : kNothing, 2);
+    return;
+  }
+  // Through the matching bracket, or to the line end.
+  const char close = open == '(' ? ')' : '}';
+  int depth = 0;
+  const char* p = At(1);
+  for (; !kVpLineEnds[*p]; ++p) {
+    if (*p == open) {
+      ++depth;
+    } else if (*p == close && --depth == 0) {
+      ++p;
+      break;
+    }
+  }
+  MoveTo(p);
+}
+
+void TShellHighlighter::BackquoteProc() {
+  Take(tokVariable, 1);
+  if (Top() == frBackquote)
+    Pop();
+  else
+    Push(frBackquote);
+}
+
+void TShellHighlighter::BackslashProc() {
+  // An escaped character is quoted text; a backslash before the line end continues the line.
+  Take(kVpLineEnds[Ch(1)] ? tokSymbol : tokString, kVpLineEnds[Ch(1)] ? 1 : 2);
+}
+
+void TShellHighlighter::OpenParenProc() {
+  // Inside a substitution every parenthesis is counted, so that its own closing one is known;
+  // "<(" and ">(" open a substitution. Elsewhere ( and ) are plain symbols (a subshell, a case
+  // pattern, a function's "()").
+  const bool counted = (range_ & kStackMask) != 0 || (run_ > 0 && (Ch(-1) == '<' || Ch(-1) == '>'));
+  Take(tokSymbol, 1);
+  if (counted) Push(frParen);
+}
+
+void TShellHighlighter::CloseParenProc() {
+  Take(tokSymbol, 1);
+  if (Top() == frParen) Pop();
+}
+
+void TShellHighlighter::OperatorProc() {
+  // "|", "||", "&&", ";;", ";;&", ">>", ">&", "&>>", "|&", ...
+  tokenKind_ = tokSymbol;
+  int n = 1;
+  while (n < 3 && kOperator[Ch(n)])
+    ++n;
+  run_ += n;
+}
+
+void TShellHighlighter::LessProc() {
+  if (Ch(1) != '<') {
+    Take(tokSymbol, Ch(1) == '&' || Ch(1) == '>' ? 2 : 1);
+    return;
+  }
+  if (Ch(2) == '<') {
+    Take(tokSymbol, 3);  // a here-string
+    return;
+  }
+  const bool stripTabs = Ch(2) == '-';
+  Take(tokSymbol, stripTabs ? 3 : 2);
+  Delimiter(stripTabs);
+}
+
+void TShellHighlighter::Delimiter(bool stripTabs) {
+  // The word after the operator, its quotes taken apart: <<EOF, <<'EOF', <<"EOF", <<\EOF, <<E"O"F.
+  // Any quote makes the body plain text.
+  const char* start = SkipWhile(At(), kVpBlanks);
+  const char* p = start;
+  TDelimiterHash hash;
+  bool quoted = false;
+  while (!kDelimiterEnd[*p]) {
+    const char c = *p;
+    if (c == '\'' || c == '"') {
+      quoted = true;
+      for (++p; !kVpLineEnds[*p] && *p != c; ++p)
+        hash.Add(*p);
+      if (*p == c) ++p;
+    } else if (c == '\\') {
+      quoted = true;
+      ++p;
+      if (!kVpLineEnds[*p]) hash.Add(*p++);
+    } else {
+      hash.Add(c);
+      ++p;
+    }
+  }
+  // "<<" with no word has nothing to read; before a number or an expansion it is the shift of
+  // arithmetic ("$((1 << 4))", "x<<$n").
+  if (p == start || kVpDigits[*start] || *start == '$') return;
+  delimiterStart_ = static_cast<int>(start - line_);
+  delimiterEnd_ = static_cast<int>(p - line_);
+  // Of two here-documents on one line only the first is followed; the second one's body is
+  // scanned as commands.
+  if (pendingHereDoc_ == 0)
+    pendingHereDoc_ =
+        (quoted ? rngHereDocQuoted : rngHereDoc) | (stripTabs ? rngStripTabs : 0) | hash.Value();
+}
+
+void TShellHighlighter::HereDocLine() {
+  // The delimiter line ends the body: its text, after the tabs "<<-" removes, has the hash of
+  // the delimiter. A body line of another text with the same hash (one chance in eight million)
+  // would end the body early, and the lines after it would be scanned as commands up to the
+  // real delimiter.
+  const char* p = line_;
+  if ((range_ & rngStripTabs) != 0)
+    while (*p == '\t')
+      ++p;
+  const char* end = SkipUntil(p, kVpLineEnds);
+  TDelimiterHash hash;
+  for (const char* q = p; q < end; ++q)
+    hash.Add(*q);
+  if (hash.Value() != (range_ & kHashMask)) {
+    HereDocText();
+    return;
+  }
+  range_ = range_ >> kHereStackShift & 0xF;
+  if (end > line_) {
+    tokenKind_ = tokHereDoc;
+    MoveTo(end);
+  } else if (Ch() == '\0') {
+    LineEnd();
+  } else {
+    Dispatch(handlers_);
+  }
+}
+
+void TShellHighlighter::HereDocText() {
+  const char c = Ch();
+  if (c == '\0') {
+    LineEnd();
+    return;
+  }
+  if (kVpLineEnds[c]) {
+    Dispatch(handlers_);
+    return;
+  }
+  tokenKind_ = tokHereDoc;
+  if ((range_ & kModeMask) == rngHereDocQuoted) {
+    ForwardToLineEnd();
+    return;
+  }
+  if (c == '`' || (c == '$' && kDollarNext[Ch(1)])) {
+    WholeExpansion();
+    return;
+  }
+  // Text up to the next expansion; a backslash keeps the character after it from starting one.
+  const char* p = At();
+  for (;; ++p) {
+    const char d = *p;
+    if (kVpLineEnds[d] || d == '`' || (d == '$' && kDollarNext[p[1]])) break;
+    if (d == '\\' && !kVpLineEnds[p[1]]) ++p;
+  }
+  MoveTo(p);
+}
+
+}  // namespace vp

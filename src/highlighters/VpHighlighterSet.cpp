@@ -13,6 +13,7 @@
 #include "VpHighlighterHTML.h"
 #include "VpHighlighterIni.h"
 #include "VpHighlighterInno.h"
+#include "VpHighlighterJSON.h"
 #include "VpHighlighterJScript.h"
 #include "VpHighlighterJava.h"
 #include "VpHighlighterMulti.h"
@@ -30,6 +31,11 @@ namespace {
 template <typename T>
 std::unique_ptr<TVpCustomHighlighter> Make() {
   return std::make_unique<T>();
+}
+
+// JSON with comments: the JSON class with its comments switched on.
+std::unique_ptr<TVpCustomHighlighter> MakeJsonWithComments() {
+  return std::make_unique<TJSONHighlighter>(true);
 }
 
 // Creation order. A language's issue fills in its Create when the class exists.
@@ -72,6 +78,10 @@ constexpr std::array kTable{
                         &Make<TMultiHighlighter>},
     TVpHighlighterEntry{"TextHighlighter1", "text", "Text files (*.txt)|*.txt",
                         &Make<TTextHighlighter>},
+    TVpHighlighterEntry{"JSONHighlighter1", "json",
+                        "JSON files (*.json,*.geojson)|*.json;*.geojson", &Make<TJSONHighlighter>},
+    TVpHighlighterEntry{"JSONCHighlighter1", "jsonc", "JSON with comments (*.jsonc)|*.jsonc",
+                        &MakeJsonWithComments},
 };
 
 // File names were compared without regard to case where the filters come from; masks are

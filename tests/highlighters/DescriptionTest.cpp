@@ -17,6 +17,7 @@
 #include "VpHighlighterCss.h"
 #include "VpHighlighterDfm.h"
 #include "VpHighlighterHTML.h"
+#include "VpHighlighterJSON.h"
 #include "VpHighlighterJScript.h"
 #include "VpHighlighterJava.h"
 #include "VpHighlighterPHP.h"
@@ -310,6 +311,37 @@ const TDescriptionRow kRows[] = {
      "0-9A-Z_a-z",
      false,
      0},
+    {"json",
+     "TJSONHighlighter",
+     "JSON",
+     "JSON files (*.json,*.geojson)|*.json;*.geojson",
+     {{"Error", {fsUnderline}, clRed},
+      {"Key", B, clNavy},
+      {"Number", {}, clTeal},
+      {"Reserved word", B},
+      {"Space"},
+      {"String", {}, clMaroon},
+      {"Symbol"}},
+     {nullptr, nullptr, "Reserved word", "String", "Space"},
+     "$0-9A-Z_a-z",
+     false,
+     TJSONHighlighter::rngNormal},
+    {"jsonc",
+     "TJSONHighlighter",
+     "JSON with comments",
+     "JSON with comments (*.jsonc)|*.jsonc",
+     {{"Comment", I, clGreen},
+      {"Error", {fsUnderline}, clRed},
+      {"Key", B, clNavy},
+      {"Number", {}, clTeal},
+      {"Reserved word", B},
+      {"Space"},
+      {"String", {}, clMaroon},
+      {"Symbol"}},
+     {"Comment", nullptr, "Reserved word", "String", "Space"},
+     "$0-9A-Z_a-z",
+     false,
+     TJSONHighlighter::rngNormal},
 };
 
 // The languages of the set that are no hand-written scanner: their tests are elsewhere.

@@ -62,6 +62,9 @@ TEST(HighlighterSetTest, FindHighlighterMatchesTheExtensionAgainstWholeMasks) {
       {"x.tar.gz", ""},
       {"archive.cpp.txt", "text"},  // only the last extension counts
       {"a.xml", ""},
+      {"a.json", "json"},
+      {"map.GeoJSON", "json"},
+      {"settings.jsonc", "jsonc"},  // its own row: the comments make it another language
       {"a.log", ""},
       {"a.files", ""},  // a description word ("files") is no mask
       {"a.", ""},

@@ -23,6 +23,7 @@
 #include "VpHighlighterSQL.h"
 #include "VpHighlighterVB.h"
 #include "VpHighlighterVBScript.h"
+#include "VpHighlighterXML.h"
 
 namespace vp {
 
@@ -82,6 +83,10 @@ constexpr std::array kTable{
                         "JSON files (*.json,*.geojson)|*.json;*.geojson", &Make<TJSONHighlighter>},
     TVpHighlighterEntry{"JSONCHighlighter1", "jsonc", "JSON with comments (*.jsonc)|*.jsonc",
                         &MakeJsonWithComments},
+    TVpHighlighterEntry{"XMLHighlighter1", "xml",
+                        "XML files (*.xml,*.svg,*.xsd,*.xsl,*.xslt,*.ui,*.qrc,*.plist)|"
+                        "*.xml;*.svg;*.xsd;*.xsl;*.xslt;*.ui;*.qrc;*.plist",
+                        &Make<TXMLHighlighter>},
 };
 
 // File names were compared without regard to case where the filters come from; masks are

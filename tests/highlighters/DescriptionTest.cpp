@@ -24,6 +24,7 @@
 #include "VpHighlighterPas.h"
 #include "VpHighlighterSQL.h"
 #include "VpHighlighterSet.h"
+#include "VpHighlighterXML.h"
 
 namespace vp {
 namespace {
@@ -342,6 +343,27 @@ const TDescriptionRow kRows[] = {
      "$0-9A-Z_a-z",
      false,
      TJSONHighlighter::rngNormal},
+    {"xml",
+     "TXMLHighlighter",
+     "XML",
+     "XML files (*.xml,*.svg,*.xsd,*.xsl,*.xslt,*.ui,*.qrc,*.plist)|"
+     "*.xml;*.svg;*.xsd;*.xsl;*.xslt;*.ui;*.qrc;*.plist",
+     {{"Attribute name", {}, clMaroon},
+      {"Attribute value", {}, clBlue},
+      {"CDATA", {}, clOlive},
+      {"Comment", I, clGreen},
+      {"DOCTYPE", {}, clPurple},
+      {"Entity", {}, clTeal},
+      {"Error", {fsUnderline}, clRed},
+      {"Processing instruction", {}, clGray},
+      {"Space"},
+      {"Symbol"},
+      {"Tag", B, clNavy},
+      {"Text"}},
+     {"Comment", "Attribute name", "Tag", "Attribute value", "Space"},
+     "-.0-9:A-Z_a-z",
+     false,
+     TXMLHighlighter::rngText},
 };
 
 // The languages of the set that are no hand-written scanner: their tests are elsewhere.

@@ -61,7 +61,11 @@ TEST(HighlighterSetTest, FindHighlighterMatchesTheExtensionAgainstWholeMasks) {
       {"a.dfm", "dfm"},
       {"x.tar.gz", ""},
       {"archive.cpp.txt", "text"},  // only the last extension counts
-      {"a.xml", ""},
+      {"a.xml", "xml"},
+      {"icon.SVG", "xml"},
+      {"Info.plist", "xml"},
+      {"form.ui", "xml"},
+      {"a.xs", ""},  // no prefix of "*.xsd" or "*.xsl"
       {"a.json", "json"},
       {"map.GeoJSON", "json"},
       {"settings.jsonc", "jsonc"},  // its own row: the comments make it another language

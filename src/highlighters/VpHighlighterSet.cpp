@@ -24,6 +24,7 @@
 #include "VpHighlighterVB.h"
 #include "VpHighlighterVBScript.h"
 #include "VpHighlighterXML.h"
+#include "VpHighlighterYAML.h"
 
 namespace vp {
 
@@ -87,6 +88,8 @@ constexpr std::array kTable{
                         "XML files (*.xml,*.svg,*.xsd,*.xsl,*.xslt,*.ui,*.qrc,*.plist)|"
                         "*.xml;*.svg;*.xsd;*.xsl;*.xslt;*.ui;*.qrc;*.plist",
                         &Make<TXMLHighlighter>},
+    TVpHighlighterEntry{"YAMLHighlighter1", "yaml", "YAML files (*.yaml,*.yml)|*.yaml;*.yml",
+                        &Make<TYAMLHighlighter>},
 };
 
 // File names were compared without regard to case where the filters come from; masks are

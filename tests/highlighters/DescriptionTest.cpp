@@ -25,6 +25,7 @@
 #include "VpHighlighterSQL.h"
 #include "VpHighlighterSet.h"
 #include "VpHighlighterXML.h"
+#include "VpHighlighterYAML.h"
 
 namespace vp {
 namespace {
@@ -364,6 +365,27 @@ const TDescriptionRow kRows[] = {
      "-.0-9:A-Z_a-z",
      false,
      TXMLHighlighter::rngText},
+    {"yaml",
+     "TYAMLHighlighter",
+     "YAML",
+     "YAML files (*.yaml,*.yml)|*.yaml;*.yml",
+     {{"Anchor", {}, clPurple},
+      {"Block scalar", {}, clMaroon},
+      {"Comment", I, clGreen},
+      {"Directive", {}, clGray},
+      {"Document marker", B},
+      {"Key", B, clNavy},
+      {"Number", {}, clTeal},
+      {"Reserved word", B},
+      {"Space"},
+      {"String", {}, clMaroon},
+      {"Symbol"},
+      {"Tag", {}, clOlive},
+      {"Text"}},
+     {"Comment", nullptr, "Key", "String", "Space"},
+     "-0-9A-Z_a-z",
+     false,
+     TYAMLHighlighter::rngNormal},
 };
 
 // The languages of the set that are no hand-written scanner: their tests are elsewhere.

@@ -66,6 +66,8 @@ TEST(HighlighterSetTest, FindHighlighterMatchesTheExtensionAgainstWholeMasks) {
       {"Info.plist", "xml"},
       {"form.ui", "xml"},
       {"a.xs", ""},  // no prefix of "*.xsd" or "*.xsl"
+      {"ci.yml", "yaml"},
+      {"compose.YAML", "yaml"},
       {"a.json", "json"},
       {"map.GeoJSON", "json"},
       {"settings.jsonc", "jsonc"},  // its own row: the comments make it another language

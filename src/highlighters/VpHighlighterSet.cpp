@@ -16,6 +16,7 @@
 #include "VpHighlighterJSON.h"
 #include "VpHighlighterJScript.h"
 #include "VpHighlighterJava.h"
+#include "VpHighlighterMarkdown.h"
 #include "VpHighlighterMulti.h"
 #include "VpHighlighterPHP.h"
 #include "VpHighlighterPas.h"
@@ -90,6 +91,9 @@ constexpr std::array kTable{
                         &Make<TXMLHighlighter>},
     TVpHighlighterEntry{"YAMLHighlighter1", "yaml", "YAML files (*.yaml,*.yml)|*.yaml;*.yml",
                         &Make<TYAMLHighlighter>},
+    TVpHighlighterEntry{"MarkdownHighlighter1", "md",
+                        "Markdown files (*.md,*.markdown)|*.md;*.markdown",
+                        &Make<TMarkdownHighlighter>},
 };
 
 // File names were compared without regard to case where the filters come from; masks are

@@ -20,6 +20,7 @@
 #include "VpHighlighterJSON.h"
 #include "VpHighlighterJScript.h"
 #include "VpHighlighterJava.h"
+#include "VpHighlighterMarkdown.h"
 #include "VpHighlighterPHP.h"
 #include "VpHighlighterPas.h"
 #include "VpHighlighterSQL.h"
@@ -386,6 +387,22 @@ const TDescriptionRow kRows[] = {
      "-0-9A-Z_a-z",
      false,
      TYAMLHighlighter::rngNormal},
+    {"md",
+     "TMarkdownHighlighter",
+     "Markdown",
+     "Markdown files (*.md,*.markdown)|*.md;*.markdown",
+     {{"Block quote", B, clGray},
+      {"Code", {}, clMaroon},
+      {"Emphasis", I},
+      {"Heading", B, clNavy},
+      {"Link", {fsUnderline}, clBlue},
+      {"List marker", B, clOlive},
+      {"Space"},
+      {"Text"}},
+     {nullptr, "Text", "Heading", "Code", "Space"},
+     "0-9A-Z_a-z",
+     false,
+     TMarkdownHighlighter::rngNormal},
 };
 
 // The languages of the set that are no hand-written scanner: their tests are elsewhere.

@@ -68,6 +68,8 @@ TEST(HighlighterSetTest, FindHighlighterMatchesTheExtensionAgainstWholeMasks) {
       {"a.xs", ""},  // no prefix of "*.xsd" or "*.xsl"
       {"ci.yml", "yaml"},
       {"compose.YAML", "yaml"},
+      {"README.md", "md"},
+      {"notes.markdown", "md"},
       {"a.json", "json"},
       {"map.GeoJSON", "json"},
       {"settings.jsonc", "jsonc"},  // its own row: the comments make it another language

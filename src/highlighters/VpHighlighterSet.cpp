@@ -21,6 +21,7 @@
 #include "VpHighlighterPHP.h"
 #include "VpHighlighterPas.h"
 #include "VpHighlighterPerl.h"
+#include "VpHighlighterPython.h"
 #include "VpHighlighterSQL.h"
 #include "VpHighlighterVB.h"
 #include "VpHighlighterVBScript.h"
@@ -94,6 +95,8 @@ constexpr std::array kTable{
     TVpHighlighterEntry{"MarkdownHighlighter1", "md",
                         "Markdown files (*.md,*.markdown)|*.md;*.markdown",
                         &Make<TMarkdownHighlighter>},
+    TVpHighlighterEntry{"PythonHighlighter1", "py", "Python files (*.py,*.pyw)|*.py;*.pyw",
+                        &Make<TPythonHighlighter>},
 };
 
 // File names were compared without regard to case where the filters come from; masks are

@@ -23,6 +23,7 @@
 #include "VpHighlighterMarkdown.h"
 #include "VpHighlighterPHP.h"
 #include "VpHighlighterPas.h"
+#include "VpHighlighterPython.h"
 #include "VpHighlighterSQL.h"
 #include "VpHighlighterSet.h"
 #include "VpHighlighterXML.h"
@@ -403,6 +404,25 @@ const TDescriptionRow kRows[] = {
      "0-9A-Z_a-z",
      false,
      TMarkdownHighlighter::rngNormal},
+    {"py",
+     "TPythonHighlighter",
+     "Python",
+     "Python files (*.py,*.pyw)|*.py;*.pyw",
+     {{"Built-in", {}, clNavy},
+      {"Comment", I, clGreen},
+      {"Decorator", {}, clPurple},
+      {"Doc string", I, clMaroon},
+      {"Identifier"},
+      {"Interpolation", {}, clBlue},
+      {"Number", {}, clTeal},
+      {"Reserved word", B},
+      {"Space"},
+      {"String", {}, clMaroon},
+      {"Symbol"}},
+     kUsualDefaults,
+     "0-9A-Z_a-z",
+     false,
+     TPythonHighlighter::rngNormal},
 };
 
 // The languages of the set that are no hand-written scanner: their tests are elsewhere.

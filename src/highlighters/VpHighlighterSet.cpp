@@ -15,17 +15,22 @@
 #include "VpHighlighterHTML.h"
 #include "VpHighlighterIni.h"
 #include "VpHighlighterInno.h"
+#include "VpHighlighterJSON.h"
 #include "VpHighlighterJScript.h"
 #include "VpHighlighterJava.h"
 #include "VpHighlighterMakefile.h"
+#include "VpHighlighterMarkdown.h"
 #include "VpHighlighterMulti.h"
 #include "VpHighlighterPHP.h"
 #include "VpHighlighterPas.h"
 #include "VpHighlighterPerl.h"
+#include "VpHighlighterPython.h"
 #include "VpHighlighterSQL.h"
 #include "VpHighlighterShell.h"
 #include "VpHighlighterVB.h"
 #include "VpHighlighterVBScript.h"
+#include "VpHighlighterXML.h"
+#include "VpHighlighterYAML.h"
 
 namespace vp {
 
@@ -34,6 +39,11 @@ namespace {
 template <typename T>
 std::unique_ptr<TVpCustomHighlighter> Make() {
   return std::make_unique<T>();
+}
+
+// JSON with comments: the JSON class with its comments switched on.
+std::unique_ptr<TVpCustomHighlighter> MakeJsonWithComments() {
+  return std::make_unique<TJSONHighlighter>(true);
 }
 
 // Creation order. A language's issue fills in its Create when the class exists.
@@ -76,18 +86,33 @@ constexpr std::array kTable{
                         &Make<TMultiHighlighter>},
     TVpHighlighterEntry{"TextHighlighter1", "text", "Text files (*.txt)|*.txt",
                         &Make<TTextHighlighter>},
-    TVpHighlighterEntry{"DiffHighlighter1", "diff", "Diff files (*.diff,*.patch)|*.diff;*.patch",
-                        &Make<TDiffHighlighter>},
     TVpHighlighterEntry{"ShellHighlighter1", "sh",
                         "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;"
                         ".bash_logout;.profile;.zshrc",
                         &Make<TShellHighlighter>},
+    TVpHighlighterEntry{"PythonHighlighter1", "py", "Python files (*.py,*.pyw)|*.py;*.pyw",
+                        &Make<TPythonHighlighter>},
+    TVpHighlighterEntry{"JSONHighlighter1", "json",
+                        "JSON files (*.json,*.geojson)|*.json;*.geojson", &Make<TJSONHighlighter>},
+    TVpHighlighterEntry{"JSONCHighlighter1", "jsonc", "JSON with comments (*.jsonc)|*.jsonc",
+                        &MakeJsonWithComments},
+    TVpHighlighterEntry{"XMLHighlighter1", "xml",
+                        "XML files (*.xml,*.svg,*.xsd,*.xsl,*.xslt,*.ui,*.qrc,*.plist)|"
+                        "*.xml;*.svg;*.xsd;*.xsl;*.xslt;*.ui;*.qrc;*.plist",
+                        &Make<TXMLHighlighter>},
+    TVpHighlighterEntry{"MarkdownHighlighter1", "md",
+                        "Markdown files (*.md,*.markdown)|*.md;*.markdown",
+                        &Make<TMarkdownHighlighter>},
+    TVpHighlighterEntry{"YAMLHighlighter1", "yaml", "YAML files (*.yaml,*.yml)|*.yaml;*.yml",
+                        &Make<TYAMLHighlighter>},
     TVpHighlighterEntry{"MakefileHighlighter1", "make",
                         "Makefiles (Makefile,*.mk)|Makefile;makefile;GNUmakefile;*.mk",
                         &Make<TMakefileHighlighter>},
     TVpHighlighterEntry{"CMakeHighlighter1", "cmake",
                         "CMake files (CMakeLists.txt,*.cmake)|CMakeLists.txt;*.cmake",
                         &Make<TCMakeHighlighter>},
+    TVpHighlighterEntry{"DiffHighlighter1", "diff", "Diff files (*.diff,*.patch)|*.diff;*.patch",
+                        &Make<TDiffHighlighter>},
 };
 
 // File names were compared without regard to case where the filters come from; masks are

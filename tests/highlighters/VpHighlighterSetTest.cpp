@@ -61,7 +61,21 @@ TEST(HighlighterSetTest, FindHighlighterMatchesTheExtensionAgainstWholeMasks) {
       {"a.dfm", "dfm"},
       {"x.tar.gz", ""},
       {"archive.cpp.txt", "text"},  // only the last extension counts
-      {"a.xml", ""},
+      {"a.xml", "xml"},
+      {"icon.SVG", "xml"},
+      {"Info.plist", "xml"},
+      {"form.ui", "xml"},
+      {"a.xs", ""},  // no prefix of "*.xsd" or "*.xsl"
+      {"ci.yml", "yaml"},
+      {"compose.YAML", "yaml"},
+      {"README.md", "md"},
+      {"notes.markdown", "md"},
+      {"a.json", "json"},
+      {"map.GeoJSON", "json"},
+      {"settings.jsonc", "jsonc"},  // its own row: the comments make it another language
+      {"setup.py", "py"},
+      {"gui.PYW", "py"},
+      {"cache.pyc", ""},  // compiled code, no prefix match of "*.py"
       {"a.log", ""},
       {"a.files", ""},  // a description word ("files") is no mask
       {"a.", ""},
@@ -172,6 +186,8 @@ TEST(HighlighterSetTest, AScriptWithoutExtensionIsKnownByItsFirstLine) {
   EXPECT_EQ(set.FindHighlighter("bin/rotate", "#!/usr/bin/env perl"), perl);
   EXPECT_EQ(set.FindHighlighter(".hidden", "#!/usr/bin/perl"), perl);
   EXPECT_EQ(set.FindHighlighter("README", "Read me first"), nullptr);
+  ASSERT_NE(set.ByShortName("py"), nullptr);
+  EXPECT_EQ(set.FindHighlighter("tools/release", "#!/usr/bin/env python3"), set.ByShortName("py"));
   // A name's extension decides, whatever the first line says.
   EXPECT_EQ(set.FindHighlighter("tool.cpp", "#!/usr/bin/perl"), set.ByShortName("cpp"));
   EXPECT_EQ(set.FindHighlighter("tool.unknown", "#!/usr/bin/perl"), nullptr);

@@ -1,0 +1,238 @@
+#include "VpHighlighterJSON.h"
+
+#include <memory>
+#include <string_view>
+
+namespace vp {
+
+namespace {
+
+// Only space and tab separate tokens inside a line; any other control character is an error.
+constexpr TVpCharClass kBlanks(" \t");
+constexpr TVpCharClass kControls = TVpCharClass::Range(1, 31) - kBlanks - kVpLineEnds;
+// What a number-like run takes before it is judged: a malformed number is one error token.
+constexpr TVpCharClass kNumberRun("-+.0-9A-Z_a-z");
+// A bare word (all of it an error unless it is one of the three literals).
+constexpr TVpCharClass kWordStart("$A-Z_a-z");
+// Where a string's plain run stops: its quote, an escape, or any control character (a raw one
+// inside a string is an error; the line ends are control characters too).
+constexpr TVpCharClass kStringStop = TVpCharClass::Range(0, 31) | TVpCharClass("\"\\");
+constexpr TVpCharClass kSimpleEscape("\"/\\bfnrt");
+constexpr TVpCharClass kCommentStop = kVpLineEnds | TVpCharClass("*");
+
+// Whether [p, end) is a number as JSON writes it: an optional minus, an integer part without
+// leading zeros, an optional fraction and an optional exponent, each with at least one digit.
+bool IsJsonNumber(const char* p, const char* end) {
+  if (p != end && *p == '-') ++p;
+  if (p == end || !kVpDigits[*p]) return false;
+  if (*p == '0')
+    ++p;
+  else
+    while (p != end && kVpDigits[*p])
+      ++p;
+  if (p != end && *p == '.') {
+    ++p;
+    if (p == end || !kVpDigits[*p]) return false;
+    while (p != end && kVpDigits[*p])
+      ++p;
+  }
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    if (p == end || !kVpDigits[*p]) return false;
+    while (p != end && kVpDigits[*p])
+      ++p;
+  }
+  return p == end;
+}
+
+}  // namespace
+
+const TVpHighlighterClass TJSONHighlighter::kClass{"TJSONHighlighter"};
+
+const TVpCharTables& TJSONHighlighter::CharTables() {
+  static const TVpCharTables tables = TVpCharTables::Make("$0-9A-Z_a-z", TVpWeightScheme::Code);
+  return tables;
+}
+
+// The three literal names, by the sum of their character codes; any other word is an error.
+const TVpKeywordTesters& TJSONHighlighter::KeywordTesters() {
+  static const TVpKeywordTesters testers(
+      CharTables(), TVpCaseRule::Exact, 524, tokError,
+      {
+          {443, {"null"}, tokReserved},
+          {448, {"true"}, tokReserved},
+          {523, {"false"}, tokReserved},
+      },
+      [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
+  return testers;
+}
+
+TJSONHighlighter::TJSONHighlighter(bool comments)
+    : TVpLineScanner(tokNull),
+      comments_(comments),
+      commentKind_(comments ? tokComment : tokError),
+      tables_(CharTables()),
+      testers_(KeywordTesters()) {
+  RegisterHighlighterClass(&kClass);
+  tokenKind_ = tokComment;
+
+  auto add = [this](const char* name) {
+    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
+  };
+  if (comments_) {
+    commentAttri_ = add("Comment");
+    commentAttri_->SetStyle({fsItalic});
+    commentAttri_->SetForeground(clGreen);
+  }
+  errorAttri_ = add("Error");
+  errorAttri_->SetForeground(clRed);
+  errorAttri_->SetStyle({fsUnderline});
+  keyAttri_ = add("Key");
+  keyAttri_->SetForeground(clNavy);
+  keyAttri_->SetStyle({fsBold});
+  numberAttri_ = add("Number");
+  numberAttri_->SetForeground(clTeal);
+  reservedAttri_ = add("Reserved word");
+  reservedAttri_->SetStyle({fsBold});
+  spaceAttri_ = add("Space");
+  stringAttri_ = add("String");
+  stringAttri_->SetForeground(clMaroon);
+  symbolAttri_ = add("Symbol");
+  ConnectAttributes(TVpNotifyEvent::Of<&TJSONHighlighter::NotifyAttributeChange>(this));
+
+  kindAttri_ = {comments_ ? commentAttri_ : errorAttri_,
+                errorAttri_,
+                keyAttri_,
+                nullptr,
+                numberAttri_,
+                reservedAttri_,
+                spaceAttri_,
+                stringAttri_,
+                symbolAttri_};
+
+  using H = TJSONHighlighter;
+  handlers_.fill(&H::OneCharProc<tokError>);
+  SetLineHandlers<tokNull, tokSpace, kBlanks>(handlers_);
+  SetHandler(handlers_, kControls, &H::OneCharProc<tokError>);
+  SetHandler(handlers_, "{}[],:", &H::OneCharProc<tokSymbol>);
+  SetHandler(handlers_, "\"'", &H::StringProc);
+  SetHandler(handlers_, "-0123456789", &H::NumberProc);
+  SetHandler(handlers_, kWordStart, &H::WordProc);
+  SetHandler(handlers_, "/", &H::SlashProc);
+
+  SetDefaultFilter(comments_ ? "JSON with comments (*.jsonc)|*.jsonc"
+                             : "JSON files (*.json,*.geojson)|*.json;*.geojson");
+}
+
+TVpHighlighterAttributes* TJSONHighlighter::DefaultAttribute(int category) const {
+  switch (category) {
+    case catComment:
+      return commentAttri_;
+    case catKeyword:
+      return reservedAttri_;
+    case catString:
+      return stringAttri_;
+    case catWhitespace:
+      return spaceAttri_;
+    default:
+      return nullptr;
+  }
+}
+
+const TVpCharSet& TJSONHighlighter::IdentChars() const {
+  static const TVpCharSet chars = MakeCharSet("$0-9A-Z_a-z");
+  return chars;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scanning
+
+void TJSONHighlighter::NextToken() {
+  tokenPos_ = run_;
+  if (range_ == rngBlockComment && !kVpLineEnds[Ch()]) {
+    tokenKind_ = commentKind_;
+    BlockCommentBody(At());
+    return;
+  }
+  Dispatch(handlers_);
+}
+
+void TJSONHighlighter::StringProc() {
+  // A single-quoted string is no JSON, but it is taken whole so that its inside does not show
+  // as a row of errors.
+  const char quote = Ch();
+  bool valid = quote == '"';
+  const char* p = At(1);
+  for (;;) {
+    if (quote == '"')
+      p = SkipUntil(p, kStringStop);
+    else
+      while (!kVpLineEnds[*p] && *p != quote && *p != '\\')
+        ++p;
+    if (*p == quote) {
+      ++p;
+      break;
+    }
+    if (kVpLineEnds[*p]) {  // left open: JSON strings never span lines
+      valid = false;
+      break;
+    }
+    if (*p != '\\') {  // a raw control character
+      valid = false;
+      ++p;
+      continue;
+    }
+    ++p;
+    if (kSimpleEscape[*p]) {
+      ++p;
+    } else if (*p == 'u' && kVpHexDigits[p[1]] && kVpHexDigits[p[2]] && kVpHexDigits[p[3]] &&
+               kVpHexDigits[p[4]]) {
+      p += 5;  // each test stops at the line's zero, so the look stays inside the line
+    } else if (!kVpLineEnds[*p]) {
+      valid = false;
+      ++p;
+    } else {
+      valid = false;
+    }
+  }
+  MoveTo(p);
+  if (!valid) {
+    tokenKind_ = tokError;
+    return;
+  }
+  // A key is a string with a colon after it on the same line.
+  const char* q = SkipWhile(p, kBlanks);
+  tokenKind_ = *q == ':' ? tokKey : tokString;
+}
+
+void TJSONHighlighter::NumberProc() {
+  const char* end = SkipWhile(At(1), kNumberRun);
+  tokenKind_ = IsJsonNumber(At(), end) ? tokNumber : tokError;
+  MoveTo(end);
+}
+
+void TJSONHighlighter::WordProc() {
+  int len = 0;
+  tokenKind_ = testers_.TestWord(tables_, At(), len).Kind;
+  run_ += len;
+}
+
+void TJSONHighlighter::SlashProc() {
+  if (Ch(1) == '/') {
+    tokenKind_ = commentKind_;
+    ForwardToLineEnd(2);
+  } else if (Ch(1) == '*') {
+    tokenKind_ = commentKind_;
+    range_ = rngBlockComment;
+    BlockCommentBody(At(2));
+  } else {
+    Take(tokError, 1);
+  }
+}
+
+void TJSONHighlighter::BlockCommentBody(const char* p) {
+  if (ForwardPastPair(p, kCommentStop, '*', '/')) range_ = rngNormal;
+}
+
+}  // namespace vp

@@ -1,0 +1,539 @@
+#include "VpHighlighterPython.h"
+
+#include <memory>
+#include <string_view>
+
+namespace vp {
+
+namespace {
+
+constexpr TVpCharClass kWordStart = TVpCharClass("A-Z_a-z") | TVpCharClass::Range(0x80, 0xFF);
+constexpr TVpCharClass kDecimal("0-9_");
+// After 0x, 0o or 0b: the digits of all three bases (a wrong digit is no reason to split).
+constexpr TVpCharClass kBased("0-9A-F_a-f");
+constexpr TVpCharClass kDottedName =
+    kVpWordChars | TVpCharClass::Range(0x80, 0xFF) | TVpCharClass(".");
+// What a string's text runs up to: its quote, a backslash, a line end and, with replacement
+// fields, a brace.
+constexpr TVpCharClass kSingleStop = kVpLineEnds | TVpCharClass("'\\");
+constexpr TVpCharClass kDoubleStop = kVpLineEnds | TVpCharClass("\"\\");
+constexpr TVpCharClass kSingleFieldStop = kSingleStop | TVpCharClass("{");
+constexpr TVpCharClass kDoubleFieldStop = kDoubleStop | TVpCharClass("{");
+// What after a soft keyword and its blanks shows it used as a name: "match = 1", "case.x",
+// "type: int", "match)" and the like.
+constexpr TVpCharClass kNameFollow = kVpLineEnds | TVpCharClass("=.:,;)]}#");
+constexpr TVpCharClass kAugmented("-+*/%@&|^<>!");  // before "=": an assignment or comparison
+
+// The tag of "match", "case" and "type": reserved only where they open a statement.
+constexpr int kSoftKeyword = 1;
+
+const char* Skip(const char* p, const TVpCharClass& set) {
+  while (set[*p])
+    ++p;
+  return p;
+}
+
+bool IsExponent(const char* p) {
+  return (p[0] == 'e' || p[0] == 'E') &&
+         (kVpDigits[p[1]] || ((p[1] == '+' || p[1] == '-') && kVpDigits[p[2]]));
+}
+
+// A number's fraction digits, exponent and imaginary suffix from p.
+const char* NumberTail(const char* p) {
+  p = Skip(p, kDecimal);
+  if (IsExponent(p)) p = Skip(p + 2, kDecimal);
+  if (*p == 'j' || *p == 'J') ++p;
+  return p;
+}
+
+}  // namespace
+
+const TVpHighlighterClass TPythonHighlighter::kClass{"TPythonHighlighter"};
+
+const TVpCharTables& TPythonHighlighter::CharTables() {
+  static const TVpCharTables tables =
+      TVpCharTables::Make("0-9A-Z_a-z\x80-\xFF", TVpWeightScheme::Code);
+  return tables;
+}
+
+// Reserved words, soft keywords and built-in names, by the sum of their character codes; case
+// matters.
+const TVpKeywordTesters& TPythonHighlighter::KeywordTesters() {
+  static const TVpKeywordTesters testers(
+      CharTables(), TVpCaseRule::Exact, 2570, tokIdentifier,
+      {
+          {205, {"id"}, tokBuiltin},
+          {207, {"if"}, tokReserved},
+          {212, {"as"}, tokReserved},
+          {215, {"in"}, tokReserved},
+          {220, {"is"}, tokReserved},
+          {225, {"or"}, tokReserved},
+          {303, {"def"}, tokReserved},
+          {307, {"and"}, tokReserved},
+          {309, {"del"}, tokReserved},
+          {310, {"abs"}, tokBuiltin},
+          {313, {"all", "bin"}, tokBuiltin},
+          {317, {"chr"}, tokBuiltin},
+          {318, {"map"}, tokBuiltin},
+          {319, {"dir", "len"}, tokBuiltin},
+          {324, {"min"}, tokBuiltin},
+          {325, {"hex", "ord"}, tokBuiltin},
+          {326, {"max", "oct"}, tokBuiltin},
+          {327, {"for"}, tokReserved},
+          {328, {"any"}, tokBuiltin},
+          {331, {"int"}, tokBuiltin},
+          {332, {"set"}, tokBuiltin},
+          {337, {"not"}, tokReserved},
+          {339, {"zip"}, tokBuiltin},
+          {341, {"sum"}, tokBuiltin},
+          {342, {"pow"}, tokBuiltin},
+          {345, {"str"}, tokBuiltin},
+          {351, {"try"}, tokReserved},
+          {400, {"None"}, tokReserved},
+          {412, {"case"}, tokIdentifier, kSoftKeyword},
+          {416, {"True", "elif"}, tokReserved},
+          {420, {"dict", "hash"}, tokBuiltin},
+          {421, {"exec"}, tokBuiltin},
+          {424, {"eval"}, tokBuiltin},
+          {425, {"else"}, tokReserved},
+          {425, {"help"}, tokBuiltin},
+          {428, {"bool"}, tokBuiltin},
+          {434, {"open"}, tokBuiltin},
+          {436, {"from"}, tokReserved},
+          {436, {"iter"}, tokBuiltin},
+          {439, {"pass"}, tokReserved},
+          {441, {"repr"}, tokBuiltin},
+          {444, {"with"}, tokReserved},
+          {444, {"list", "vars"}, tokBuiltin},
+          {447, {"next"}, tokBuiltin},
+          {450, {"type"}, tokBuiltin, kSoftKeyword},
+          {491, {"False"}, tokReserved},
+          {517, {"break"}, tokReserved},
+          {521, {"ascii"}, tokBuiltin},
+          {525, {"match"}, tokIdentifier, kSoftKeyword},
+          {525, {"range"}, tokBuiltin},
+          {528, {"slice"}, tokBuiltin},
+          {532, {"raise"}, tokReserved},
+          {533, {"aiter"}, tokBuiltin},
+          {534, {"await", "class"}, tokReserved},
+          {534, {"float"}, tokBuiltin},
+          {535, {"yield"}, tokReserved},
+          {537, {"while"}, tokReserved},
+          {542, {"async"}, tokReserved},
+          {544, {"anext"}, tokBuiltin},
+          {551, {"bytes"}, tokBuiltin},
+          {552, {"round"}, tokBuiltin},
+          {554, {"tuple"}, tokBuiltin},
+          {557, {"print"}, tokBuiltin},
+          {559, {"super"}, tokBuiltin},
+          {560, {"input"}, tokBuiltin},
+          {609, {"lambda"}, tokReserved},
+          {625, {"global"}, tokReserved},
+          {631, {"object"}, tokBuiltin},
+          {638, {"locals"}, tokBuiltin},
+          {643, {"divmod"}, tokBuiltin},
+          {646, {"filter"}, tokBuiltin},
+          {649, {"except"}, tokReserved},
+          {649, {"format"}, tokBuiltin},
+          {657, {"sorted"}, tokBuiltin},
+          {658, {"assert"}, tokReserved},
+          {667, {"import"}, tokReserved},
+          {672, {"return"}, tokReserved},
+          {674, {"IOError"}, tokBuiltin},
+          {684, {"OSError"}, tokBuiltin},
+          {726, {"Warning"}, tokBuiltin},
+          {740, {"globals", "EOFError"}, tokBuiltin},
+          {745, {"compile"}, tokBuiltin},
+          {751, {"finally"}, tokReserved},
+          {752, {"delattr"}, tokBuiltin},
+          {759, {"hasattr"}, tokBuiltin},
+          {760, {"complex"}, tokBuiltin},
+          {763, {"getattr"}, tokBuiltin},
+          {775, {"setattr"}, tokBuiltin},
+          {801, {"TabError"}, tokBuiltin},
+          {816, {"callable"}, tokBuiltin},
+          {819, {"KeyError"}, tokBuiltin},
+          {837, {"Ellipsis"}, tokBuiltin},
+          {854, {"nonlocal"}, tokReserved},
+          {864, {"reversed"}, tokBuiltin},
+          {869, {"continue"}, tokReserved},
+          {899, {"__debug__"}, tokBuiltin},
+          {901, {"property"}, tokBuiltin},
+          {907, {"NameError"}, tokBuiltin},
+          {940, {"TypeError"}, tokBuiltin},
+          {943, {"Exception"}, tokBuiltin},
+          {966, {"enumerate"}, tokBuiltin},
+          {979, {"bytearray"}, tokBuiltin},
+          {992, {"frozenset"}, tokBuiltin},
+          {1026, {"IndexError"}, tokBuiltin},
+          {1031, {"ValueError"}, tokBuiltin},
+          {1047, {"__import__"}, tokBuiltin},
+          {1055, {"SystemExit"}, tokBuiltin},
+          {1071, {"breakpoint"}, tokBuiltin},
+          {1073, {"isinstance"}, tokBuiltin},
+          {1084, {"issubclass"}, tokBuiltin},
+          {1108, {"memoryview"}, tokBuiltin},
+          {1124, {"BufferError"}, tokBuiltin},
+          {1141, {"UserWarning"}, tokBuiltin},
+          {1155, {"MemoryError"}, tokBuiltin},
+          {1156, {"LookupError"}, tokBuiltin},
+          {1157, {"ImportError"}, tokBuiltin},
+          {1167, {"SystemError"}, tokBuiltin},
+          {1169, {"SyntaxError"}, tokBuiltin},
+          {1175, {"classmethod"}, tokBuiltin},
+          {1233, {"UnicodeError"}, tokBuiltin},
+          {1245, {"BytesWarning"}, tokBuiltin},
+          {1262, {"RuntimeError"}, tokBuiltin},
+          {1265, {"TimeoutError"}, tokBuiltin},
+          {1289, {"staticmethod"}, tokBuiltin},
+          {1322, {"BaseException"}, tokBuiltin},
+          {1345, {"GeneratorExit"}, tokBuiltin},
+          {1361, {"FutureWarning", "ImportWarning"}, tokBuiltin},
+          {1365, {"StopIteration"}, tokBuiltin},
+          {1373, {"SyntaxWarning"}, tokBuiltin},
+          {1374, {"OverflowError"}, tokBuiltin},
+          {1433, {"ReferenceError"}, tokBuiltin},
+          {1437, {"UnicodeWarning"}, tokBuiltin},
+          {1445, {"NotImplemented"}, tokBuiltin},
+          {1466, {"RuntimeWarning"}, tokBuiltin},
+          {1468, {"ExceptionGroup"}, tokBuiltin},
+          {1470, {"AttributeError"}, tokBuiltin},
+          {1474, {"AssertionError"}, tokBuiltin},
+          {1476, {"RecursionError"}, tokBuiltin},
+          {1483, {"BlockingIOError"}, tokBuiltin},
+          {1529, {"BrokenPipeError"}, tokBuiltin},
+          {1533, {"EncodingWarning"}, tokBuiltin},
+          {1546, {"FileExistsError"}, tokBuiltin},
+          {1556, {"ArithmeticError"}, tokBuiltin},
+          {1562, {"ConnectionError"}, tokBuiltin},
+          {1566, {"ResourceWarning"}, tokBuiltin},
+          {1587, {"PermissionError"}, tokBuiltin},
+          {1671, {"IndentationError"}, tokBuiltin},
+          {1695, {"EnvironmentError"}, tokBuiltin},
+          {1696, {"InterruptedError"}, tokBuiltin},
+          {1719, {"FileNotFoundError"}, tokBuiltin},
+          {1724, {"IsADirectoryError"}, tokBuiltin},
+          {1741, {"ChildProcessError"}, tokBuiltin},
+          {1744, {"UnboundLocalError"}, tokBuiltin},
+          {1775, {"ZeroDivisionError"}, tokBuiltin},
+          {1790, {"KeyboardInterrupt"}, tokBuiltin},
+          {1813, {"UnicodeDecodeError"}, tokBuiltin},
+          {1823, {"UnicodeEncodeError"}, tokBuiltin},
+          {1841, {"NotADirectoryError"}, tokBuiltin},
+          {1847, {"BaseExceptionGroup"}, tokBuiltin},
+          {1860, {"DeprecationWarning"}, tokBuiltin},
+          {1864, {"FloatingPointError"}, tokBuiltin},
+          {1875, {"StopAsyncIteration"}, tokBuiltin},
+          {1891, {"ProcessLookupError"}, tokBuiltin},
+          {1949, {"ModuleNotFoundError"}, tokBuiltin},
+          {1967, {"NotImplementedError"}, tokBuiltin},
+          {2077, {"ConnectionResetError"}, tokBuiltin},
+          {2175, {"UnicodeTranslateError"}, tokBuiltin},
+          {2267, {"ConnectionAbortedError"}, tokBuiltin},
+          {2280, {"ConnectionRefusedError"}, tokBuiltin},
+          {2569, {"PendingDeprecationWarning"}, tokBuiltin},
+      },
+      [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
+  return testers;
+}
+
+TPythonHighlighter::TPythonHighlighter()
+    : TVpLineScanner(tokNull), tables_(CharTables()), testers_(KeywordTesters()) {
+  RegisterHighlighterClass(&kClass);
+  tokenKind_ = tokBuiltin;
+
+  auto add = [this](const char* name) {
+    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
+  };
+  builtinAttri_ = add("Built-in");
+  builtinAttri_->SetForeground(clNavy);
+  commentAttri_ = add("Comment");
+  commentAttri_->SetStyle({fsItalic});
+  commentAttri_->SetForeground(clGreen);
+  decoratorAttri_ = add("Decorator");
+  decoratorAttri_->SetForeground(clPurple);
+  docStringAttri_ = add("Doc string");
+  docStringAttri_->SetStyle({fsItalic});
+  docStringAttri_->SetForeground(clMaroon);
+  identifierAttri_ = add("Identifier");
+  interpolationAttri_ = add("Interpolation");
+  interpolationAttri_->SetForeground(clBlue);
+  numberAttri_ = add("Number");
+  numberAttri_->SetForeground(clTeal);
+  reservedAttri_ = add("Reserved word");
+  reservedAttri_->SetStyle({fsBold});
+  spaceAttri_ = add("Space");
+  stringAttri_ = add("String");
+  stringAttri_->SetForeground(clMaroon);
+  symbolAttri_ = add("Symbol");
+  ConnectAttributes(TVpNotifyEvent::Of<&TPythonHighlighter::NotifyAttributeChange>(this));
+
+  kindAttri_ = {builtinAttri_,    commentAttri_,       decoratorAttri_, docStringAttri_,
+                identifierAttri_, interpolationAttri_, nullptr,         numberAttri_,
+                reservedAttri_,   spaceAttri_,         stringAttri_,    symbolAttri_,
+                symbolAttri_};
+
+  using H = TPythonHighlighter;
+  handlers_.fill(&H::OneCharProc<tokUnknown>);
+  SetLineHandlers<tokNull, tokSpace>(handlers_);
+  SetHandler(handlers_, kWordStart, &H::WordProc);
+  SetHandler(handlers_, kVpDigits, &H::NumberProc);
+  SetHandler(handlers_, ".", &H::DotProc);
+  SetHandler(handlers_, "@", &H::AtProc);
+  SetHandler(handlers_, "+-*/%&|^~<>=!:", &H::OperatorProc);
+  SetHandler(handlers_, "()[]{},;\\", &H::OneCharProc<tokSymbol>);
+  SetHandler(handlers_, "#", &H::RunProc<tokComment, kVpNotLineEnds>);
+  SetHandler(handlers_, "'\"", &H::QuoteProc);
+
+  SetDefaultFilter("Python files (*.py,*.pyw)|*.py;*.pyw");
+}
+
+TVpHighlighterAttributes* TPythonHighlighter::DefaultAttribute(int category) const {
+  switch (category) {
+    case catComment:
+      return commentAttri_;
+    case catIdentifier:
+      return identifierAttri_;
+    case catKeyword:
+      return reservedAttri_;
+    case catString:
+      return stringAttri_;
+    case catWhitespace:
+      return spaceAttri_;
+    default:
+      return nullptr;
+  }
+}
+
+const TVpCharSet& TPythonHighlighter::IdentChars() const {
+  static const TVpCharSet chars = MakeCharSet("0-9A-Z_a-z");
+  return chars;
+}
+
+void TPythonHighlighter::SetRangeState(std::int32_t value) {
+  // A stored value from elsewhere keeps only what a state can hold: string bits without a
+  // quote, or with both quotes, mean no string.
+  range_ = value & rngAll;
+  const std::int32_t quote = range_ & rngQuoteMask;
+  if (quote == 0 || quote == rngQuoteMask) range_ &= ~rngStringMask;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scanning
+
+void TPythonHighlighter::NextToken() {
+  tokenPos_ = run_;
+  if (kVpLineEnds[Ch()]) {
+    range_ &= ~(rngCode | rngDot);
+    Dispatch(handlers_);
+    return;
+  }
+  if ((range_ & rngQuoteMask) != 0) {
+    if ((range_ & rngFormat) != 0 && Ch() == '{' && Ch(1) != '{') {
+      FieldProc();
+    } else {
+      tokenKind_ = (range_ & rngDoc) != 0 ? tokDocString : tokString;
+      StringBody(At());
+    }
+    range_ |= rngCode;
+    return;
+  }
+  if ((range_ & rngDot) != 0) {
+    range_ &= ~rngDot;
+    if (kWordStart[Ch()]) {
+      AttributeWordProc();
+      range_ |= rngCode;
+      return;
+    }
+  }
+  Dispatch(handlers_);
+  if (tokenKind_ != tokSpace) range_ |= rngCode;
+}
+
+void TPythonHighlighter::WordProc() {
+  int len = 0;
+  const TVpKeywordTesters::Result word = testers_.TestWord(tables_, At(), len);
+  const char next = Ch(len);
+  if ((next == '\'' || next == '"') && len <= 2) {
+    // String prefixes: one of r, u, b, f, t, or r with one of b, f, t, in either order and case.
+    const auto lower = [](char c) { return static_cast<char>(c | 0x20); };
+    const char a = lower(Ch());
+    const char b = len == 2 ? lower(Ch(1)) : '\0';
+    const bool prefix = len == 1 ? a == 'r' || a == 'u' || a == 'b' || a == 'f' || a == 't'
+                                 : (a == 'r' && (b == 'b' || b == 'f' || b == 't')) ||
+                                       (b == 'r' && (a == 'b' || a == 'f' || a == 't'));
+    if (prefix) {
+      OpenString(len);
+      return;
+    }
+  }
+  tokenKind_ = word.Tag == kSoftKeyword && SoftKeywordHere(len) ? tokReserved : word.Kind;
+  run_ += len;
+}
+
+void TPythonHighlighter::AttributeWordProc() {
+  int len = 0;
+  const TVpKeywordTesters::Result word = testers_.TestWord(tables_, At(), len);
+  tokenKind_ = word.Kind == tokReserved ? tokReserved : tokIdentifier;
+  run_ += len;
+}
+
+bool TPythonHighlighter::SoftKeywordHere(int length) const {
+  // "match x:", "case [a, b]:", "type Alias = int" open a statement: the word comes first on
+  // its line and a blank and something other than an assignment, an attribute or a closing
+  // bracket follow it. A statement split over lines is not looked at.
+  if ((range_ & rngCode) != 0 || !kVpBlanks[Ch(length)]) return false;
+  const char* p = At(length);
+  while (kVpBlanks[*p])
+    ++p;
+  if (kNameFollow[*p]) return false;
+  return !(kAugmented[*p] && p[1] == '=');
+}
+
+void TPythonHighlighter::NumberProc() {
+  tokenKind_ = tokNumber;
+  const char* p = At();
+  if (p[0] == '0' && ((p[1] | 0x20) == 'x' || (p[1] | 0x20) == 'o' || (p[1] | 0x20) == 'b')) {
+    MoveTo(Skip(p + 2, kBased));
+    return;
+  }
+  p = Skip(p, kDecimal);
+  if (*p == '.') ++p;
+  MoveTo(NumberTail(p));
+}
+
+void TPythonHighlighter::DotProc() {
+  if (kVpDigits[Ch(1)]) {  // ".5", ".5e-3j"
+    tokenKind_ = tokNumber;
+    MoveTo(NumberTail(At(1)));
+  } else if (Ch(1) == '.' && Ch(2) == '.') {
+    Take(tokSymbol, 3);  // the ellipsis
+  } else {
+    Take(tokSymbol, 1);
+    range_ |= rngDot;
+  }
+}
+
+void TPythonHighlighter::AtProc() {
+  // First on its line a decorator with its dotted name; anywhere else matrix multiplication.
+  if ((range_ & rngCode) == 0) {
+    tokenKind_ = tokDecorator;
+    MoveTo(Skip(At(1), kDottedName));
+  } else {
+    OperatorProc();
+  }
+}
+
+void TPythonHighlighter::OperatorProc() {
+  // "**", "//", "<<", ">>" with an optional "="; any other operator character with "=" after
+  // it ("+=", "<=", "==", "!=", ":="); "->"; everything else alone.
+  const char c = Ch();
+  const char next = Ch(1);
+  if ((c == '*' || c == '/' || c == '<' || c == '>') && next == c)
+    Take(tokSymbol, Ch(2) == '=' ? 3 : 2);
+  else if ((next == '=' && c != '~') || (c == '-' && next == '>'))
+    Take(tokSymbol, 2);
+  else
+    Take(tokSymbol, 1);
+}
+
+void TPythonHighlighter::QuoteProc() {
+  OpenString(0);
+}
+
+void TPythonHighlighter::OpenString(int prefixLength) {
+  const char quote = Ch(prefixLength);
+  const bool triple = Ch(prefixLength + 1) == quote && Ch(prefixLength + 2) == quote;
+  bool field = false;
+  bool plain = true;  // no prefix but r or u
+  for (int i = 0; i < prefixLength; ++i) {
+    const char c = static_cast<char>(Ch(i) | 0x20);
+    field = field || c == 'f' || c == 't';
+    plain = plain && (c == 'r' || c == 'u');
+  }
+  const bool doc = triple && plain && (range_ & rngCode) == 0;
+  range_ = (range_ & ~rngStringMask) | (quote == '\'' ? rngSingle : rngDouble) |
+           (triple ? rngTriple : 0) | (field ? rngFormat : 0) | (doc ? rngDoc : 0);
+  tokenKind_ = doc ? tokDocString : tokString;
+  StringBody(At(prefixLength + (triple ? 3 : 1)));
+}
+
+void TPythonHighlighter::StringBody(const char* p) {
+  const bool single = (range_ & rngQuoteMask) == rngSingle;
+  const char quote = single ? '\'' : '"';
+  const bool triple = (range_ & rngTriple) != 0;
+  const TVpCharClass& stop = (range_ & rngFormat) != 0
+                                 ? (single ? kSingleFieldStop : kDoubleFieldStop)
+                                 : (single ? kSingleStop : kDoubleStop);
+  for (;;) {
+    p = SkipUntil(p, stop);
+    if (*p == '\\') {
+      // A backslash at the line end carries any string over to the next line; elsewhere it
+      // keeps the character after it (a quote, say) from ending the string, even in a raw one.
+      if (kVpLineEnds[p[1]]) {
+        MoveTo(p + 1);
+        return;
+      }
+      p += 2;
+      continue;
+    }
+    if (*p == '{') {
+      if (p[1] == '{') {  // a brace written twice is one brace of the text
+        p += 2;
+        continue;
+      }
+      MoveTo(p);  // a replacement field, the next token
+      return;
+    }
+    if (*p == quote) {
+      if (!triple) {
+        MoveTo(p + 1);
+        range_ &= ~rngStringMask;
+        return;
+      }
+      if (p[1] == quote && p[2] == quote) {
+        MoveTo(p + 3);
+        range_ &= ~rngStringMask;
+        return;
+      }
+      ++p;
+      continue;
+    }
+    // The line ends inside the string: only tripled quotes take it on to the next line.
+    MoveTo(p);
+    if (!triple) range_ &= ~rngStringMask;
+    return;
+  }
+}
+
+void TPythonHighlighter::FieldProc() {
+  // Braces nest (a format specification may hold fields of its own) and a quoted string in the
+  // expression may hold any brace. A field still open at the line end ends there, and a string
+  // in one quote with it.
+  tokenKind_ = tokInterpolation;
+  const char* p = At(1);
+  int depth = 1;
+  while (!kVpLineEnds[*p]) {
+    const char c = *p;
+    if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      if (--depth == 0) {
+        MoveTo(p + 1);
+        return;
+      }
+    } else if (c == '\'' || c == '"') {
+      ++p;
+      while (!kVpLineEnds[*p] && *p != c) {
+        if (*p == '\\' && !kVpLineEnds[p[1]]) ++p;
+        ++p;
+      }
+      if (kVpLineEnds[*p]) break;
+    }
+    ++p;
+  }
+  MoveTo(p);
+  if ((range_ & rngTriple) == 0) range_ &= ~rngStringMask;
+}
+
+}  // namespace vp

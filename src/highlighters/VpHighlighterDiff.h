@@ -55,6 +55,8 @@ class TDiffHighlighter : public TVpLineScanner {
 
   TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
+  // A line's kind is decided by its first characters: a scan starts at the line's start.
+  bool ResumesInLine() const override { return false; }
   std::string LanguageName() const override { return "Diff/Patch"; }
 
   std::int32_t CurrentRange() const override { return range_; }

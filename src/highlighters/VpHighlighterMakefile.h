@@ -49,6 +49,9 @@ class TMakefileHighlighter : public TVpLineScanner {
 
   TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
+  // Whether a word is a target, an assignment or a recipe is decided at the line's start and
+  // kept outside the range: a scan starts there.
+  bool ResumesInLine() const override { return false; }
   std::string LanguageName() const override { return "Makefile"; }
 
   std::int32_t CurrentRange() const override { return range_; }

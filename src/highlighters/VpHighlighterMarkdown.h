@@ -50,6 +50,8 @@ class TMarkdownHighlighter : public TVpLineScanner {
 
   TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
+  // A line's first characters decide what the rest of it is: a scan starts at the line's start.
+  bool ResumesInLine() const override { return false; }
   std::string LanguageName() const override { return "Markdown"; }
 
   std::int32_t CurrentRange() const override { return range_; }

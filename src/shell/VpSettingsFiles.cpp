@@ -428,6 +428,66 @@ void ReadStoredProperties(const TVpIniFile& ini, TVpMainSettings& settings,
   }
 }
 
+// The highlighters that came after the layout above keep their attributes in a section of their
+// own, named by the component and written after every older section: [ShellHighlighter1] with
+// HereDocumentAttriBackground=..., HereDocumentAttriForeground=..., HereDocumentAttriStyle=...
+// for the attribute "Here document".
+
+bool HasStoredProperties(std::string_view component) {
+  return std::any_of(std::begin(kStoredProperties), std::end(kStoredProperties),
+                     [&](const StoredProperty& prop) { return prop.Component == component; });
+}
+
+std::string AttributeKey(std::string_view attributeName, std::string_view suffix) {
+  std::string key;
+  bool wordStart = true;
+  for (const char c : attributeName) {
+    if (c == ' ') {
+      wordStart = true;
+      continue;
+    }
+    key += wordStart && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    wordStart = false;
+  }
+  key += "Attri";
+  key += suffix;
+  return key;
+}
+
+template <typename Visit>
+void ForEachSectionAttribute(const TVpHighlighterSet& highlighters, Visit visit) {
+  for (int i = 0; i < highlighters.Count(); ++i) {
+    const std::string_view component = highlighters.Entry(i).ComponentName;
+    if (HasStoredProperties(component)) continue;
+    const TVpCustomHighlighter& highlighter = highlighters.Item(i);
+    for (int a = 0; a < highlighter.AttrCount(); ++a)
+      visit(component, *highlighter.AttrByIndex(a));
+  }
+}
+
+void WriteHighlighterSections(TVpIniFile& ini, const TVpHighlighterSet& highlighters) {
+  ForEachSectionAttribute(highlighters, [&](std::string_view section,
+                                            const TVpHighlighterAttributes& attr) {
+    ini.WriteInteger(section, AttributeKey(attr.Name(), "Background"), attr.Background());
+    ini.WriteInteger(section, AttributeKey(attr.Name(), "Foreground"), attr.Foreground());
+    ini.WriteString(section, AttributeKey(attr.Name(), "Style"), StyleText(attr.Style()));
+  });
+}
+
+void ReadHighlighterSections(const TVpIniFile& ini, const TVpHighlighterSet& highlighters) {
+  ForEachSectionAttribute(highlighters, [&](std::string_view section,
+                                            TVpHighlighterAttributes& attr) {
+    auto read = [&](std::string_view suffix) -> std::optional<std::string> {
+      const std::string key = AttributeKey(attr.Name(), suffix);
+      if (!ini.ValueExists(section, key)) return std::nullopt;
+      return Trimmed(ini.ReadString(section, key, ""));
+    };
+    if (auto text = read("Background")) attr.SetBackground(ParsePropertyInteger(*text));
+    if (auto text = read("Foreground")) attr.SetForeground(ParsePropertyInteger(*text));
+    if (auto text = read("Style")) attr.SetStyle(ParseStyle(*text));
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lists kept as numbered keys: Item_i with the text, User_i with the tag (no key for tag 0).
 
@@ -648,6 +708,7 @@ void WriteMainSettings(TVpIniFile& ini, const TVpMainSettings& settings,
     ini.WriteString(kEncodingSection, "Fallback", settings.FallbackEncoding);
   else
     ini.EraseSection(kEncodingSection);
+  WriteHighlighterSections(ini, highlighters);
 }
 
 bool ReadMainSettings(const TVpIniFile& ini, TVpMainSettings& inOut,
@@ -703,6 +764,7 @@ bool ReadMainSettings(const TVpIniFile& ini, TVpMainSettings& inOut,
           TVpFileEncoding::FromName(ini.ReadString(kEncodingSection, "Fallback", ""));
       fallback && fallback->Kind == fekCodePage)
     inOut.FallbackEncoding = fallback->CodePage;
+  ReadHighlighterSections(ini, highlighters);
   return true;
 }
 

@@ -92,6 +92,11 @@ TEST_F(SettingsTest, AFirstRunWritesTheWholeLayoutAndReadsItBack) {
   cpp.SpaceAttri()->SetForeground(clRed);
   dynamic_cast<TSQLHighlighter&>(*other.ByName("SQLHighlighter1")).SetSQLDialect(sqlOracle);
   dynamic_cast<TPasHighlighter&>(*other.ByName("PasHighlighter1")).SetD4syntax(false);
+  TVpHighlighterAttributes* hereDoc = other.AttributeByName("ShellHighlighter1", "Here document");
+  ASSERT_NE(hereDoc, nullptr);
+  const TColor hereDocColour = hereDoc->Foreground();
+  hereDoc->SetForeground(clRed);
+  hereDoc->SetStyle({fsBold});
   const TVpMainSettings settings = ReadBack(other);
   EXPECT_TRUE(SameSettings(settings, TVpMainSettings{}));
   EXPECT_EQ(cpp.CommentAttri()->Style(), TFontStyles{fsItalic});
@@ -99,6 +104,8 @@ TEST_F(SettingsTest, AFirstRunWritesTheWholeLayoutAndReadsItBack) {
   EXPECT_EQ(dynamic_cast<TSQLHighlighter&>(*other.ByName("SQLHighlighter1")).SQLDialect(),
             sqlInterbase6);
   EXPECT_TRUE(dynamic_cast<TPasHighlighter&>(*other.ByName("PasHighlighter1")).D4syntax());
+  EXPECT_EQ(hereDoc->Foreground(), hereDocColour);
+  EXPECT_EQ(hereDoc->Style(), TFontStyles{});
   EXPECT_TRUE(placement_.Found);
   EXPECT_EQ(placement_.ShowCmd, 3);
   EXPECT_EQ(placement_.MaxX, -8);
@@ -195,7 +202,8 @@ TEST_F(SettingsTest, EveryStoredAttributeHasAKeyOfItsOwn) {
   // The form file symbols have never had a key.
   EXPECT_EQ(notStored, std::vector<std::string>{"DfmHighlighter1 Symbol"});
   EXPECT_EQ(keys, attributes - 1);
-  EXPECT_EQ(keys, 138u);
+  // 138 in [Highlighters], the rest in the sections of the languages added after that layout.
+  EXPECT_EQ(keys, 231u);
 }
 
 TEST_F(SettingsTest, HighlighterOptionsAreReadWithoutRegardToCase) {

@@ -144,12 +144,35 @@ void Colors2UnitTest::opensOnTheFontEntryWithEveryLanguageSorted() {
   QVERIFY(dlg);
   QCOMPARE(dlg->windowTitle(), QStringLiteral("Editor colors"));
   // Every language once, the plain HTML one included and the multi-highlighter left out.
-  QCOMPARE(ListTexts(dlg->lbHighlighters),
-           QStringList({" Default  font", " Default colors", "C++", "Cascading Stylesheets",
-                        "Delphi/C++ Builder Form Definitions", "HTML Document", "INI files",
-                        "Inno Setup scripts", "Java", "Javascript", "MS VBScript",
-                        "MS-DOS Batch Language", "ObjectPascal", "Perl", "PHP", "SQL", "Text file",
-                        "Visual Basic", "x86 Assembly Language"}));
+  QCOMPARE(ListTexts(dlg->lbHighlighters), QStringList({" Default  font",
+                                                        " Default colors",
+                                                        "C++",
+                                                        "Cascading Stylesheets",
+                                                        "CMake",
+                                                        "Delphi/C++ Builder Form Definitions",
+                                                        "Diff/Patch",
+                                                        "HTML Document",
+                                                        "INI files",
+                                                        "Inno Setup scripts",
+                                                        "Java",
+                                                        "Javascript",
+                                                        "JSON",
+                                                        "JSON with comments",
+                                                        "Makefile",
+                                                        "Markdown",
+                                                        "MS VBScript",
+                                                        "MS-DOS Batch Language",
+                                                        "ObjectPascal",
+                                                        "Perl",
+                                                        "PHP",
+                                                        "Python",
+                                                        "Shell script",
+                                                        "SQL",
+                                                        "Text file",
+                                                        "Visual Basic",
+                                                        "x86 Assembly Language",
+                                                        "XML",
+                                                        "YAML"}));
   QCOMPARE(dlg->lbHighlighters->currentRow(), 0);
   QCOMPARE(dlg->ActiveKind(), TfrmSetColors::TEntryKind::Font);
   QVERIFY(dlg->pnlFont->isVisible());

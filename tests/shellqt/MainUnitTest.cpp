@@ -69,7 +69,7 @@ class MainUnitTest : public QObject {
   void menusHoldTheirCommandsWithShortcuts();
   void openDialogOpensEveryChosenFile();
   void storedSettingsReachEveryDocument();
-  void highlighterBoxOffersSeventeenLanguagesSorted();
+  void highlighterBoxOffersEveryLanguageSorted();
   void openDialogFilterListsAllFilesThenEveryLanguage();
   void commandLineOpensInOrderAndReportsBadArguments();
   void unreadableFileLeavesNoWindow();
@@ -236,15 +236,15 @@ void MainUnitTest::storedSettingsReachEveryDocument() {
            QStringList({"Cleanup &MRU list", "-", "&0 /nowhere/b.txt", "&1 /nowhere/a.txt"}));
 }
 
-void MainUnitTest::highlighterBoxOffersSeventeenLanguagesSorted() {
+void MainUnitTest::highlighterBoxOffersEveryLanguageSorted() {
   ShellTestEnv env;
   auto main = env.MakeMain();
   const QComboBox* box = main->HighlighterBox();
   const QStringList texts = BoxTexts(box);
-  QCOMPARE(texts.size(), 17);
+  QCOMPARE(texts.size(), 27);
   QVERIFY2(SortedIgnoringCase(texts), qPrintable(texts.join(QLatin1Char('|'))));
   QCOMPARE(texts.first(), QStringLiteral("C++"));
-  QCOMPARE(texts.last(), QStringLiteral("x86 Assembly Language"));
+  QCOMPARE(texts.last(), QStringLiteral("YAML"));
   // "HTML document" is the multi-highlighter; the plain HTML highlighter is not offered.
   const int html = box->findText(QStringLiteral("HTML document"));
   QVERIFY(html >= 0);
@@ -260,7 +260,7 @@ void MainUnitTest::openDialogFilterListsAllFilesThenEveryLanguage() {
   ShellTestEnv env;
   auto main = env.MakeMain();
   const QStringList parts = QString::fromStdString(main->OpenDialogFilter()).split('|');
-  QCOMPARE(parts.size(), 2 * 18);
+  QCOMPARE(parts.size(), 2 * 28);
   QCOMPARE(parts[0], QStringLiteral("All files (*.*)"));
   QCOMPARE(parts[1], QStringLiteral("*.*"));
   QStringList descriptions;
@@ -269,13 +269,15 @@ void MainUnitTest::openDialogFilterListsAllFilesThenEveryLanguage() {
   QVERIFY(SortedIgnoringCase(descriptions));
   QCOMPARE(parts[2] + '|' + parts[3],
            QStringLiteral("C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp"));
-  QCOMPARE(parts[34] + '|' + parts[35], QStringLiteral("x86 Assembly Files (*.asm)|*.ASM"));
+  QCOMPARE(parts[54] + '|' + parts[55], QStringLiteral("YAML files (*.yaml,*.yml)|*.yaml;*.yml"));
 
   // The dialog gets them in its own form; "All files" must list names without a dot as well.
   const QStringList filters = ToNameFilters(main->OpenDialogFilter());
-  QCOMPARE(filters.size(), 18);
+  QCOMPARE(filters.size(), 28);
   QCOMPARE(filters[0], QStringLiteral("All files (*)"));
   QCOMPARE(filters[1], QStringLiteral("C++ files (*.cpp *.h *.hpp)"));
+  // Whole names are patterns of their own.
+  QVERIFY(filters.contains(QStringLiteral("Makefiles (Makefile makefile GNUmakefile *.mk)")));
 }
 
 void MainUnitTest::commandLineOpensInOrderAndReportsBadArguments() {

@@ -290,7 +290,7 @@ void TCustomVpEdit::LineCountChangedForCells(int index) {
 void TCustomVpEdit::LineTextChangedForCells(int index) {
   const std::size_t from = index == splicedLine_ ? splicedAt_ : TVpLineCells::kNone;
   lineCells_.LineChanged(index, lines_->View(index), from);
-  scanPoints_.LineChanged(index, lines_->View(index), from);
+  scanPoints_.LineChanged(index, lines_->View(index), from, splicedRemoved_, splicedInserted_);
 }
 
 int TCustomVpEdit::LogicalToDisplay(int column, int line) const {

@@ -428,6 +428,8 @@ class TCustomVpEdit : public TVpObject {
   int cellsKnownCount_ = 0;  // the line count the cells last heard of
   int splicedLine_ = -1;     // the line SpliceLine is changing, and from which byte on
   std::size_t splicedAt_ = 0;
+  std::size_t splicedRemoved_ = 0;
+  std::size_t splicedInserted_ = 0;
   TVpScanPoints scanPoints_;  // for the highlighter, kept beside the cells
 
   // insertion helpers of SetSelTextPrimitive

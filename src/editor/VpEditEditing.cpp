@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <limits>
 #include <utility>
 
 #include "VpEdit.h"
@@ -99,8 +100,14 @@ void TCustomVpEdit::SpliceLine(int index, std::size_t at, std::size_t remove,
     int& line;
     ~Done() { line = -1; }
   } done{splicedLine_};
+  // As the buffer clips them.
+  const std::size_t size = lines_->View(index).size();
+  at = std::min(at, size);
+  remove = std::min(remove, size - at);
   splicedLine_ = index;
   splicedAt_ = at;
+  splicedRemoved_ = remove;
+  splicedInserted_ = insert.size();
   // Nothing to insert still comes with a valid pointer: the bytes are copied with memcpy.
   if (insert.data() == nullptr) insert = std::string_view("", 0);
   lines_->Splice(index, at, remove, insert);
@@ -1054,19 +1061,52 @@ int TCustomVpEdit::ScanLines(int first, int last, int limit, bool timed, int& re
   }
 }
 
-// A long line's scan leaves places on the way where a paint may start.
+// A long line's scan starts at the last place of the line, leaves places on the way, and stops
+// where it meets the scan before a change again. It reads the line in pieces of a megabyte, so
+// that it never holds a copy of the whole line.
 void TCustomVpEdit::ScanLongLine(int index, std::string_view text) {
+  constexpr int kPiece = 1 << 20;
+  constexpr int kAround = TVpScanPoints::kLookAround;
   const std::int32_t startRange = highlighter_->CurrentRange();
-  highlighter_->StartLine(text, index);
-  int wanted = scanPoints_.NextWanted(index, text, startRange);
-  while (!highlighter_->AtLineEnd()) {
-    const int end = highlighter_->TokenStart() + static_cast<int>(highlighter_->TokenText().size());
-    if (end >= wanted) {
-      scanPoints_.Record(index, text, startRange, {end, highlighter_->CurrentRange()});
-      wanted = end + TVpScanPoints::kStep;
-    }
-    highlighter_->NextToken();
+  const auto length = static_cast<int>(text.size());
+  int at = 0;  // where the next piece's scan starts: a token boundary
+  if (const TVpScanPoints::TPoint* place =
+          scanPoints_.Before(index, text, startRange, std::numeric_limits<int>::max())) {
+    at = place->Offset;
+    highlighter_->SetRangeState(place->Range);
   }
+  for (bool wholeRest = false;;) {
+    const int from = std::max(0, at - kAround);
+    const int to = wholeRest ? length : std::min(length, at + kPiece);
+    highlighter_->StartLineAt(
+        text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)), index,
+        from, at);
+    // Tokens that end this close to a cut may be cut short or misread: the next piece starts
+    // before them.
+    const int safeTo = to == length ? length : to - kAround;
+    int resumeAt = at;
+    std::int32_t resumeRange = 0;
+    while (!highlighter_->AtLineEnd()) {
+      const int end =
+          highlighter_->TokenStart() + static_cast<int>(highlighter_->TokenText().size());
+      if (end > safeTo) break;
+      if (scanPoints_.Passed(index, text, startRange, {end, highlighter_->CurrentRange()})) {
+        highlighter_->SetRangeState(scanPoints_.EndRange(index));
+        return;
+      }
+      resumeAt = end;
+      resumeRange = highlighter_->CurrentRange();
+      highlighter_->NextToken();
+    }
+    if (to == length) break;
+    // A token as long as the piece: the rest of the line in one piece.
+    wholeRest = resumeAt == at;
+    if (!wholeRest) {
+      at = resumeAt;
+      highlighter_->SetRangeState(resumeRange);
+    }
+  }
+  scanPoints_.LineScanned(index, text, startRange, highlighter_->CurrentRange());
 }
 
 // After a change of highlighter: every line is to be scanned again.

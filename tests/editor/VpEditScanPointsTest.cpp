@@ -191,5 +191,38 @@ TEST_F(ScanPoints, AnEditDropsThePlacesBehindItAndThePictureFollows) {
   }
 }
 
+// A key on the line costs the scan from the last place before it to where the scan meets the one
+// before the key again, and the paint of the window: not the line.
+TEST_F(ScanPoints, AKeyScansOnlyFromThePlaceBeforeItToWhereTheOldScanIsMet) {
+  const int length = resuming.Length();
+  resuming.Paint(length - 40);
+  struct Step {
+    const char* name;
+    int column;
+    char typed;
+    bool meets;  // the scan after the key meets the one before it
+  };
+  const Step steps[] = {
+      {"a word at the line's end", length + 1, 'x', false},
+      {"a word among the blocks", 100000, 'x', true},
+      {"a word where no block is", 300000, 'x', true},
+      {"a block opened where none closes", 300000, '{', false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    resumingHl.scanned = 0;
+    resuming.TypeAt(step.column, step.typed);
+    resuming.Paint(length - 40);
+    const long tokensToEnd = (length - step.column) * 16L / 26;
+    if (step.meets)
+      EXPECT_LT(resumingHl.scanned, 40000);  // 16 KB before the key, 4 KB after it, the window
+    else
+      EXPECT_GT(resumingHl.scanned, tokensToEnd);  // the rest of the line changed: all of it
+    EXPECT_LT(resumingHl.scanned, tokensToEnd + 40000);
+    fromStart.TypeAt(step.column, step.typed);
+    EXPECT_EQ(resuming.Paint(length - 40), fromStart.Paint(length - 40));
+  }
+}
+
 }  // namespace
 }  // namespace vp

@@ -27,6 +27,13 @@
 
 namespace vp {
 
+// Colours of the languages' default attributes beside clAqua, clYellow and the like: light
+// enough to read on the editor's default dark blue background.
+inline constexpr TColor clLightBlue = 0xFFC080;    // RGB(128, 192, 255)
+inline constexpr TColor clLightRed = 0x8080FF;     // RGB(255, 128, 128)
+inline constexpr TColor clLightOrange = 0x80C0FF;  // RGB(255, 192, 128)
+inline constexpr TColor clPink = 0xC0C0FF;         // RGB(255, 192, 192)
+
 using TVpCharSet = std::bitset<256>;
 
 // The characters of a set written as text; "a-z" spans a range ("-" alone at either end is the

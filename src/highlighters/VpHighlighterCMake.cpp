@@ -155,13 +155,13 @@ TCMakeHighlighter::TCMakeHighlighter()
   commentAttri_->SetStyle({fsItalic});
   identifierAttri_ = add("Identifier");
   keyAttri_ = add("Reserved word");
-  keyAttri_->SetForeground(clNavy);
+  keyAttri_->SetForeground(clAqua);
   numberAttri_ = add("Number");
   spaceAttri_ = add("Space");
   stringAttri_ = add("String");
   symbolAttri_ = add("Symbol");
   variableAttri_ = add("Variable");
-  variableAttri_->SetForeground(clPurple);
+  variableAttri_->SetForeground(clLightOrange);
   ConnectAttributes(TVpNotifyEvent::Of<&TCMakeHighlighter::NotifyAttributeChange>(this));
 
   kindAttri_ = {commandAttri_, commentAttri_, identifierAttri_, keyAttri_,    nullptr,

@@ -88,18 +88,18 @@ TDiffHighlighter::TDiffHighlighter() : TVpLineScanner(tokNull) {
     return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
   };
   addedAttri_ = add("Added line");
-  addedAttri_->SetForeground(clGreen);
+  addedAttri_->SetForeground(clLime);
   commentAttri_ = add("Comment");
   commentAttri_->SetStyle({fsItalic});
-  commentAttri_->SetForeground(clGray);
+  commentAttri_->SetForeground(clSilver);
   contextAttri_ = add("Context line");
   fileHeaderAttri_ = add("File header");
   fileHeaderAttri_->SetStyle({fsBold});
-  fileHeaderAttri_->SetForeground(clNavy);
+  fileHeaderAttri_->SetForeground(clAqua);
   hunkHeaderAttri_ = add("Hunk header");
-  hunkHeaderAttri_->SetForeground(clPurple);
+  hunkHeaderAttri_->SetForeground(clLightOrange);
   removedAttri_ = add("Removed line");
-  removedAttri_->SetForeground(clRed);
+  removedAttri_->SetForeground(clLightRed);
   spaceAttri_ = add("Space");
   ConnectAttributes(TVpNotifyEvent::Of<&TDiffHighlighter::NotifyAttributeChange>(this));
 

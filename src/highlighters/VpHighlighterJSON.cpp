@@ -83,21 +83,21 @@ TJSONHighlighter::TJSONHighlighter(bool comments)
   if (comments_) {
     commentAttri_ = add("Comment");
     commentAttri_->SetStyle({fsItalic});
-    commentAttri_->SetForeground(clGreen);
+    commentAttri_->SetForeground(clLime);
   }
   errorAttri_ = add("Error");
-  errorAttri_->SetForeground(clRed);
+  errorAttri_->SetForeground(clLightRed);
   errorAttri_->SetStyle({fsUnderline});
   keyAttri_ = add("Key");
-  keyAttri_->SetForeground(clNavy);
+  keyAttri_->SetForeground(clAqua);
   keyAttri_->SetStyle({fsBold});
   numberAttri_ = add("Number");
-  numberAttri_->SetForeground(clTeal);
+  numberAttri_->SetForeground(clFuchsia);
   reservedAttri_ = add("Reserved word");
   reservedAttri_->SetStyle({fsBold});
   spaceAttri_ = add("Space");
   stringAttri_ = add("String");
-  stringAttri_->SetForeground(clMaroon);
+  stringAttri_->SetForeground(clYellow);
   symbolAttri_ = add("Symbol");
   ConnectAttributes(TVpNotifyEvent::Of<&TJSONHighlighter::NotifyAttributeChange>(this));
 

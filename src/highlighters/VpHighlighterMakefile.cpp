@@ -98,9 +98,9 @@ TMakefileHighlighter::TMakefileHighlighter()
   symbolAttri_ = add("Symbol");
   targetAttri_ = add("Target");
   targetAttri_->SetStyle({fsBold});
-  targetAttri_->SetForeground(clNavy);
+  targetAttri_->SetForeground(clAqua);
   variableAttri_ = add("Variable");
-  variableAttri_->SetForeground(clPurple);
+  variableAttri_->SetForeground(clLightOrange);
   ConnectAttributes(TVpNotifyEvent::Of<&TMakefileHighlighter::NotifyAttributeChange>(this));
 
   kindAttri_ = {commentAttri_, directiveAttri_, identifierAttri_, nullptr,       recipeAttri_,

@@ -109,11 +109,11 @@ TShellHighlighter::TShellHighlighter()
     return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
   };
   builtinAttri_ = add("Built-in command");
-  builtinAttri_->SetForeground(clNavy);
+  builtinAttri_->SetForeground(clAqua);
   commentAttri_ = add("Comment");
   commentAttri_->SetStyle({fsItalic});
   hereDocAttri_ = add("Here document");
-  hereDocAttri_->SetForeground(clTeal);
+  hereDocAttri_->SetForeground(clFuchsia);
   identifierAttri_ = add("Identifier");
   keyAttri_ = add("Reserved word");
   keyAttri_->SetStyle({fsBold});
@@ -122,7 +122,7 @@ TShellHighlighter::TShellHighlighter()
   stringAttri_ = add("String");
   symbolAttri_ = add("Symbol");
   variableAttri_ = add("Variable");
-  variableAttri_->SetForeground(clPurple);
+  variableAttri_->SetForeground(clLightOrange);
   ConnectAttributes(TVpNotifyEvent::Of<&TShellHighlighter::NotifyAttributeChange>(this));
 
   kindAttri_ = {builtinAttri_, commentAttri_, hereDocAttri_, identifierAttri_,

@@ -6,7 +6,7 @@ const TVpHighlighterClass TTextHighlighter::kClass{"TTextHighlighter"};
 
 TTextHighlighter::TTextHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
-  textAttri_ = AddAttribute(std::make_unique<TVpHighlighterAttributes>("Text"));
+  textAttri_ = AddAttribute("Text");
   ConnectAttributes(TVpNotifyEvent::Of<&TTextHighlighter::NotifyAttributeChange>(this));
   // Every character is a token of its own, CR LF one token.
   handlers_.fill(&TTextHighlighter::OneCharProc<tokText>);

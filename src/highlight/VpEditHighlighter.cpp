@@ -246,6 +246,12 @@ bool TVpCustomHighlighter::SaveAttributesToRegistry(TVpRegistryRoot root, const 
   return true;
 }
 
+TVpHighlighterAttributes* TVpCustomHighlighter::DefaultAttribute(int category) const {
+  return category >= 0 && category < static_cast<int>(categoryAttri_.size())
+             ? categoryAttri_[static_cast<std::size_t>(category)]
+             : nullptr;
+}
+
 TVpHighlighterAttributes* TVpCustomHighlighter::AddAttribute(
     std::unique_ptr<TVpHighlighterAttributes> attribute) {
   const std::string& name = attribute->Name();

@@ -13,11 +13,13 @@
 // A zero byte ends the scan of a line. The same state and text always give the same tokens.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "VpEditMiscClasses.h"
@@ -119,7 +121,9 @@ class TVpCustomHighlighter : public TVpPersistent {
   // --- attributes, in alphabetical order of their names
   virtual int AttrCount() const;
   virtual TVpHighlighterAttributes* AttrByIndex(int index) const;
-  virtual TVpHighlighterAttributes* DefaultAttribute(int category) const = 0;
+  // The attribute of a category (catComment ... catWhitespace): by default the one
+  // SetCategoryAttributes gave, null for none.
+  virtual TVpHighlighterAttributes* DefaultAttribute(int category) const;
 
   // --- description
   virtual std::string DefaultFilter() const { return defaultFilter_; }
@@ -172,6 +176,14 @@ class TVpCustomHighlighter : public TVpPersistent {
   // --- non-virtual
   // The list owns the attribute; two names equal ignoring case raise EVpStringListError.
   TVpHighlighterAttributes* AddAttribute(std::unique_ptr<TVpHighlighterAttributes> attribute);
+  // A new attribute of that name, in the font's look until its style and colours are set.
+  TVpHighlighterAttributes* AddAttribute(std::string name) {
+    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(std::move(name)));
+  }
+  // The attributes of catComment, catIdentifier, catKeyword, catString and catWhitespace.
+  void SetCategoryAttributes(const std::array<TVpHighlighterAttributes*, 5>& attributes) {
+    categoryAttri_ = attributes;
+  }
   void ConnectAttributes(TVpNotifyEvent handler);
   void NotifyAttributeChange(TVpObject* sender);
   void HookAttributeChange(TVpNotifyEvent handler) { notifier_.Add(handler); }
@@ -183,6 +195,7 @@ class TVpCustomHighlighter : public TVpPersistent {
 
  private:
   std::vector<std::unique_ptr<TVpHighlighterAttributes>> attributes_;  // sorted by name
+  std::array<TVpHighlighterAttributes*, 5> categoryAttri_{};
   TVpNotifyEventChain notifier_;
   std::string defaultFilter_;
   std::string componentName_;

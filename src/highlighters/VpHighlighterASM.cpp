@@ -85,18 +85,15 @@ TAsmHighlighter::TAsmHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
-  identifierAttri_ = add("Identifier");
-  keyAttri_ = add("Reserved word");
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Reserved word");
   keyAttri_->SetStyle({fsBold});
-  numberAttri_ = add("Number");
-  spaceAttri_ = add("Space");
-  stringAttri_ = add("String");
-  symbolAttri_ = add("Symbol");
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
 
   // The scanned kind picks the attribute; the end of line has none.
   kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,    nullptr,         numberAttri_,
@@ -117,24 +114,8 @@ TAsmHighlighter::TAsmHighlighter()
   SetHandler(handlers_, "&'()*+-.:=^{}", &H::OneCharProc<tokSymbol>);
 
   ConnectAttributes(TVpNotifyEvent::Of<&TAsmHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
   SetDefaultFilter("x86 Assembly Files (*.asm)|*.ASM");
-}
-
-TVpHighlighterAttributes* TAsmHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TAsmHighlighter::IdentChars() const {

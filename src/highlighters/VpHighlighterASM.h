@@ -37,7 +37,6 @@ class TAsmHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TAsmHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "x86 Assembly Language"; }
 

@@ -48,21 +48,20 @@ TBatHighlighter::TBatHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
   commentAttri_->SetForeground(0x800000);
-  identifierAttri_ = add("Identifier");
-  keyAttri_ = add("Key");
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Key");
   keyAttri_->SetStyle({fsBold});
-  numberAttri_ = add("Number");
+  numberAttri_ = AddAttribute("Number");
   numberAttri_->SetForeground(0xFF0000);
-  spaceAttri_ = add("Space");
-  variableAttri_ = add("Variable");
+  spaceAttri_ = AddAttribute("Space");
+  variableAttri_ = AddAttribute("Variable");
   variableAttri_->SetForeground(0x008000);
   ConnectAttributes(TVpNotifyEvent::Of<&TBatHighlighter::NotifyAttributeChange>(this));
+  // There is no string attribute.
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, nullptr, spaceAttri_});
 
   // The scanned kind picks the attribute; unknown characters look like identifiers and the end
   // of the line has none.
@@ -79,21 +78,6 @@ TBatHighlighter::TBatHighlighter()
   SetHandler(handlers_, ":", &H::ColonProc);
 
   SetDefaultFilter("MS-DOS Batch Files (*.bat)|*.bat");
-}
-
-TVpHighlighterAttributes* TBatHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;  // there is no string attribute
-  }
 }
 
 const TVpCharSet& TBatHighlighter::IdentChars() const {

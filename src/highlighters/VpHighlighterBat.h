@@ -29,7 +29,6 @@ class TBatHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TBatHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "MS-DOS Batch Language"; }
 

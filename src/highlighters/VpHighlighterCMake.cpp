@@ -146,23 +146,21 @@ TCMakeHighlighter::TCMakeHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokCommand;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  commandAttri_ = add("Command");
+  commandAttri_ = AddAttribute("Command");
   commandAttri_->SetStyle({fsBold});
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
-  identifierAttri_ = add("Identifier");
-  keyAttri_ = add("Reserved word");
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Reserved word");
   keyAttri_->SetForeground(clAqua);
-  numberAttri_ = add("Number");
-  spaceAttri_ = add("Space");
-  stringAttri_ = add("String");
-  symbolAttri_ = add("Symbol");
-  variableAttri_ = add("Variable");
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
+  variableAttri_ = AddAttribute("Variable");
   variableAttri_->SetForeground(clLightOrange);
   ConnectAttributes(TVpNotifyEvent::Of<&TCMakeHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   kindAttri_ = {commandAttri_, commentAttri_, identifierAttri_, keyAttri_,    nullptr,
                 numberAttri_,  spaceAttri_,   stringAttri_,     symbolAttri_, variableAttri_};
@@ -181,23 +179,6 @@ TCMakeHighlighter::TCMakeHighlighter()
   SetHandler(handlers_, ")", &H::CloseProc);
 
   SetDefaultFilter("CMake files (CMakeLists.txt,*.cmake)|CMakeLists.txt;*.cmake");
-}
-
-TVpHighlighterAttributes* TCMakeHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TCMakeHighlighter::IdentChars() const {

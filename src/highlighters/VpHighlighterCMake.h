@@ -51,7 +51,6 @@ class TCMakeHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TCMakeHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "CMake"; }
 

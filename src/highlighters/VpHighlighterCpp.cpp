@@ -97,23 +97,21 @@ TCppHighlighter::TCppHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokAsm;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  asmAttri_ = add("Assembler");
-  commentAttri_ = add("Comment");
+  asmAttri_ = AddAttribute("Assembler");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
-  identifierAttri_ = add("Identifier");
-  invalidAttri_ = add("Illegal char");
-  keyAttri_ = add("Reserved word");
+  identifierAttri_ = AddAttribute("Identifier");
+  invalidAttri_ = AddAttribute("Illegal char");
+  keyAttri_ = AddAttribute("Reserved word");
   keyAttri_->SetStyle({fsBold});
-  numberAttri_ = add("Number");
-  spaceAttri_ = add("Space");
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
   spaceAttri_->SetForeground(clWindow);
-  stringAttri_ = add("String");
-  symbolAttri_ = add("Symbol");
-  direcAttri_ = add("Preprocessor");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
+  direcAttri_ = AddAttribute("Preprocessor");
   ConnectAttributes(TVpNotifyEvent::Of<&TCppHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none.
   kindAttri_ = {asmAttri_,    commentAttri_, direcAttri_,  identifierAttri_, keyAttri_,    nullptr,
@@ -141,23 +139,6 @@ TCppHighlighter::TCppHighlighter()
   range_ = rngNormal;
   asmStart_ = false;
   SetDefaultFilter("C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp");
-}
-
-TVpHighlighterAttributes* TCppHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TCppHighlighter::IdentChars() const {

@@ -49,7 +49,6 @@ class TCppHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TCppHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "C++"; }
   TVpHighlighterCapabilities Capabilities() const override {

@@ -37,7 +37,6 @@ class TCssHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TCssHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "Cascading Stylesheets"; }
 

@@ -37,7 +37,6 @@ class TDfmHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TDfmHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "Delphi/C++ Builder Form Definitions"; }
 

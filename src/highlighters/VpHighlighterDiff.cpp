@@ -84,40 +84,27 @@ TDiffHighlighter::TDiffHighlighter() : TVpLineScanner(tokNull) {
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokAdded;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  addedAttri_ = add("Added line");
+  addedAttri_ = AddAttribute("Added line");
   addedAttri_->SetForeground(clLime);
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
   commentAttri_->SetForeground(clSilver);
-  contextAttri_ = add("Context line");
-  fileHeaderAttri_ = add("File header");
+  contextAttri_ = AddAttribute("Context line");
+  fileHeaderAttri_ = AddAttribute("File header");
   fileHeaderAttri_->SetStyle({fsBold});
   fileHeaderAttri_->SetForeground(clAqua);
-  hunkHeaderAttri_ = add("Hunk header");
+  hunkHeaderAttri_ = AddAttribute("Hunk header");
   hunkHeaderAttri_->SetForeground(clLightOrange);
-  removedAttri_ = add("Removed line");
+  removedAttri_ = AddAttribute("Removed line");
   removedAttri_->SetForeground(clLightRed);
-  spaceAttri_ = add("Space");
+  spaceAttri_ = AddAttribute("Space");
   ConnectAttributes(TVpNotifyEvent::Of<&TDiffHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, nullptr, nullptr, nullptr, spaceAttri_});
 
   kindAttri_ = {addedAttri_,      commentAttri_, contextAttri_, fileHeaderAttri_,
                 hunkHeaderAttri_, nullptr,       removedAttri_, spaceAttri_};
 
   SetDefaultFilter("Diff files (*.diff,*.patch)|*.diff;*.patch");
-}
-
-TVpHighlighterAttributes* TDiffHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TDiffHighlighter::IdentChars() const {

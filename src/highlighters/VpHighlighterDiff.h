@@ -53,7 +53,6 @@ class TDiffHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TDiffHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   // A line's kind is decided by its first characters: a scan starts at the line's start.
   bool ResumesInLine() const override { return false; }

@@ -239,7 +239,7 @@ THTMLHighlighter::THTMLHighlighter() : TVpLineScanner(tokNull), testers_(Keyword
   tokenKind_ = tokAmpersand;
 
   auto add = [this](const char* name, TColor background, TColor foreground, TFontStyles style) {
-    TVpHighlighterAttributes* a = AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
+    TVpHighlighterAttributes* a = AddAttribute(name);
     a->SetBackground(background);
     a->SetForeground(foreground);
     a->SetStyle(style);
@@ -256,6 +256,7 @@ THTMLHighlighter::THTMLHighlighter() : TVpLineScanner(tokNull), testers_(Keyword
   valueAttri_ = add("Value", clNone, 0xFF8000, {});
   andAttri_ = add("Escape ampersand", clNone, 0x00FF00, {fsBold});
   ConnectAttributes(TVpNotifyEvent::Of<&THTMLHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, nullptr, spaceAttri_});
 
   // The scanned kind picks the attribute; quoted text and values share one, the end of line
   // has none.
@@ -274,21 +275,6 @@ THTMLHighlighter::THTMLHighlighter() : TVpLineScanner(tokNull), testers_(Keyword
 
   range_ = rngText;
   SetDefaultFilter("HTML Document (*.htm,*.html)|*.htm;*.html");
-}
-
-TVpHighlighterAttributes* THTMLHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& THTMLHighlighter::IdentChars() const {

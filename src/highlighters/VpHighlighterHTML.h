@@ -51,7 +51,6 @@ class THTMLHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "THTMLHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   // What an entity or a tag has seen so far is not all in the range.
   bool ResumesInLine() const override { return false; }

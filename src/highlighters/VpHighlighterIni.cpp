@@ -19,21 +19,19 @@ TIniHighlighter::TIniHighlighter() : TVpLineScanner(tokNull) {
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
   commentAttri_->SetForeground(0x008000);
-  textAttri_ = add("Text");
-  sectionAttri_ = add("Section");
+  textAttri_ = AddAttribute("Text");
+  sectionAttri_ = AddAttribute("Section");
   sectionAttri_->SetStyle({fsBold});
-  keyAttri_ = add("Key");
-  numberAttri_ = add("Number");
-  spaceAttri_ = add("Space");
-  stringAttri_ = add("String");
-  symbolAttri_ = add("Symbol");
+  keyAttri_ = AddAttribute("Key");
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
   ConnectAttributes(TVpNotifyEvent::Of<&TIniHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, nullptr, keyAttri_, stringAttri_, spaceAttri_});
 
   kindAttri_ = {commentAttri_, textAttri_,  sectionAttri_, keyAttri_,    nullptr,
                 numberAttri_,  spaceAttri_, stringAttri_,  symbolAttri_, textAttri_};
@@ -48,21 +46,6 @@ TIniHighlighter::TIniHighlighter() : TVpLineScanner(tokNull) {
   SetHandler(handlers_, "=", &H::OneCharProc<tokSymbol>);
   SetHandler(handlers_, kVpDigits, &H::NumberProc);
   SetHandler(handlers_, "\"'", &H::StringProc);
-}
-
-TVpHighlighterAttributes* TIniHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TIniHighlighter::IdentChars() const {

@@ -31,7 +31,6 @@ class TIniHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TIniHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "INI files"; }
 

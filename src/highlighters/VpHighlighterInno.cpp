@@ -94,7 +94,7 @@ TInnoHighlighter::TInnoHighlighter()
   tokenKind_ = tokComment;
 
   auto add = [this](const char* name, TFontStyles style, TColor foreground) {
-    TVpHighlighterAttributes* a = AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
+    TVpHighlighterAttributes* a = AddAttribute(name);
     a->SetStyle(style);
     a->SetForeground(foreground);
     return a;
@@ -111,6 +111,7 @@ TInnoHighlighter::TInnoHighlighter()
   parameterAttri_ = add("Preprocessor", {fsBold}, 0x008080);
   sectionAttri_ = add("Section", {fsBold}, 0x0000FF);
   ConnectAttributes(TVpNotifyEvent::Of<&TInnoHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none, and the illegal-character
   // attribute is only there to be shown and stored.
@@ -132,23 +133,6 @@ TInnoHighlighter::TInnoHighlighter()
   SetHandler(handlers_, "#(),:", &H::OneCharProc<tokSymbol>);
 
   SetDefaultFilter("Inno Setup Script files (*.iss)|*.iss");
-}
-
-TVpHighlighterAttributes* TInnoHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TInnoHighlighter::IdentChars() const {

@@ -39,7 +39,6 @@ class TInnoHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TInnoHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "Inno Setup scripts"; }
 

@@ -77,29 +77,27 @@ TJSONHighlighter::TJSONHighlighter(bool comments)
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokComment;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
   if (comments_) {
-    commentAttri_ = add("Comment");
+    commentAttri_ = AddAttribute("Comment");
     commentAttri_->SetStyle({fsItalic});
     commentAttri_->SetForeground(clLime);
   }
-  errorAttri_ = add("Error");
+  errorAttri_ = AddAttribute("Error");
   errorAttri_->SetForeground(clLightRed);
   errorAttri_->SetStyle({fsUnderline});
-  keyAttri_ = add("Key");
+  keyAttri_ = AddAttribute("Key");
   keyAttri_->SetForeground(clAqua);
   keyAttri_->SetStyle({fsBold});
-  numberAttri_ = add("Number");
+  numberAttri_ = AddAttribute("Number");
   numberAttri_->SetForeground(clFuchsia);
-  reservedAttri_ = add("Reserved word");
+  reservedAttri_ = AddAttribute("Reserved word");
   reservedAttri_->SetStyle({fsBold});
-  spaceAttri_ = add("Space");
-  stringAttri_ = add("String");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
   stringAttri_->SetForeground(clYellow);
-  symbolAttri_ = add("Symbol");
+  symbolAttri_ = AddAttribute("Symbol");
   ConnectAttributes(TVpNotifyEvent::Of<&TJSONHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, nullptr, reservedAttri_, stringAttri_, spaceAttri_});
 
   kindAttri_ = {comments_ ? commentAttri_ : errorAttri_,
                 errorAttri_,
@@ -123,21 +121,6 @@ TJSONHighlighter::TJSONHighlighter(bool comments)
 
   SetDefaultFilter(comments_ ? "JSON with comments (*.jsonc)|*.jsonc"
                              : "JSON files (*.json,*.geojson)|*.json;*.geojson");
-}
-
-TVpHighlighterAttributes* TJSONHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catKeyword:
-      return reservedAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TJSONHighlighter::IdentChars() const {

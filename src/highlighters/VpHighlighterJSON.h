@@ -42,7 +42,6 @@ class TJSONHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TJSONHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return comments_ ? "JSON with comments" : "JSON"; }
   bool Comments() const { return comments_; }

@@ -154,19 +154,17 @@ TJScriptHighlighter::TJScriptHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
-  identifierAttri_ = add("Identifier");
-  keyAttri_ = add("Reserved word");
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Reserved word");
   keyAttri_->SetStyle({fsBold});
-  numberAttri_ = add("Number");
-  spaceAttri_ = add("Space");
-  stringAttri_ = add("String");
-  symbolAttri_ = add("Symbol");
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
   ConnectAttributes(TVpNotifyEvent::Of<&TJScriptHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none, and characters that have no
   // place in a script are drawn like strings.
@@ -193,23 +191,6 @@ TJScriptHighlighter::TJScriptHighlighter()
 
   SetDefaultFilter("Javascript files (*.js)|*.js");
   range_ = rngNormal;
-}
-
-TVpHighlighterAttributes* TJScriptHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TJScriptHighlighter::IdentChars() const {

@@ -39,7 +39,6 @@ class TJScriptHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TJScriptHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "Javascript"; }
 

@@ -80,24 +80,22 @@ TJavaHighlighter::TJavaHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
-  documentAttri_ = add("Documentation");
+  documentAttri_ = AddAttribute("Documentation");
   documentAttri_->SetStyle({fsItalic});
-  identifierAttri_ = add("Identifier");
-  invalidAttri_ = add("Invalid symbol");
-  keyAttri_ = add("Reserved word");
+  identifierAttri_ = AddAttribute("Identifier");
+  invalidAttri_ = AddAttribute("Invalid symbol");
+  keyAttri_ = AddAttribute("Reserved word");
   keyAttri_->SetStyle({fsBold});
-  numberAttri_ = add("Number");
-  spaceAttri_ = add("Space");
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
   spaceAttri_->SetForeground(clWindow);
-  stringAttri_ = add("String");
-  symbolAttri_ = add("Symbol");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
   range_ = rngNormal;
   ConnectAttributes(TVpNotifyEvent::Of<&TJavaHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none, and characters outside the
   // language share the attribute of the invalid ones.
@@ -124,23 +122,6 @@ TJavaHighlighter::TJavaHighlighter()
   SetHandler(handlers_, ">", &H::GreaterProc);
 
   SetDefaultFilter("Java files (*.java)|*.java");
-}
-
-TVpHighlighterAttributes* TJavaHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TJavaHighlighter::IdentChars() const {

@@ -41,7 +41,6 @@ class TJavaHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TJavaHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "Java"; }
 

@@ -85,43 +85,26 @@ TMakefileHighlighter::TMakefileHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
-  directiveAttri_ = add("Directive");
+  directiveAttri_ = AddAttribute("Directive");
   directiveAttri_->SetStyle({fsBold});
-  identifierAttri_ = add("Identifier");
-  recipeAttri_ = add("Recipe");
-  spaceAttri_ = add("Space");
-  symbolAttri_ = add("Symbol");
-  targetAttri_ = add("Target");
+  identifierAttri_ = AddAttribute("Identifier");
+  recipeAttri_ = AddAttribute("Recipe");
+  spaceAttri_ = AddAttribute("Space");
+  symbolAttri_ = AddAttribute("Symbol");
+  targetAttri_ = AddAttribute("Target");
   targetAttri_->SetStyle({fsBold});
   targetAttri_->SetForeground(clAqua);
-  variableAttri_ = add("Variable");
+  variableAttri_ = AddAttribute("Variable");
   variableAttri_->SetForeground(clLightOrange);
   ConnectAttributes(TVpNotifyEvent::Of<&TMakefileHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, directiveAttri_, nullptr, spaceAttri_});
 
   kindAttri_ = {commentAttri_, directiveAttri_, identifierAttri_, nullptr,       recipeAttri_,
                 spaceAttri_,   symbolAttri_,    targetAttri_,     variableAttri_};
 
   SetDefaultFilter("Makefiles (Makefile,*.mk)|Makefile;makefile;GNUmakefile;*.mk");
-}
-
-TVpHighlighterAttributes* TMakefileHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return directiveAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TMakefileHighlighter::IdentChars() const {

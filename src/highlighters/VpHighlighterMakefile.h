@@ -47,7 +47,6 @@ class TMakefileHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TMakefileHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   // Whether a word is a target, an assignment or a recipe is decided at the line's start and
   // kept outside the range: a scan starts there.

@@ -44,28 +44,26 @@ TMarkdownHighlighter::TMarkdownHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokBlockQuote;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  blockQuoteAttri_ = add("Block quote");
+  blockQuoteAttri_ = AddAttribute("Block quote");
   blockQuoteAttri_->SetForeground(clSilver);
   blockQuoteAttri_->SetStyle({fsBold});
-  codeAttri_ = add("Code");
+  codeAttri_ = AddAttribute("Code");
   codeAttri_->SetForeground(clYellow);
-  emphasisAttri_ = add("Emphasis");
+  emphasisAttri_ = AddAttribute("Emphasis");
   emphasisAttri_->SetStyle({fsItalic});
-  headingAttri_ = add("Heading");
+  headingAttri_ = AddAttribute("Heading");
   headingAttri_->SetForeground(clAqua);
   headingAttri_->SetStyle({fsBold});
-  linkAttri_ = add("Link");
+  linkAttri_ = AddAttribute("Link");
   linkAttri_->SetForeground(clLightBlue);
   linkAttri_->SetStyle({fsUnderline});
-  listMarkerAttri_ = add("List marker");
+  listMarkerAttri_ = AddAttribute("List marker");
   listMarkerAttri_->SetForeground(clPink);
   listMarkerAttri_->SetStyle({fsBold});
-  spaceAttri_ = add("Space");
-  textAttri_ = add("Text");
+  spaceAttri_ = AddAttribute("Space");
+  textAttri_ = AddAttribute("Text");
   ConnectAttributes(TVpNotifyEvent::Of<&TMarkdownHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({nullptr, textAttri_, headingAttri_, codeAttri_, spaceAttri_});
 
   kindAttri_ = {blockQuoteAttri_, codeAttri_, emphasisAttri_, headingAttri_, linkAttri_,
                 listMarkerAttri_, nullptr,    spaceAttri_,    textAttri_};
@@ -81,21 +79,6 @@ TMarkdownHighlighter::TMarkdownHighlighter() : TVpLineScanner(tokNull) {
   SetHandler(handlers_, "<", &H::LessProc);
 
   SetDefaultFilter("Markdown files (*.md,*.markdown)|*.md;*.markdown");
-}
-
-TVpHighlighterAttributes* TMarkdownHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catIdentifier:
-      return textAttri_;
-    case catKeyword:
-      return headingAttri_;
-    case catString:
-      return codeAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TMarkdownHighlighter::IdentChars() const {

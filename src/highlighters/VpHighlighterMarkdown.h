@@ -48,7 +48,6 @@ class TMarkdownHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TMarkdownHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   // A line's first characters decide what the rest of it is: a scan starts at the line's start.
   bool ResumesInLine() const override { return false; }

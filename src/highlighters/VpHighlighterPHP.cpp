@@ -82,21 +82,19 @@ TPHPHighlighter::TPHPHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
-  identifierAttri_ = add("Identifier");
-  invalidSymbolAttri_ = add("Invalid symbol");
-  keyAttri_ = add("Reserved word");
+  identifierAttri_ = AddAttribute("Identifier");
+  invalidSymbolAttri_ = AddAttribute("Invalid symbol");
+  keyAttri_ = AddAttribute("Reserved word");
   keyAttri_->SetStyle({fsBold});
-  numberAttri_ = add("Number");
-  spaceAttri_ = add("Space");
-  stringAttri_ = add("String");
-  symbolAttri_ = add("Symbol");
-  variableAttri_ = add("Variable");
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
+  variableAttri_ = AddAttribute("Variable");
   ConnectAttributes(TVpNotifyEvent::Of<&TPHPHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none, and characters foreign to
   // the language are drawn like identifiers.
@@ -126,23 +124,6 @@ TPHPHighlighter::TPHPHighlighter()
 
   SetDefaultFilter("PHP files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
   range_ = rngNormal;
-}
-
-TVpHighlighterAttributes* TPHPHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TPHPHighlighter::IdentChars() const {

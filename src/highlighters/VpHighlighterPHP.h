@@ -42,7 +42,6 @@ class TPHPHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TPHPHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "PHP"; }
 

@@ -146,20 +146,18 @@ TPasHighlighter::TPasHighlighter()
   tokenKind_ = tokAsm;
   d4syntax_ = true;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  asmAttri_ = add("Assembler");
-  commentAttri_ = add("Comment");
+  asmAttri_ = AddAttribute("Assembler");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
-  identifierAttri_ = add("Identifier");
-  keyAttri_ = add("Reserved word");
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Reserved word");
   keyAttri_->SetStyle({fsBold});
-  numberAttri_ = add("Number");
-  spaceAttri_ = add("Space");
-  stringAttri_ = add("String");
-  symbolAttri_ = add("Symbol");
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
   ConnectAttributes(TVpNotifyEvent::Of<&TPasHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The reported kind picks the attribute; unknown characters draw as symbols, the end of line
   // has none.
@@ -188,23 +186,6 @@ TPasHighlighter::TPasHighlighter()
   range_ = rngNormal;
   asmStart_ = false;
   SetDefaultFilter(kDefaultFilter);
-}
-
-TVpHighlighterAttributes* TPasHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TPasHighlighter::IdentChars() const {

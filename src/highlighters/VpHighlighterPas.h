@@ -49,7 +49,6 @@ class TPasHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TPasHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "ObjectPascal"; }
   bool DefaultFilterStored() const override { return DefaultFilter() != kDefaultFilter; }

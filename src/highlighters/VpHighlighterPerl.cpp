@@ -285,26 +285,24 @@ TPerlHighlighter::TPerlHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
-  identifierAttri_ = add("Identifier");
-  invalidAttri_ = add("Illegal char");
-  keyAttri_ = add("Reserved word");
+  identifierAttri_ = AddAttribute("Identifier");
+  invalidAttri_ = AddAttribute("Illegal char");
+  keyAttri_ = AddAttribute("Reserved word");
   keyAttri_->SetStyle({fsBold});
-  numberAttri_ = add("Number");
-  operatorAttri_ = add("Operator");
-  pragmaAttri_ = add("Pragma");
+  numberAttri_ = AddAttribute("Number");
+  operatorAttri_ = AddAttribute("Operator");
+  pragmaAttri_ = AddAttribute("Pragma");
   pragmaAttri_->SetStyle({fsBold});
-  spaceAttri_ = add("Space");
+  spaceAttri_ = AddAttribute("Space");
   spaceAttri_->SetForeground(clWindow);
-  stringAttri_ = add("String");
-  symbolAttri_ = add("Symbol");
-  variableAttri_ = add("Variable");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
+  variableAttri_ = AddAttribute("Variable");
   variableAttri_->SetStyle({fsBold});
   ConnectAttributes(TVpNotifyEvent::Of<&TPerlHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none.
   kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,     nullptr,
@@ -334,23 +332,6 @@ TPerlHighlighter::TPerlHighlighter()
   SetHandlerRange(handlers_, 127, 255, &H::OneCharProc<tokUnknown>);
 
   SetDefaultFilter("Perl files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
-}
-
-TVpHighlighterAttributes* TPerlHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TPerlHighlighter::IdentChars() const {

@@ -37,7 +37,6 @@ class TPerlHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TPerlHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "Perl"; }
 

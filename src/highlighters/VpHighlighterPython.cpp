@@ -242,31 +242,30 @@ TPythonHighlighter::TPythonHighlighter()
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokBuiltin;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  builtinAttri_ = add("Built-in");
+  builtinAttri_ = AddAttribute("Built-in");
   builtinAttri_->SetForeground(clAqua);
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
   commentAttri_->SetForeground(clLime);
-  decoratorAttri_ = add("Decorator");
+  decoratorAttri_ = AddAttribute("Decorator");
   decoratorAttri_->SetForeground(clLightOrange);
-  docStringAttri_ = add("Doc string");
+  docStringAttri_ = AddAttribute("Doc string");
   docStringAttri_->SetStyle({fsItalic});
   docStringAttri_->SetForeground(clYellow);
-  identifierAttri_ = add("Identifier");
-  interpolationAttri_ = add("Interpolation");
+  identifierAttri_ = AddAttribute("Identifier");
+  interpolationAttri_ = AddAttribute("Interpolation");
   interpolationAttri_->SetForeground(clLightBlue);
-  numberAttri_ = add("Number");
+  numberAttri_ = AddAttribute("Number");
   numberAttri_->SetForeground(clFuchsia);
-  reservedAttri_ = add("Reserved word");
+  reservedAttri_ = AddAttribute("Reserved word");
   reservedAttri_->SetStyle({fsBold});
-  spaceAttri_ = add("Space");
-  stringAttri_ = add("String");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
   stringAttri_->SetForeground(clYellow);
-  symbolAttri_ = add("Symbol");
+  symbolAttri_ = AddAttribute("Symbol");
   ConnectAttributes(TVpNotifyEvent::Of<&TPythonHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes(
+      {commentAttri_, identifierAttri_, reservedAttri_, stringAttri_, spaceAttri_});
 
   kindAttri_ = {builtinAttri_,    commentAttri_,       decoratorAttri_, docStringAttri_,
                 identifierAttri_, interpolationAttri_, nullptr,         numberAttri_,
@@ -286,23 +285,6 @@ TPythonHighlighter::TPythonHighlighter()
   SetHandler(handlers_, "'\"", &H::QuoteProc);
 
   SetDefaultFilter("Python files (*.py,*.pyw)|*.py;*.pyw");
-}
-
-TVpHighlighterAttributes* TPythonHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return reservedAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TPythonHighlighter::IdentChars() const {

@@ -61,7 +61,6 @@ class TPythonHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TPythonHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "Python"; }
 

@@ -440,7 +440,7 @@ TSQLHighlighter::TSQLHighlighter() : TVpLineScanner(tokNull), tables_(&FirstTabl
   tokenKind_ = tokComment;
 
   auto add = [this](const char* name, TFontStyles style) {
-    TVpHighlighterAttributes* a = AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
+    TVpHighlighterAttributes* a = AddAttribute(name);
     a->SetStyle(style);
     return a;
   };
@@ -459,6 +459,7 @@ TSQLHighlighter::TSQLHighlighter() : TVpLineScanner(tokNull), tables_(&FirstTabl
   symbolAttri_ = add("Symbol", {});
   variableAttri_ = add("Variable", {});
   ConnectAttributes(TVpNotifyEvent::Of<&TSQLHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // Stray characters are drawn as identifiers; the end of line has no attribute.
   kindAttri_ = {commentAttri_,   dataTypeAttri_, defaultPackageAttri_,
@@ -492,23 +493,6 @@ TSQLHighlighter::TSQLHighlighter() : TVpLineScanner(tokNull), tables_(&FirstTabl
   SetDefaultFilter("SQL files (*.sql)|*.sql");
   // A new instance speaks the Sybase dialect; the application then chooses its own.
   SetSQLDialect(sqlSybase);
-}
-
-TVpHighlighterAttributes* TSQLHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TSQLHighlighter::IdentChars() const {

@@ -64,7 +64,6 @@ class TSQLHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TSQLHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "SQL"; }
 

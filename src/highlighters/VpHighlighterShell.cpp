@@ -105,25 +105,23 @@ TShellHighlighter::TShellHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokBuiltin;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  builtinAttri_ = add("Built-in command");
+  builtinAttri_ = AddAttribute("Built-in command");
   builtinAttri_->SetForeground(clAqua);
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
-  hereDocAttri_ = add("Here document");
+  hereDocAttri_ = AddAttribute("Here document");
   hereDocAttri_->SetForeground(clFuchsia);
-  identifierAttri_ = add("Identifier");
-  keyAttri_ = add("Reserved word");
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Reserved word");
   keyAttri_->SetStyle({fsBold});
-  numberAttri_ = add("Number");
-  spaceAttri_ = add("Space");
-  stringAttri_ = add("String");
-  symbolAttri_ = add("Symbol");
-  variableAttri_ = add("Variable");
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
+  variableAttri_ = AddAttribute("Variable");
   variableAttri_->SetForeground(clLightOrange);
   ConnectAttributes(TVpNotifyEvent::Of<&TShellHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   kindAttri_ = {builtinAttri_, commentAttri_, hereDocAttri_, identifierAttri_,
                 keyAttri_,     nullptr,       numberAttri_,  spaceAttri_,
@@ -154,23 +152,6 @@ TShellHighlighter::TShellHighlighter()
 
   SetDefaultFilter(
       "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;.bash_logout;.profile;.zshrc");
-}
-
-TVpHighlighterAttributes* TShellHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TShellHighlighter::IdentChars() const {

@@ -68,7 +68,6 @@ class TShellHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TShellHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   // What a line has opened so far (a here-document waiting for its body, the word a
   // command is at) is not all in the range: long lines are scanned from their start.

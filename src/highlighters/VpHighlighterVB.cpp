@@ -25,19 +25,17 @@ TVBCommonHighlighter::TVBCommonHighlighter(const TVpKeywordTesters& testers, int
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
-  identifierAttri_ = add("Identifier");
-  keyAttri_ = add("Reserved word");
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Reserved word");
   keyAttri_->SetStyle({fsBold});
-  numberAttri_ = add("Number");
-  spaceAttri_ = add("Space");
-  stringAttri_ = add("String");
-  symbolAttri_ = add("Symbol");
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
   ConnectAttributes(TVpNotifyEvent::Of<&TVBCommonHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none, and a stray character is
   // drawn like an identifier.
@@ -55,23 +53,6 @@ TVBCommonHighlighter::TVBCommonHighlighter(const TVpKeywordTesters& testers, int
   SetHandler(handlers_, "<", &H::OneOrTwoProc<tokSymbol, "=>">);
   SetHandler(handlers_, ">", &H::OneOrTwoProc<tokSymbol, "=">);
   SetHandler(handlers_, "&()*+,-./:;=^{}", &H::OneCharProc<tokSymbol>);
-}
-
-TVpHighlighterAttributes* TVBCommonHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return identifierAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TVBCommonHighlighter::IdentChars() const {

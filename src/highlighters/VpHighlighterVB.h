@@ -32,7 +32,6 @@ class TVBCommonHighlighter : public TVpLineScanner {
   // Hash values of the keyword testers run from 0 to kTesterCount - 1.
   static constexpr int kTesterCount = 134;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
   void NextToken() override;

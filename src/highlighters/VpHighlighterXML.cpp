@@ -30,34 +30,32 @@ TXMLHighlighter::TXMLHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokAttrName;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  attrNameAttri_ = add("Attribute name");
+  attrNameAttri_ = AddAttribute("Attribute name");
   attrNameAttri_->SetForeground(clYellow);
-  attrValueAttri_ = add("Attribute value");
+  attrValueAttri_ = AddAttribute("Attribute value");
   attrValueAttri_->SetForeground(clLightBlue);
-  cdataAttri_ = add("CDATA");
+  cdataAttri_ = AddAttribute("CDATA");
   cdataAttri_->SetForeground(clPink);
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
   commentAttri_->SetForeground(clLime);
-  doctypeAttri_ = add("DOCTYPE");
+  doctypeAttri_ = AddAttribute("DOCTYPE");
   doctypeAttri_->SetForeground(clLightOrange);
-  entityAttri_ = add("Entity");
+  entityAttri_ = AddAttribute("Entity");
   entityAttri_->SetForeground(clFuchsia);
-  errorAttri_ = add("Error");
+  errorAttri_ = AddAttribute("Error");
   errorAttri_->SetForeground(clLightRed);
   errorAttri_->SetStyle({fsUnderline});
-  processingAttri_ = add("Processing instruction");
+  processingAttri_ = AddAttribute("Processing instruction");
   processingAttri_->SetForeground(clSilver);
-  spaceAttri_ = add("Space");
-  symbolAttri_ = add("Symbol");
-  tagAttri_ = add("Tag");
+  spaceAttri_ = AddAttribute("Space");
+  symbolAttri_ = AddAttribute("Symbol");
+  tagAttri_ = AddAttribute("Tag");
   tagAttri_->SetForeground(clAqua);
   tagAttri_->SetStyle({fsBold});
-  textAttri_ = add("Text");
+  textAttri_ = AddAttribute("Text");
   ConnectAttributes(TVpNotifyEvent::Of<&TXMLHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, attrNameAttri_, tagAttri_, attrValueAttri_, spaceAttri_});
 
   kindAttri_ = {attrNameAttri_, attrValueAttri_, cdataAttri_, commentAttri_,    doctypeAttri_,
                 entityAttri_,   errorAttri_,     nullptr,     processingAttri_, spaceAttri_,
@@ -81,23 +79,6 @@ TXMLHighlighter::TXMLHighlighter() : TVpLineScanner(tokNull) {
   SetDefaultFilter(
       "XML files (*.xml,*.svg,*.xsd,*.xsl,*.xslt,*.ui,*.qrc,*.plist)|"
       "*.xml;*.svg;*.xsd;*.xsl;*.xslt;*.ui;*.qrc;*.plist");
-}
-
-TVpHighlighterAttributes* TXMLHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catIdentifier:
-      return attrNameAttri_;
-    case catKeyword:
-      return tagAttri_;
-    case catString:
-      return attrValueAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TXMLHighlighter::IdentChars() const {

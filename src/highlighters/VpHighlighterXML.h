@@ -56,7 +56,6 @@ class TXMLHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TXMLHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "XML"; }
 

@@ -94,35 +94,33 @@ TYAMLHighlighter::TYAMLHighlighter()
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokAnchor;
 
-  auto add = [this](const char* name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(name));
-  };
-  anchorAttri_ = add("Anchor");
+  anchorAttri_ = AddAttribute("Anchor");
   anchorAttri_->SetForeground(clLightOrange);
-  blockScalarAttri_ = add("Block scalar");
+  blockScalarAttri_ = AddAttribute("Block scalar");
   blockScalarAttri_->SetForeground(clYellow);
-  commentAttri_ = add("Comment");
+  commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetStyle({fsItalic});
   commentAttri_->SetForeground(clLime);
-  directiveAttri_ = add("Directive");
+  directiveAttri_ = AddAttribute("Directive");
   directiveAttri_->SetForeground(clSilver);
-  docMarkerAttri_ = add("Document marker");
+  docMarkerAttri_ = AddAttribute("Document marker");
   docMarkerAttri_->SetStyle({fsBold});
-  keyAttri_ = add("Key");
+  keyAttri_ = AddAttribute("Key");
   keyAttri_->SetForeground(clAqua);
   keyAttri_->SetStyle({fsBold});
-  numberAttri_ = add("Number");
+  numberAttri_ = AddAttribute("Number");
   numberAttri_->SetForeground(clFuchsia);
-  reservedAttri_ = add("Reserved word");
+  reservedAttri_ = AddAttribute("Reserved word");
   reservedAttri_->SetStyle({fsBold});
-  spaceAttri_ = add("Space");
-  stringAttri_ = add("String");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
   stringAttri_->SetForeground(clYellow);
-  symbolAttri_ = add("Symbol");
-  tagAttri_ = add("Tag");
+  symbolAttri_ = AddAttribute("Symbol");
+  tagAttri_ = AddAttribute("Tag");
   tagAttri_->SetForeground(clPink);
-  textAttri_ = add("Text");
+  textAttri_ = AddAttribute("Text");
   ConnectAttributes(TVpNotifyEvent::Of<&TYAMLHighlighter::NotifyAttributeChange>(this));
+  SetCategoryAttributes({commentAttri_, nullptr, keyAttri_, stringAttri_, spaceAttri_});
 
   kindAttri_ = {anchorAttri_, blockScalarAttri_, commentAttri_, directiveAttri_, docMarkerAttri_,
                 keyAttri_,    nullptr,           numberAttri_,  reservedAttri_,  spaceAttri_,
@@ -144,21 +142,6 @@ TYAMLHighlighter::TYAMLHighlighter()
   SetHandler(handlers_, "\"'", &H::QuoteProc);
 
   SetDefaultFilter("YAML files (*.yaml,*.yml)|*.yaml;*.yml");
-}
-
-TVpHighlighterAttributes* TYAMLHighlighter::DefaultAttribute(int category) const {
-  switch (category) {
-    case catComment:
-      return commentAttri_;
-    case catKeyword:
-      return keyAttri_;
-    case catString:
-      return stringAttri_;
-    case catWhitespace:
-      return spaceAttri_;
-    default:
-      return nullptr;
-  }
 }
 
 const TVpCharSet& TYAMLHighlighter::IdentChars() const {

@@ -65,7 +65,6 @@ class TYAMLHighlighter : public TVpLineScanner {
   std::string ClassName() const override { return "TYAMLHighlighter"; }
   static const TVpHighlighterClass kClass;
 
-  TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
   std::string LanguageName() const override { return "YAML"; }
 

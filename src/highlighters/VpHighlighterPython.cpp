@@ -489,9 +489,9 @@ void TPythonHighlighter::StringBody(const char* p) {
 }
 
 void TPythonHighlighter::FieldProc() {
-  // Braces nest (a format specification may hold fields of its own) and a quoted string in the
-  // expression may hold any brace. A field still open at the line end ends there, and a string
-  // in one quote with it.
+  // Braces nest (the part after a field's colon may hold fields of its own) and a quoted string
+  // in the expression may hold any brace. A field still open at the line end ends there, and a
+  // string in one quote with it.
   tokenKind_ = tokInterpolation;
   const char* p = At(1);
   int depth = 1;

@@ -22,14 +22,14 @@ pkg_check_modules(USB REQUIRED IMPORTED_TARGET libusb-1.0>=1.0.24)
   The protocol sources are generated from the board's description file.
   Do not edit protocol_*.cpp by hand: run the "regen" target instead.
 ]==]
-set(PROTOCOL_SPEC ${CMAKE_CURRENT_SOURCE_DIR}/protocol/board.yaml)
+set(PROTOCOL_SCHEMA ${CMAKE_CURRENT_SOURCE_DIR}/protocol/board.yaml)
 set(PROTOCOL_OUT ${CMAKE_CURRENT_BINARY_DIR}/generated)
 add_custom_command(
   OUTPUT ${PROTOCOL_OUT}/protocol_messages.cpp ${PROTOCOL_OUT}/protocol_messages.h
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROTOCOL_OUT}
   COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/gen_protocol.py
-          --spec ${PROTOCOL_SPEC} --out ${PROTOCOL_OUT}
-  DEPENDS ${PROTOCOL_SPEC} tools/gen_protocol.py
+          --schema ${PROTOCOL_SCHEMA} --out ${PROTOCOL_OUT}
+  DEPENDS ${PROTOCOL_SCHEMA} tools/gen_protocol.py
   COMMENT "Generating the protocol messages"
   VERBATIM)
 

@@ -1076,11 +1076,8 @@ void TCustomVpEdit::ScanLongLine(int index, std::string_view text) {
     highlighter_->SetRangeState(place->Range);
   }
   for (bool wholeRest = false;;) {
-    const int from = std::max(0, at - kAround);
     const int to = wholeRest ? length : std::min(length, at + kPiece);
-    highlighter_->StartLineAt(
-        text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)), index,
-        from, at);
+    TVpScanPoints::StartScan(*highlighter_, text, index, at, static_cast<std::size_t>(to));
     // Tokens that end this close to a cut may be cut short or misread: the next piece starts
     // before them.
     const int safeTo = to == length ? length : to - kAround;

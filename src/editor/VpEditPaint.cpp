@@ -411,13 +411,10 @@ void TVpEditPainter::ScanTokens(int line, std::string_view text) {
   if (places != nullptr) {
     const TVpScanPoints::TPoint* place =
         places->Before(line - 1, text, startRange, static_cast<int>(shownFrom));
-    const int at = place != nullptr ? place->Offset : 0;
-    const int from = std::max(0, at - TVpScanPoints::kLookAround);
-    const auto to = static_cast<std::size_t>(
-        std::min(length, shownTo + std::int64_t{TVpScanPoints::kLookAround}));
     hl->SetRangeState(place != nullptr ? place->Range : startRange);
-    hl->StartLineAt(t.substr(static_cast<std::size_t>(from), to - static_cast<std::size_t>(from)),
-                    line - 1, from, at);
+    TVpScanPoints::StartScan(*hl, t, line - 1, place != nullptr ? place->Offset : 0,
+                             static_cast<std::size_t>(std::min(
+                                 length, shownTo + std::int64_t{TVpScanPoints::kLookAround})));
     wanted = places->NextWanted(line - 1, text, startRange);
   } else {
     hl->SetRangeState(startRange);

@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "VpEditHighlighter.h"
+
 namespace vp {
 
 class TVpScanPoints {
@@ -36,6 +38,14 @@ class TVpScanPoints {
   static constexpr int kLookAround = 4096;
 
   static bool Wanted(std::string_view text) { return text.size() >= kMinLine; }
+
+  // Starts hl's scan of the line `text` at byte `at` (a place, or 0), handing it the bytes from
+  // kLookAround before `at` up to byte `to`.
+  static void StartScan(TVpCustomHighlighter& hl, std::string_view text, int line, int at,
+                        std::size_t to) {
+    const auto from = static_cast<std::size_t>(std::max(0, at - kLookAround));
+    hl.StartLineAt(text.substr(from, to - from), line, static_cast<int>(from), at);
+  }
 
   // The last place at or before `offset` of the line, made for this text scanned from this start
   // range; null when there is none.

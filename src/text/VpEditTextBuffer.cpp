@@ -970,14 +970,7 @@ std::unique_ptr<TVpEditStringList::TSlicedLoad> TVpEditStringList::StartSlicedLo
   std::unique_ptr<TSlicedLoad> load(new TSlicedLoad(*this, fileName, sliceBytes));
   const std::string_view head(load->data_, load->read_);
   // UTF-8 until a slice shows otherwise (the first one may end inside a character).
-  TVpFileEncoding encoding = TVpFileEncoding::Utf8();
-  for (const TVpFileEncoding& marked :
-       {TVpFileEncoding::Utf8(true), TVpFileEncoding::Utf16(false), TVpFileEncoding::Utf16(true)}) {
-    if (head.starts_with(marked.BomBytes())) {
-      encoding = marked;
-      break;
-    }
-  }
+  const TVpFileEncoding encoding = text::MarkedEncoding(head).value_or(TVpFileEncoding::Utf8());
   if (encoding.IsUtf16()) return nullptr;
 
   Batch batch(*this);

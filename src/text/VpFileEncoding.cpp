@@ -70,10 +70,15 @@ std::span<const char* const> KnownCodePages() {
 
 namespace text {
 
-TVpFileEncoding DetectFileEncoding(std::string_view bytes, std::string_view fallbackCodePage) {
+std::optional<TVpFileEncoding> MarkedEncoding(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Bom)) return TVpFileEncoding::Utf8(true);
   if (bytes.starts_with(kUtf16LEBom)) return TVpFileEncoding::Utf16(false);
   if (bytes.starts_with(kUtf16BEBom)) return TVpFileEncoding::Utf16(true);
+  return std::nullopt;
+}
+
+TVpFileEncoding DetectFileEncoding(std::string_view bytes, std::string_view fallbackCodePage) {
+  if (const auto marked = MarkedEncoding(bytes)) return *marked;
   if (IsValidUtf8(bytes)) return TVpFileEncoding::Utf8();
   return TVpFileEncoding::CodePageNamed(fallbackCodePage);
 }

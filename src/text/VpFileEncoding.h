@@ -55,8 +55,11 @@ inline constexpr std::string_view kDefaultFallbackCodePage = "windows-1252";
 
 namespace text {
 
-// The encoding of a file's bytes: a byte-order mark decides first (UTF-8, UTF-16 LE, UTF-16 BE),
-// then valid UTF-8 (plain ASCII and the empty file included), else the fallback code page.
+// The encoding the byte-order mark at the start of bytes names (UTF-8, UTF-16 LE, UTF-16 BE);
+// none without a mark.
+std::optional<TVpFileEncoding> MarkedEncoding(std::string_view bytes);
+// The encoding of a file's bytes: a byte-order mark decides first, then valid UTF-8 (plain ASCII
+// and the empty file included), else the fallback code page.
 TVpFileEncoding DetectFileEncoding(std::string_view bytes, std::string_view fallbackCodePage);
 
 // Converts UTF-16 (without its mark) to UTF-8 at dest, which must hold Utf8Capacity(size) bytes;

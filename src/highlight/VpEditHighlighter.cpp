@@ -246,6 +246,16 @@ bool TVpCustomHighlighter::SaveAttributesToRegistry(TVpRegistryRoot root, const 
   return true;
 }
 
+TVpHighlighterAttributes* TVpCustomHighlighter::AddAttribute(std::string name, TFontStyles style,
+                                                             TColor foreground, TColor background) {
+  TVpHighlighterAttributes* attribute =
+      AddAttribute(std::make_unique<TVpHighlighterAttributes>(std::move(name)));
+  attribute->SetStyle(style);
+  attribute->SetForeground(foreground);
+  attribute->SetBackground(background);
+  return attribute;
+}
+
 TVpHighlighterAttributes* TVpCustomHighlighter::DefaultAttribute(int category) const {
   return category >= 0 && category < static_cast<int>(categoryAttri_.size())
              ? categoryAttri_[static_cast<std::size_t>(category)]

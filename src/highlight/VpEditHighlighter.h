@@ -176,10 +176,9 @@ class TVpCustomHighlighter : public TVpPersistent {
   // --- non-virtual
   // The list owns the attribute; two names equal ignoring case raise EVpStringListError.
   TVpHighlighterAttributes* AddAttribute(std::unique_ptr<TVpHighlighterAttributes> attribute);
-  // A new attribute of that name, in the font's look until its style and colours are set.
-  TVpHighlighterAttributes* AddAttribute(std::string name) {
-    return AddAttribute(std::make_unique<TVpHighlighterAttributes>(std::move(name)));
-  }
+  // A new attribute of that name with its default style and colours (clNone: the editor's).
+  TVpHighlighterAttributes* AddAttribute(std::string name, TFontStyles style = {},
+                                         TColor foreground = clNone, TColor background = clNone);
   // The attributes of catComment, catIdentifier, catKeyword, catString and catWhitespace.
   void SetCategoryAttributes(const std::array<TVpHighlighterAttributes*, 5>& attributes) {
     categoryAttri_ = attributes;

@@ -48,17 +48,12 @@ TBatHighlighter::TBatHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
-  commentAttri_->SetForeground(0x800000);
+  commentAttri_ = AddAttribute("Comment", {fsItalic}, 0x800000);
   identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Key");
-  keyAttri_->SetStyle({fsBold});
-  numberAttri_ = AddAttribute("Number");
-  numberAttri_->SetForeground(0xFF0000);
+  keyAttri_ = AddAttribute("Key", {fsBold});
+  numberAttri_ = AddAttribute("Number", {}, 0xFF0000);
   spaceAttri_ = AddAttribute("Space");
-  variableAttri_ = AddAttribute("Variable");
-  variableAttri_->SetForeground(0x008000);
+  variableAttri_ = AddAttribute("Variable", {}, 0x008000);
   ConnectAttributes(TVpNotifyEvent::Of<&TBatHighlighter::NotifyAttributeChange>(this));
   // There is no string attribute.
   SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, nullptr, spaceAttri_});

@@ -146,19 +146,15 @@ TCMakeHighlighter::TCMakeHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokCommand;
 
-  commandAttri_ = AddAttribute("Command");
-  commandAttri_->SetStyle({fsBold});
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
+  commandAttri_ = AddAttribute("Command", {fsBold});
+  commentAttri_ = AddAttribute("Comment", {fsItalic});
   identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word");
-  keyAttri_->SetForeground(clAqua);
+  keyAttri_ = AddAttribute("Reserved word", {}, clAqua);
   numberAttri_ = AddAttribute("Number");
   spaceAttri_ = AddAttribute("Space");
   stringAttri_ = AddAttribute("String");
   symbolAttri_ = AddAttribute("Symbol");
-  variableAttri_ = AddAttribute("Variable");
-  variableAttri_->SetForeground(clLightOrange);
+  variableAttri_ = AddAttribute("Variable", {}, clLightOrange);
   ConnectAttributes(TVpNotifyEvent::Of<&TCMakeHighlighter::NotifyAttributeChange>(this));
   SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 

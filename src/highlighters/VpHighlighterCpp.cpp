@@ -98,15 +98,12 @@ TCppHighlighter::TCppHighlighter()
   tokenKind_ = tokAsm;
 
   asmAttri_ = AddAttribute("Assembler");
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
+  commentAttri_ = AddAttribute("Comment", {fsItalic});
   identifierAttri_ = AddAttribute("Identifier");
   invalidAttri_ = AddAttribute("Illegal char");
-  keyAttri_ = AddAttribute("Reserved word");
-  keyAttri_->SetStyle({fsBold});
+  keyAttri_ = AddAttribute("Reserved word", {fsBold});
   numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  spaceAttri_->SetForeground(clWindow);
+  spaceAttri_ = AddAttribute("Space", {}, clWindow);
   stringAttri_ = AddAttribute("String");
   symbolAttri_ = AddAttribute("Symbol");
   direcAttri_ = AddAttribute("Preprocessor");

@@ -18,11 +18,9 @@ TDfmHighlighter::TDfmHighlighter() : TVpLineScanner(tokNull) {
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
+  commentAttri_ = AddAttribute("Comment", {fsItalic});
   identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Key");
-  keyAttri_->SetStyle({fsBold});
+  keyAttri_ = AddAttribute("Key", {fsBold});
   numberAttri_ = AddAttribute("Number");
   spaceAttri_ = AddAttribute("Space");
   stringAttri_ = AddAttribute("String");

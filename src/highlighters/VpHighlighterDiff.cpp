@@ -84,19 +84,12 @@ TDiffHighlighter::TDiffHighlighter() : TVpLineScanner(tokNull) {
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokAdded;
 
-  addedAttri_ = AddAttribute("Added line");
-  addedAttri_->SetForeground(clLime);
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
-  commentAttri_->SetForeground(clSilver);
+  addedAttri_ = AddAttribute("Added line", {}, clLime);
+  commentAttri_ = AddAttribute("Comment", {fsItalic}, clSilver);
   contextAttri_ = AddAttribute("Context line");
-  fileHeaderAttri_ = AddAttribute("File header");
-  fileHeaderAttri_->SetStyle({fsBold});
-  fileHeaderAttri_->SetForeground(clAqua);
-  hunkHeaderAttri_ = AddAttribute("Hunk header");
-  hunkHeaderAttri_->SetForeground(clLightOrange);
-  removedAttri_ = AddAttribute("Removed line");
-  removedAttri_->SetForeground(clLightRed);
+  fileHeaderAttri_ = AddAttribute("File header", {fsBold}, clAqua);
+  hunkHeaderAttri_ = AddAttribute("Hunk header", {}, clLightOrange);
+  removedAttri_ = AddAttribute("Removed line", {}, clLightRed);
   spaceAttri_ = AddAttribute("Space");
   ConnectAttributes(TVpNotifyEvent::Of<&TDiffHighlighter::NotifyAttributeChange>(this));
   SetCategoryAttributes({commentAttri_, nullptr, nullptr, nullptr, spaceAttri_});

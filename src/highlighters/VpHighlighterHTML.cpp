@@ -238,23 +238,16 @@ THTMLHighlighter::THTMLHighlighter() : TVpLineScanner(tokNull), testers_(Keyword
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokAmpersand;
 
-  auto add = [this](const char* name, TColor background, TColor foreground, TFontStyles style) {
-    TVpHighlighterAttributes* a = AddAttribute(name);
-    a->SetBackground(background);
-    a->SetForeground(foreground);
-    a->SetStyle(style);
-    return a;
-  };
-  aspAttri_ = add("Asp", 0x00FFFF, 0x000000, {});
-  commentAttri_ = add("Comment", clNone, clNone, {});
-  identifierAttri_ = add("Identifier", clNone, clNone, {fsBold});
-  keyAttri_ = add("Reserved word", clNone, 0xFF0080, {fsBold});
-  spaceAttri_ = add("Space", clNone, clNone, {});
-  symbolAttri_ = add("Symbol", clNone, clNone, {fsBold});
-  textAttri_ = add("Text", clNone, clNone, {});
-  undefKeyAttri_ = add("Unknown word", clNone, 0x0000FF, {fsBold});
-  valueAttri_ = add("Value", clNone, 0xFF8000, {});
-  andAttri_ = add("Escape ampersand", clNone, 0x00FF00, {fsBold});
+  aspAttri_ = AddAttribute("Asp", {}, 0x000000, 0x00FFFF);
+  commentAttri_ = AddAttribute("Comment");
+  identifierAttri_ = AddAttribute("Identifier", {fsBold});
+  keyAttri_ = AddAttribute("Reserved word", {fsBold}, 0xFF0080);
+  spaceAttri_ = AddAttribute("Space");
+  symbolAttri_ = AddAttribute("Symbol", {fsBold});
+  textAttri_ = AddAttribute("Text");
+  undefKeyAttri_ = AddAttribute("Unknown word", {fsBold}, 0x0000FF);
+  valueAttri_ = AddAttribute("Value", {}, 0xFF8000);
+  andAttri_ = AddAttribute("Escape ampersand", {fsBold}, 0x00FF00);
   ConnectAttributes(TVpNotifyEvent::Of<&THTMLHighlighter::NotifyAttributeChange>(this));
   SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, nullptr, spaceAttri_});
 

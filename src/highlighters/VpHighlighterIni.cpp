@@ -19,12 +19,9 @@ TIniHighlighter::TIniHighlighter() : TVpLineScanner(tokNull) {
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
-  commentAttri_->SetForeground(0x008000);
+  commentAttri_ = AddAttribute("Comment", {fsItalic}, 0x008000);
   textAttri_ = AddAttribute("Text");
-  sectionAttri_ = AddAttribute("Section");
-  sectionAttri_->SetStyle({fsBold});
+  sectionAttri_ = AddAttribute("Section", {fsBold});
   keyAttri_ = AddAttribute("Key");
   numberAttri_ = AddAttribute("Number");
   spaceAttri_ = AddAttribute("Space");

@@ -93,23 +93,17 @@ TInnoHighlighter::TInnoHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  auto add = [this](const char* name, TFontStyles style, TColor foreground) {
-    TVpHighlighterAttributes* a = AddAttribute(name);
-    a->SetStyle(style);
-    a->SetForeground(foreground);
-    return a;
-  };
-  commentAttri_ = add("Comment", {fsItalic}, 0x808080);
-  identifierAttri_ = add("Identifier", {}, clNone);
-  invalidAttri_ = add("Illegal char", {}, clNone);
-  keyAttri_ = add("Reserved word", {fsBold}, 0x800000);
-  numberAttri_ = add("Number", {}, 0x000080);
-  spaceAttri_ = add("Space", {}, clNone);
-  stringAttri_ = add("String", {}, 0xFF0000);
-  constantAttri_ = add("Directive", {fsBold, fsItalic}, 0x808000);
-  symbolAttri_ = add("Symbol", {}, clNone);
-  parameterAttri_ = add("Preprocessor", {fsBold}, 0x008080);
-  sectionAttri_ = add("Section", {fsBold}, 0x0000FF);
+  commentAttri_ = AddAttribute("Comment", {fsItalic}, 0x808080);
+  identifierAttri_ = AddAttribute("Identifier");
+  invalidAttri_ = AddAttribute("Illegal char");
+  keyAttri_ = AddAttribute("Reserved word", {fsBold}, 0x800000);
+  numberAttri_ = AddAttribute("Number", {}, 0x000080);
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String", {}, 0xFF0000);
+  constantAttri_ = AddAttribute("Directive", {fsBold, fsItalic}, 0x808000);
+  symbolAttri_ = AddAttribute("Symbol");
+  parameterAttri_ = AddAttribute("Preprocessor", {fsBold}, 0x008080);
+  sectionAttri_ = AddAttribute("Section", {fsBold}, 0x0000FF);
   ConnectAttributes(TVpNotifyEvent::Of<&TInnoHighlighter::NotifyAttributeChange>(this));
   SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 

@@ -78,23 +78,14 @@ TJSONHighlighter::TJSONHighlighter(bool comments)
   tokenKind_ = tokComment;
 
   if (comments_) {
-    commentAttri_ = AddAttribute("Comment");
-    commentAttri_->SetStyle({fsItalic});
-    commentAttri_->SetForeground(clLime);
+    commentAttri_ = AddAttribute("Comment", {fsItalic}, clLime);
   }
-  errorAttri_ = AddAttribute("Error");
-  errorAttri_->SetForeground(clLightRed);
-  errorAttri_->SetStyle({fsUnderline});
-  keyAttri_ = AddAttribute("Key");
-  keyAttri_->SetForeground(clAqua);
-  keyAttri_->SetStyle({fsBold});
-  numberAttri_ = AddAttribute("Number");
-  numberAttri_->SetForeground(clFuchsia);
-  reservedAttri_ = AddAttribute("Reserved word");
-  reservedAttri_->SetStyle({fsBold});
+  errorAttri_ = AddAttribute("Error", {fsUnderline}, clLightRed);
+  keyAttri_ = AddAttribute("Key", {fsBold}, clAqua);
+  numberAttri_ = AddAttribute("Number", {}, clFuchsia);
+  reservedAttri_ = AddAttribute("Reserved word", {fsBold});
   spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  stringAttri_->SetForeground(clYellow);
+  stringAttri_ = AddAttribute("String", {}, clYellow);
   symbolAttri_ = AddAttribute("Symbol");
   ConnectAttributes(TVpNotifyEvent::Of<&TJSONHighlighter::NotifyAttributeChange>(this));
   SetCategoryAttributes({commentAttri_, nullptr, reservedAttri_, stringAttri_, spaceAttri_});

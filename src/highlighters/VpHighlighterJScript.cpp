@@ -154,11 +154,9 @@ TJScriptHighlighter::TJScriptHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
+  commentAttri_ = AddAttribute("Comment", {fsItalic});
   identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word");
-  keyAttri_->SetStyle({fsBold});
+  keyAttri_ = AddAttribute("Reserved word", {fsBold});
   numberAttri_ = AddAttribute("Number");
   spaceAttri_ = AddAttribute("Space");
   stringAttri_ = AddAttribute("String");

@@ -80,17 +80,13 @@ TJavaHighlighter::TJavaHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
-  documentAttri_ = AddAttribute("Documentation");
-  documentAttri_->SetStyle({fsItalic});
+  commentAttri_ = AddAttribute("Comment", {fsItalic});
+  documentAttri_ = AddAttribute("Documentation", {fsItalic});
   identifierAttri_ = AddAttribute("Identifier");
   invalidAttri_ = AddAttribute("Invalid symbol");
-  keyAttri_ = AddAttribute("Reserved word");
-  keyAttri_->SetStyle({fsBold});
+  keyAttri_ = AddAttribute("Reserved word", {fsBold});
   numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  spaceAttri_->SetForeground(clWindow);
+  spaceAttri_ = AddAttribute("Space", {}, clWindow);
   stringAttri_ = AddAttribute("String");
   symbolAttri_ = AddAttribute("Symbol");
   range_ = rngNormal;

@@ -85,19 +85,14 @@ TMakefileHighlighter::TMakefileHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
-  directiveAttri_ = AddAttribute("Directive");
-  directiveAttri_->SetStyle({fsBold});
+  commentAttri_ = AddAttribute("Comment", {fsItalic});
+  directiveAttri_ = AddAttribute("Directive", {fsBold});
   identifierAttri_ = AddAttribute("Identifier");
   recipeAttri_ = AddAttribute("Recipe");
   spaceAttri_ = AddAttribute("Space");
   symbolAttri_ = AddAttribute("Symbol");
-  targetAttri_ = AddAttribute("Target");
-  targetAttri_->SetStyle({fsBold});
-  targetAttri_->SetForeground(clAqua);
-  variableAttri_ = AddAttribute("Variable");
-  variableAttri_->SetForeground(clLightOrange);
+  targetAttri_ = AddAttribute("Target", {fsBold}, clAqua);
+  variableAttri_ = AddAttribute("Variable", {}, clLightOrange);
   ConnectAttributes(TVpNotifyEvent::Of<&TMakefileHighlighter::NotifyAttributeChange>(this));
   SetCategoryAttributes({commentAttri_, identifierAttri_, directiveAttri_, nullptr, spaceAttri_});
 

@@ -44,22 +44,12 @@ TMarkdownHighlighter::TMarkdownHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokBlockQuote;
 
-  blockQuoteAttri_ = AddAttribute("Block quote");
-  blockQuoteAttri_->SetForeground(clSilver);
-  blockQuoteAttri_->SetStyle({fsBold});
-  codeAttri_ = AddAttribute("Code");
-  codeAttri_->SetForeground(clYellow);
-  emphasisAttri_ = AddAttribute("Emphasis");
-  emphasisAttri_->SetStyle({fsItalic});
-  headingAttri_ = AddAttribute("Heading");
-  headingAttri_->SetForeground(clAqua);
-  headingAttri_->SetStyle({fsBold});
-  linkAttri_ = AddAttribute("Link");
-  linkAttri_->SetForeground(clLightBlue);
-  linkAttri_->SetStyle({fsUnderline});
-  listMarkerAttri_ = AddAttribute("List marker");
-  listMarkerAttri_->SetForeground(clPink);
-  listMarkerAttri_->SetStyle({fsBold});
+  blockQuoteAttri_ = AddAttribute("Block quote", {fsBold}, clSilver);
+  codeAttri_ = AddAttribute("Code", {}, clYellow);
+  emphasisAttri_ = AddAttribute("Emphasis", {fsItalic});
+  headingAttri_ = AddAttribute("Heading", {fsBold}, clAqua);
+  linkAttri_ = AddAttribute("Link", {fsUnderline}, clLightBlue);
+  listMarkerAttri_ = AddAttribute("List marker", {fsBold}, clPink);
   spaceAttri_ = AddAttribute("Space");
   textAttri_ = AddAttribute("Text");
   ConnectAttributes(TVpNotifyEvent::Of<&TMarkdownHighlighter::NotifyAttributeChange>(this));

@@ -147,11 +147,9 @@ TPasHighlighter::TPasHighlighter()
   d4syntax_ = true;
 
   asmAttri_ = AddAttribute("Assembler");
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
+  commentAttri_ = AddAttribute("Comment", {fsItalic});
   identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word");
-  keyAttri_->SetStyle({fsBold});
+  keyAttri_ = AddAttribute("Reserved word", {fsBold});
   numberAttri_ = AddAttribute("Number");
   spaceAttri_ = AddAttribute("Space");
   stringAttri_ = AddAttribute("String");

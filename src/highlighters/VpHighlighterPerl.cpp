@@ -285,22 +285,17 @@ TPerlHighlighter::TPerlHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
+  commentAttri_ = AddAttribute("Comment", {fsItalic});
   identifierAttri_ = AddAttribute("Identifier");
   invalidAttri_ = AddAttribute("Illegal char");
-  keyAttri_ = AddAttribute("Reserved word");
-  keyAttri_->SetStyle({fsBold});
+  keyAttri_ = AddAttribute("Reserved word", {fsBold});
   numberAttri_ = AddAttribute("Number");
   operatorAttri_ = AddAttribute("Operator");
-  pragmaAttri_ = AddAttribute("Pragma");
-  pragmaAttri_->SetStyle({fsBold});
-  spaceAttri_ = AddAttribute("Space");
-  spaceAttri_->SetForeground(clWindow);
+  pragmaAttri_ = AddAttribute("Pragma", {fsBold});
+  spaceAttri_ = AddAttribute("Space", {}, clWindow);
   stringAttri_ = AddAttribute("String");
   symbolAttri_ = AddAttribute("Symbol");
-  variableAttri_ = AddAttribute("Variable");
-  variableAttri_->SetStyle({fsBold});
+  variableAttri_ = AddAttribute("Variable", {fsBold});
   ConnectAttributes(TVpNotifyEvent::Of<&TPerlHighlighter::NotifyAttributeChange>(this));
   SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 

@@ -242,26 +242,16 @@ TPythonHighlighter::TPythonHighlighter()
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokBuiltin;
 
-  builtinAttri_ = AddAttribute("Built-in");
-  builtinAttri_->SetForeground(clAqua);
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
-  commentAttri_->SetForeground(clLime);
-  decoratorAttri_ = AddAttribute("Decorator");
-  decoratorAttri_->SetForeground(clLightOrange);
-  docStringAttri_ = AddAttribute("Doc string");
-  docStringAttri_->SetStyle({fsItalic});
-  docStringAttri_->SetForeground(clYellow);
+  builtinAttri_ = AddAttribute("Built-in", {}, clAqua);
+  commentAttri_ = AddAttribute("Comment", {fsItalic}, clLime);
+  decoratorAttri_ = AddAttribute("Decorator", {}, clLightOrange);
+  docStringAttri_ = AddAttribute("Doc string", {fsItalic}, clYellow);
   identifierAttri_ = AddAttribute("Identifier");
-  interpolationAttri_ = AddAttribute("Interpolation");
-  interpolationAttri_->SetForeground(clLightBlue);
-  numberAttri_ = AddAttribute("Number");
-  numberAttri_->SetForeground(clFuchsia);
-  reservedAttri_ = AddAttribute("Reserved word");
-  reservedAttri_->SetStyle({fsBold});
+  interpolationAttri_ = AddAttribute("Interpolation", {}, clLightBlue);
+  numberAttri_ = AddAttribute("Number", {}, clFuchsia);
+  reservedAttri_ = AddAttribute("Reserved word", {fsBold});
   spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  stringAttri_->SetForeground(clYellow);
+  stringAttri_ = AddAttribute("String", {}, clYellow);
   symbolAttri_ = AddAttribute("Symbol");
   ConnectAttributes(TVpNotifyEvent::Of<&TPythonHighlighter::NotifyAttributeChange>(this));
   SetCategoryAttributes(

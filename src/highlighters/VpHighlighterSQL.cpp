@@ -439,25 +439,20 @@ TSQLHighlighter::TSQLHighlighter() : TVpLineScanner(tokNull), tables_(&FirstTabl
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  auto add = [this](const char* name, TFontStyles style) {
-    TVpHighlighterAttributes* a = AddAttribute(name);
-    a->SetStyle(style);
-    return a;
-  };
-  commentAttri_ = add("Comment", {fsItalic});
-  dataTypeAttri_ = add("Data type", {fsBold});
-  defaultPackageAttri_ = add("Default packages", {fsBold});
-  exceptionAttri_ = add("Exception", {fsItalic});
-  functionAttri_ = add("Function", {fsBold});
-  identifierAttri_ = add("Identifier", {});
-  keyAttri_ = add("Reserved word", {fsBold});
-  numberAttri_ = add("Number", {});
-  plsqlAttri_ = add("Reserved word (PL/SQL)", {fsBold});
-  spaceAttri_ = add("Space", {});
-  sqlPlusAttri_ = add("SQL*Plus command", {fsBold});
-  stringAttri_ = add("String", {});
-  symbolAttri_ = add("Symbol", {});
-  variableAttri_ = add("Variable", {});
+  commentAttri_ = AddAttribute("Comment", {fsItalic});
+  dataTypeAttri_ = AddAttribute("Data type", {fsBold});
+  defaultPackageAttri_ = AddAttribute("Default packages", {fsBold});
+  exceptionAttri_ = AddAttribute("Exception", {fsItalic});
+  functionAttri_ = AddAttribute("Function", {fsBold});
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Reserved word", {fsBold});
+  numberAttri_ = AddAttribute("Number");
+  plsqlAttri_ = AddAttribute("Reserved word (PL/SQL)", {fsBold});
+  spaceAttri_ = AddAttribute("Space");
+  sqlPlusAttri_ = AddAttribute("SQL*Plus command", {fsBold});
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
+  variableAttri_ = AddAttribute("Variable");
   ConnectAttributes(TVpNotifyEvent::Of<&TSQLHighlighter::NotifyAttributeChange>(this));
   SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 

@@ -105,21 +105,16 @@ TShellHighlighter::TShellHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokBuiltin;
 
-  builtinAttri_ = AddAttribute("Built-in command");
-  builtinAttri_->SetForeground(clAqua);
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle({fsItalic});
-  hereDocAttri_ = AddAttribute("Here document");
-  hereDocAttri_->SetForeground(clFuchsia);
+  builtinAttri_ = AddAttribute("Built-in command", {}, clAqua);
+  commentAttri_ = AddAttribute("Comment", {fsItalic});
+  hereDocAttri_ = AddAttribute("Here document", {}, clFuchsia);
   identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word");
-  keyAttri_->SetStyle({fsBold});
+  keyAttri_ = AddAttribute("Reserved word", {fsBold});
   numberAttri_ = AddAttribute("Number");
   spaceAttri_ = AddAttribute("Space");
   stringAttri_ = AddAttribute("String");
   symbolAttri_ = AddAttribute("Symbol");
-  variableAttri_ = AddAttribute("Variable");
-  variableAttri_->SetForeground(clLightOrange);
+  variableAttri_ = AddAttribute("Variable", {}, clLightOrange);
   ConnectAttributes(TVpNotifyEvent::Of<&TShellHighlighter::NotifyAttributeChange>(this));
   SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 

@@ -10,32 +10,27 @@
 #include <cstdlib>
 #include <thread>
 
+#include "VpPrivateFolder.h"
+
 namespace vp {
 
-namespace {
-
-// The user's runtime folder; without one, a private folder of this user below /tmp (made with
-// mode 0700 and used only when it is a real folder this user owns, so nobody else can plant a
-// link there).
-std::string RuntimeFolder() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
-  const std::string folder = "/tmp/vellumpad-" + std::to_string(::getuid());
-  ::mkdir(folder.c_str(), 0700);
-  struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-    return {};
-  return folder;
-}
-
-}  // namespace
-
 TVpInstanceLock::TVpInstanceLock(const std::string& dir) {
-  const std::string folder = dir.empty() ? RuntimeFolder() : dir;
-  if (folder.empty()) return;
+  // The user's runtime folder; without one, a private folder of this user below /tmp. Either is
+  // used only when it is a real folder of this user's that nobody else can write, reached with
+  // no link of somebody else's on the way, so nobody else can plant the lock file.
+  std::string folder = dir;
+  bool create = false;
+  if (folder.empty()) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    create = runtime == nullptr || *runtime == '\0';
+    folder = create ? "/tmp/vellumpad-" + std::to_string(::geteuid()) : std::string(runtime);
+  }
+  const TVpPrivateFolder opened(folder, create);
+  if (!opened.Open()) return;
   path_ = folder + "/" + kName;
   // Non-blocking and checked: a FIFO or device planted under the name must not hold up the start.
-  const int fd = ::open(path_.c_str(),
-                        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+  const int fd = ::openat(opened.Fd(), kName,
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) return;
   struct stat st {};
   // Shared: every running instance holds it at once; a tool that wants to know whether any

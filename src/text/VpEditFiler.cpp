@@ -72,24 +72,6 @@ std::string FolderOf(const std::string& path) {
   throw EVpFCreateError(VpFormat("Cannot create file %s", fileName.c_str()), err);
 }
 
-// Creates folder and the missing ones above it, private to the user; returns 0 or errno.
-int MakeFolders(const std::string& folder) {
-  for (std::size_t at = 1; at <= folder.size(); ++at) {
-    if (at < folder.size() && folder[at] != '/') continue;
-    const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-  }
-  return 0;
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
 // Closes a descriptor when it goes out of scope.
 class TFdCloser {
  public:
@@ -246,7 +228,7 @@ void TVpEditFileReader::SetBufferSize(std::size_t size) {
 // ---------------------------------------------------------------------------------------------
 
 TVpEditFileWriter::TVpEditFileWriter(const std::string& fileName, const TVpWriteSeams& seams)
-    : TVpEditFiler(fileName) {
+    : TVpEditFiler(fileName), step_(seams.Step) {
   int err = 0;
   targetPath_ = ResolveLinks(fileName, err);
   // A loop of links is no place for a new file.
@@ -318,70 +300,44 @@ void TVpEditFileWriter::OpenInPlace(const struct stat& old) {
     fd_ = -1;
     ThrowCreateError(fileName_, err);
   }
-  MakeBackup();
+  // The backup and its record are on the disk before the file is touched.
+  backup_ = std::make_unique<TVpInPlaceBackup>(fileName_, targetPath_, fd_, step_);
   if (::ftruncate(fd_, 0) != 0) {
     err = errno;
-    ::unlink(backupPath_.c_str());
+    backup_->Remove();
     ThrowCreateError(fileName_, err);
   }
   inPlace_ = true;
+  Step("truncated");
 }
 
-void TVpEditFileWriter::MakeBackup() {
-  namespace fs = std::filesystem;
-  const std::string folder = VpBackupFolder();
-  const auto fail = [&](int err) {
-    throw EVpFCreateError(
-        VpFormat("Cannot create file %s (no backup in %s)", fileName_.c_str(), folder.c_str()),
-        err);
-  };
-  if (const int err = MakeFolders(folder)) fail(err);
-  std::string pattern = folder + "/" + fs::path(targetPath_).filename().string() + "-XXXXXX";
-  TFdCloser backup(::mkostemp(pattern.data(), O_CLOEXEC));
-  if (backup.Get() < 0) fail(errno);
-
-  TFdCloser old(::open(targetPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  int err = old.Get() < 0 ? errno : 0;
-  if (old.Get() < 0) {
-    ::unlink(pattern.c_str());
-    throw EVpFOpenError(VpFormat("Cannot open file %s", fileName_.c_str()), err);
-  }
-  err = VpCopyFileContent(old.Get(), backup.Get());
-  // The backup must be on the disk before the file is truncated.
-  if (err == 0 && ::fsync(backup.Get()) != 0) err = errno;
-  if (err == 0) err = backup.Close();
-  if (err != 0) {
-    ::unlink(pattern.c_str());
-    fail(err);
-  }
-  SyncFolder(folder);
-  backupPath_ = pattern;
+const std::string& TVpEditFileWriter::BackupPath() const {
+  static const std::string none;
+  return backup_ ? backup_->Path() : none;
 }
 
 bool TVpEditFileWriter::RestoreBackup() noexcept {
-  TFdCloser backup(::open(backupPath_.c_str(), O_RDONLY | O_CLOEXEC));
   TFdCloser reopened(fd_ < 0 ? ::open(targetPath_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK) : -1);
   const int target = fd_ >= 0 ? fd_ : reopened.Get();
-  return backup.Get() >= 0 && target >= 0 && ::ftruncate(target, 0) == 0 &&
-         ::lseek(target, 0, SEEK_SET) == 0 && VpCopyFileContent(backup.Get(), target) == 0 &&
-         ::fsync(target) == 0 && reopened.Close() == 0;
+  return target >= 0 && backup_->CopyBack(target) == 0 && reopened.Close() == 0;
 }
 
 void TVpEditFileWriter::FailInPlace(int err) {
-  // The old content goes back where it can; the backup stays either way, for the message.
+  // The old content goes back where it can; the copy stays either way, for the message, and
+  // its record too when the old content could not be put back, for the next start.
   failed_ = true;
   bufferPos_ = 0;
-  RestoreBackup();
+  if (RestoreBackup()) backup_->RemoveRecord();
   CloseFile();
   throw EVpWriteError(
-      VpFormat("Stream write error (the old content is kept in %s)", backupPath_.c_str()), err);
+      VpFormat("Stream write error (the old content is kept in %s)", BackupPath().c_str()), err);
 }
 
 TVpEditFileWriter::~TVpEditFileWriter() {
   if (committed_) return;
   if (inPlace_) {
     // Given up before Commit: the old content goes back, and its backup once it is back.
-    if (!failed_ && RestoreBackup()) ::unlink(backupPath_.c_str());
+    if (!failed_ && RestoreBackup()) backup_->Remove();
     return;
   }
   Discard();
@@ -432,6 +388,7 @@ void TVpEditFileWriter::Flush() {
     }
     p += n;
     left -= static_cast<std::size_t>(n);
+    if (inPlace_) Step("wrote");
   }
   bufferPos_ = 0;
 }
@@ -446,10 +403,15 @@ void TVpEditFileWriter::Commit() {
   Flush();
   if (inPlace_) {
     if (::fsync(fd_) != 0) FailInPlace(errno);
+    Step("synced");
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) FailInPlace(errno);
     committed_ = true;
-    ::unlink(backupPath_.c_str());
+    // Without its record the backup is a leftover: the new content is in.
+    backup_->RemoveRecord();
+    Step("committed");
+    backup_->Remove();
+    Step("done");
     return;
   }
   const bool synced = ::fdatasync(fd_) == 0;

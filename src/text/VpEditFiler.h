@@ -11,9 +11,11 @@
 //
 // A file with more than one name (hard links), a file whose owner this process cannot give to a
 // new file while it may write the file itself, and a file in a folder that takes no new file are
-// written in place instead: the old content is first copied to a backup in the user's cache
-// folder, then the file is truncated, written and synced, and the backup removed. A failure puts
-// the old content back where it can and names the backup in its message.
+// written in place instead: the old content is first copied to a backup in the user's private
+// backup folder, with a record of the file it belongs to (TVpInPlaceBackup), then the file is
+// truncated, written and synced, and the backup removed. A failure puts the old content back
+// where it can and names the backup in its message; a process killed on the way leaves the
+// record, and the next start offers to put the old content back (VpInterruptedSaves).
 #pragma once
 
 #include <sys/stat.h>
@@ -25,6 +27,7 @@
 #include <string_view>
 
 #include "VpEditTypes.h"
+#include "VpInPlaceBackup.h"
 
 namespace vp {
 
@@ -100,6 +103,9 @@ class TVpEditFileReader final : public TVpEditFiler {
 struct TVpWriteSeams {
   // Makes the temporary file from a mkostemp pattern; returns its descriptor, or -1 with errno.
   std::function<int(std::string& pattern)> CreateTemp;
+  // Hears the steps of a write in place ("backup-content", "backup-record", "truncated",
+  // "wrote" after each write to the file, "synced", "committed", "done").
+  TVpWriteStep Step;
 };
 
 class TVpEditFileWriter final : public TVpEditFiler {
@@ -127,18 +133,21 @@ class TVpEditFileWriter final : public TVpEditFiler {
 
   // True when the file is written in place; BackupPath is then the copy of its old content.
   bool InPlace() const { return inPlace_; }
-  const std::string& BackupPath() const { return backupPath_; }
+  const std::string& BackupPath() const;
 
  private:
   void Discard() noexcept;
   void OpenInPlace(const struct stat& old);
-  void MakeBackup();
   bool RestoreBackup() noexcept;
   [[noreturn]] void FailInPlace(int err);
+  void Step(std::string_view step) const {
+    if (step_) step_(step);
+  }
 
   std::string targetPath_;  // the file really written (the end of a chain of symbolic links)
   std::string tempPath_;
-  std::string backupPath_;
+  std::unique_ptr<TVpInPlaceBackup> backup_;
+  TVpWriteStep step_;
   bool inPlace_ = false;
   bool failed_ = false;  // a failure in place was reported; its backup stays
   bool committed_ = false;

@@ -75,13 +75,14 @@ void Save(const std::string& path, const std::string& text, const TVpWriteSeams&
   writer.Commit();
 }
 
-// A folder of its own, and the backups of this test in a cache folder inside it.
+// A folder of its own, and the backups of this test in a cache folder of their own (the backup
+// folder is used only when no one else can write on the way there).
 class FileProtectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* old = std::getenv("XDG_CACHE_HOME");
     oldCache_ = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("XDG_CACHE_HOME", dir_.File("cache").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", cache_.File("cache").c_str(), 1);
   }
   void TearDown() override {
     if (oldCache_)
@@ -89,7 +90,7 @@ class FileProtectionTest : public ::testing::Test {
     else
       ::unsetenv("XDG_CACHE_HOME");
   }
-  fs::path Backups() const { return dir_.Path() / "cache/vellumpad/backup"; }
+  fs::path Backups() const { return cache_.Path() / "cache/vellumpad/backup"; }
 
   // Runs body in a child process as user nobody; its exit status, or -1.
   int AsNobody(const std::function<int()>& body) {
@@ -115,12 +116,15 @@ class FileProtectionTest : public ::testing::Test {
     if (::geteuid() != 0) return false;
     // The folders above the test's own must let nobody through.
     ::chmod(dir_.Path().c_str(), 0777);
-    fs::create_directories(dir_.Path() / "cache");
-    ::chmod((dir_.Path() / "cache").c_str(), 0777);
+    // The cache folder is theirs.
+    ::chmod(cache_.Path().c_str(), 0755);
+    fs::create_directories(cache_.Path() / "cache");
+    ::chown((cache_.Path() / "cache").c_str(), kNobody, kNobody);
     return AsNobody([&] { return ::access(dir_.Path().c_str(), W_OK | X_OK) == 0 ? 0 : 1; }) == 0;
   }
 
   TempDir dir_;
+  TempDir cache_;
   std::optional<std::string> oldCache_;
 };
 
@@ -196,7 +200,7 @@ TEST_F(FileProtectionTest, HardLinkedFileIsWrittenInPlaceAndTheBackupGoesAfterwa
   EXPECT_EQ(StatOf(path).st_ino, before.st_ino);
   EXPECT_EQ(StatOf(path).st_nlink, 2u);
   EXPECT_EQ(Names(Backups()), std::set<std::string>{});
-  EXPECT_EQ(Names(dir_.Path()), (std::set<std::string>{"a.txt", "b.txt", "cache"}));
+  EXPECT_EQ(Names(dir_.Path()), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_F(FileProtectionTest, FolderThatTakesNoNewFileIsWrittenInPlace) {
@@ -276,7 +280,7 @@ TEST_F(FileProtectionTest, NoBackupMeansNoWriteInPlace) {
   WriteFile(path, "old\n");
   ASSERT_EQ(::link(path.c_str(), dir_.File("b.txt").c_str()), 0);
   // The cache folder cannot be made: a file stands where it would go.
-  WriteFile(dir_.File("cache"), "");
+  WriteFile(cache_.File("cache"), "");
   try {
     Save(path, "new\n");
     ADD_FAILURE() << "saved without a backup";

@@ -332,6 +332,10 @@ void AppendEscapedTokenText(std::string& out, std::string_view text) {
   }
 }
 
+void AppendVisibleText(std::string& out, std::string_view text) {
+  AppendAnsiText(out, text);
+}
+
 std::int64_t ScanDocument(TVpCustomHighlighter& hl, const TVpEditStringList& lines) {
   std::int64_t tokens = 0;
   std::uintptr_t sink = 0;

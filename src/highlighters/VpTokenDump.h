@@ -26,6 +26,10 @@ using TVpWriteProc = std::function<void(std::string_view)>;
 // Appends text with the token dump's escapes.
 void AppendEscapedTokenText(std::string& out, std::string_view text);
 
+// Appends text with its controls shown as the coloured outputs show them (see WriteAnsi), for
+// anything else that reaches a terminal, such as a file name in a message.
+void AppendVisibleText(std::string& out, std::string_view text);
+
 // Scans every line as the editor does while consuming each token's start, text and attribute,
 // and returns the number of tokens. Nothing is written; this is what --stats times.
 std::int64_t ScanDocument(TVpCustomHighlighter& hl, const TVpEditStringList& lines);

@@ -203,6 +203,10 @@ struct TVpIniFile::Document {
     std::unordered_map<std::string, std::size_t> keys;  // first line of each key
   };
 
+  // The UTF-8 byte-order marks the file starts with. Every one of them is a mark, not text: an
+  // editor that adds one in front of another must not turn the first section into loose lines,
+  // and a rewrite puts them all back.
+  std::string marks;
   std::vector<std::string> preamble;  // lines before the first section
   std::vector<Section> sections;
   std::unordered_map<std::string, std::size_t> index;  // first section of each name
@@ -220,10 +224,14 @@ struct TVpIniFile::Document {
   }
 
   void Parse(std::string_view bytes) {
+    marks.clear();
     preamble.clear();
     sections.clear();
     index.clear();
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    while (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+      marks += bytes.substr(0, 3);
+      bytes.remove_prefix(3);
+    }
     std::size_t pos = 0;
     while (pos < bytes.size()) {
       std::size_t end = bytes.find('\n', pos);
@@ -283,7 +291,7 @@ struct TVpIniFile::Document {
         out += '\n';
       }
     }
-    return out;
+    return marks + out;
   }
 
   const Section* Find(const std::string& lowerName) const {

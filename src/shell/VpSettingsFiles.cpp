@@ -935,6 +935,13 @@ bool LoadKeystrokesFile(const std::string& path, TVpEditKeyStrokes& keys) {
 }
 
 void SaveKeystrokesFile(const std::string& path, const TVpEditKeyStrokes& keys) {
+  // What cannot be read cannot be kept: the bindings held now are the defaults that stood in for
+  // it, and replacing it would lose the user's own. The settings file is refused the same way.
+  int fd = -1;
+  if (const int error = VpOpenRegularFile(path, fd); error != 0 && error != ENOENT)
+    throw EVpIniError(
+        VpFileErrorText(error == kVpNotRegularFile ? "write" : "update", path, error));
+  if (fd >= 0) ::close(fd);
   std::vector<std::uint8_t> data;
   keys.SaveToStream(data);
   VpReplaceFile(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));

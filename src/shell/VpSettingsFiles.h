@@ -122,7 +122,8 @@ void WriteMruColors(TVpIniFile& ini, const std::vector<TColor>& colors);
 // older copy), since the defaults will take its place when the bindings are saved.
 bool LoadKeystrokesFile(const std::string& path, TVpEditKeyStrokes& keys);
 // Writes keys to the file in one atomic replace; throws EVpIniError naming the file on failure,
-// also when something other than a regular file stands under the name.
+// also when something other than a regular file stands under the name, or a file that cannot be
+// read (the bindings it holds would be lost).
 void SaveKeystrokesFile(const std::string& path, const TVpEditKeyStrokes& keys);
 
 }  // namespace vp

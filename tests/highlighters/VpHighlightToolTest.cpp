@@ -1,5 +1,6 @@
 // The vellumpad-highlight program as a user runs it: exit status, standard output and errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -25,8 +26,10 @@ class HighlightToolTest : public ::testing::Test {
       q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
   }
-  TRun Run(const std::vector<std::string>& args) {
+  // With a time limit in seconds, a run that takes longer is stopped and gives status 124.
+  TRun Run(const std::vector<std::string>& args, int timeLimit = 0) {
     std::string cmd = Quote(VP_HIGHLIGHT_TOOL);
+    if (timeLimit > 0) cmd = "timeout -k 5 " + std::to_string(timeLimit) + " " + cmd;
     for (const std::string& a : args)
       cmd += " " + Quote(a);
     const std::string out = dir_.File("stdout"), err = dir_.File("stderr");
@@ -148,6 +151,59 @@ TEST_F(HighlightToolTest, ColouredOutputsShowControlsInsteadOfPassingThem) {
     EXPECT_NE(r.Out.find(c.utf8Shown), std::string::npos) << r.Out;
     for (const std::string hidden : {"\x9b", "\x9d", "\x07", "\xe2\x80\xae"})
       EXPECT_EQ(r.Out.find(hidden), std::string::npos) << c.format;
+  }
+}
+
+// Names reach the terminal through the messages and the statistics: they show their controls as
+// the outputs do.
+TEST_F(HighlightToolTest, NamesInMessagesShowTheirControls) {
+  struct Case {
+    std::string name, shown;
+  };
+  const Case cases[] = {
+      {"a\x1b]0;owned\x07.txt", "a^[]0;owned^G.txt"},
+      {"b\x1b[2J\nc.txt", "b^[[2J^Jc.txt"},
+      {"\xc2\x9b[31m\xe2\x80\xae.txt", "<U+009B>[31m<U+202E>.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const TRun missing = Run({dir_.File(c.name)});
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_NE(missing.Err.find(c.shown + ": No such file or directory"), std::string::npos)
+        << missing.Err;
+    const TRun stats = Run({"--stats", Write(c.name, "x\n")});
+    EXPECT_EQ(stats.Status, 0) << stats.Err;
+    EXPECT_NE(stats.Err.find(c.shown + ": 1 bytes, 1 lines"), std::string::npos) << stats.Err;
+    const TRun option = Run({"--" + c.name});
+    EXPECT_EQ(option.Status, 2);
+    EXPECT_NE(option.Err.find("unknown option '--" + c.shown + "'"), std::string::npos)
+        << option.Err;
+    for (const TRun* r : {&missing, &stats, &option})
+      for (const std::string hidden : {"\x1b", "\x07", "\xc2\x9b", "\xe2\x80\xae"})
+        EXPECT_EQ(r->Err.find(hidden), std::string::npos) << r->Err;
+  }
+}
+
+// A FIFO without a writer would hold the run forever, and a device is no file to show: both are
+// refused at once, and the files after them are still written.
+TEST_F(HighlightToolTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const std::string fifo = dir_.File("pipe.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string after = Write("after.txt", "z\n");
+  struct Case {
+    std::string name, message;
+  };
+  const Case cases[] = {
+      {fifo, "pipe.txt: not a regular file"},
+      {"/dev/null", "/dev/null: not a regular file"},
+      {dir_.Path().string(), ": Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TRun r = Run({c.name, after}, 10);
+    EXPECT_EQ(r.Status, 2) << "124 means the run waited until it was stopped";
+    EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "1\t0\t1\tText\tz\n1\t$\t0\n");
   }
 }
 

@@ -163,6 +163,32 @@ TEST_F(IniFileTest, LinesOfOtherWritersKeepTheirBytesAcrossARewrite) {
   EXPECT_EQ(y, "1");
 }
 
+// However many byte-order marks the file starts with, its first section stays a section and
+// every write puts the marks back.
+TEST_F(IniFileTest, ByteOrderMarksSurviveWritesAndLeaveTheFirstSectionReadable) {
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const int count : {0, 1, 2, 3}) {
+    SCOPED_TRACE(std::to_string(count) + " marks");
+    std::string marks;
+    for (int i = 0; i < count; ++i)
+      marks += mark;
+    WriteFile(path_, marks + "[A]\nx=1\n\n[B]\ny=2\n");
+    TVpIniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("A", "x", "?"), "1");
+    ini.WriteString("A", "x", "10");
+    ini.WriteString("B", "y", "20");
+    EXPECT_EQ(ReadFile(path_), marks + "[A]\nx=10\n\n[B]\ny=20\n");
+    TVpIniFile again(path_);
+    EXPECT_EQ(again.ReadString("A", "x", "?"), "10");
+    EXPECT_EQ(again.ReadString("B", "y", "?"), "20");
+
+    // A file of marks alone gets its first section right after them.
+    WriteFile(path_, marks);
+    ini.WriteString("C", "z", "1");
+    EXPECT_EQ(ReadFile(path_), marks + "[C]\nz=1\n");
+  }
+}
+
 TEST_F(IniFileTest, EachWriteReadsTheFileAgainSoAnotherInstancesSectionsSurvive) {
   TVpIniFile mine(path_);
   mine.WriteString("Mine", "a", "1");

@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <future>
 
@@ -18,6 +19,7 @@
 #include "VpHighlighterInno.h"
 #include "VpHighlighterPas.h"
 #include "VpHighlighterSQL.h"
+#include "support/PermissionsHold.h"
 #include "support/TempDir.h"
 
 namespace vp {
@@ -707,6 +709,59 @@ TEST_F(SettingsTest, ASettingsFileThatIsAFifoIsReportedAndGivesTheDefaults) {
     EXPECT_THROW(WriteMainSettings(ini_, settings, MainPlacement(), {}, set_), EVpIniError);
   });
   EXPECT_TRUE(std::filesystem::is_fifo(path_));
+}
+
+// A file of mode 0, the user's own, is reported when read and refused at the write that would
+// replace it with the defaults that stood in for it: the settings file and the key-binding file
+// alike.
+TEST_F(SettingsTest, AnUnreadableFileIsReportedAndNeverReplaced) {
+  const std::string kst = dir_.File("vellumpad.kst");
+  TVpEditKeyStrokes mine, defaults;
+  defaults.ResetDefaults();
+  mine.ResetDefaults();
+  mine.Delete(0);
+  SaveKeystrokesFile(kst, mine);
+  const std::string kstBytes = ReadFile(kst);
+  const std::string iniBytes = "[Default font]\nSize=14\n";
+  WriteFile(path_, iniBytes);
+  ASSERT_EQ(::chmod(path_.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(kst.c_str(), 0), 0);
+  const auto refusal = [](auto&& write) -> std::string {
+    try {
+      write();
+    } catch (const EVpIniError& e) {
+      return e.what();
+    }
+    return "nothing refused";
+  };
+  ReportRecorder reports;
+  {
+    test::PermissionsHold hold;
+    if (!hold.Unreadable(path_) || !hold.Unreadable(kst))
+      GTEST_SKIP() << "permissions do not stop this user";
+    const TVpMainSettings settings = ReadBack(set_);
+    EXPECT_TRUE(SameSettings(settings, TVpMainSettings{}));
+    TVpEditKeyStrokes keys;
+    EXPECT_FALSE(LoadKeystrokesFile(kst, keys));
+    EXPECT_EQ(Bytes(keys), Bytes(defaults));
+    const std::string denied = std::strerror(EACCES);
+    EXPECT_EQ(refusal([&] { WriteMainSettings(ini_, settings, MainPlacement(), {}, set_); }),
+              "Cannot update \"" + path_ + "\": " + denied);
+    EXPECT_EQ(refusal([&] { SaveKeystrokesFile(kst, keys); }),
+              "Cannot update \"" + kst + "\": " + denied);
+  }
+  ASSERT_EQ(reports.texts.size(), 2u);
+  EXPECT_NE(reports.texts[0].find("\"" + path_ + "\": Permission denied; the default settings"),
+            std::string::npos)
+      << reports.texts[0];
+  EXPECT_NE(reports.texts[1].find("\"" + kst + "\": Permission denied; the default key bindings"),
+            std::string::npos)
+      << reports.texts[1];
+  ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(kst.c_str(), 0600), 0);
+  EXPECT_EQ(ReadFile(path_), iniBytes);
+  EXPECT_EQ(ReadFile(kst), kstBytes);
+  EXPECT_FALSE(std::filesystem::exists(kst + ".bad"));
 }
 
 // ---------------------------------------------------------------------------------------------

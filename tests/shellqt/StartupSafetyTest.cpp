@@ -1,6 +1,6 @@
 // What the settings and key-binding files and the command line may hold that must not harm a
-// start or an exit: a FIFO or a folder where a file should be, an invalid key-binding file, a
-// window placement far beyond the screen.
+// start or an exit: a FIFO or a folder where a file should be, a file that cannot be read, an
+// invalid key-binding file, a window placement far beyond the screen.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "MainWindowTestSupport.h"
+#include "support/PermissionsHold.h"
 
 using namespace vp;
 using vp::test::ShellTestEnv;
@@ -81,6 +82,7 @@ class StartupSafetyTest : public QObject {
 
  private slots:
   void fifosAsSettingsFilesAreReportedNeverOpened();
+  void unreadableSettingsFilesAreReportedAndKeptAtExit();
   void anInvalidKeyBindingFileIsKeptBesideTheNewOne();
   void aStoredPlacementIsFittedToTheScreen_data();
   void aStoredPlacementIsFittedToTheScreen();
@@ -112,6 +114,44 @@ void StartupSafetyTest::fifosAsSettingsFilesAreReportedNeverOpened() {
            qPrintable(shown[1]));
   QVERIFY(std::filesystem::is_fifo(files.SettingsFile));
   QVERIFY(std::filesystem::is_fifo(files.KeystrokesFile));
+}
+
+// Files of mode 0, the user's own: the start goes on with the defaults, and the exit says that
+// it cannot update them instead of putting the defaults in their place.
+void StartupSafetyTest::unreadableSettingsFilesAreReportedAndKeptAtExit() {
+  ShellTestEnv env;
+  const TVpShellFiles files = env.Files();
+  const std::string ini = "[Default font]\nSize=14\n";
+  TVpEditKeyStrokes mine;
+  mine.ResetDefaults();
+  mine.Delete(0);
+  SaveKeystrokesFile(files.KeystrokesFile, mine);
+  const std::string kst = ShellTestEnv::Read(files.KeystrokesFile);
+  ShellTestEnv::Write(files.SettingsFile, ini);
+  QCOMPARE(::chmod(files.SettingsFile.c_str(), 0), 0);
+  QCOMPARE(::chmod(files.KeystrokesFile.c_str(), 0), 0);
+  ReportRecorder reports;
+  QStringList shown;
+  {
+    test::PermissionsHold hold;
+    if (!hold.Unreadable(files.SettingsFile) || !hold.Unreadable(files.KeystrokesFile))
+      QSKIP("permissions do not stop this user");
+    env.MakeMain().reset();
+    shown = env.TakeMessages();
+  }
+  QCOMPARE(reports.texts.size(), 2);
+  for (const QString& text : reports.texts)
+    QVERIFY2(text.contains(": Permission denied; the default "), qPrintable(text));
+  QCOMPARE(shown.size(), 2);
+  QVERIFY2(shown[0].contains("Cannot update \"" + Q(files.SettingsFile) + "\": Permission denied"),
+           qPrintable(shown[0]));
+  QVERIFY2(
+      shown[1].contains("Cannot update \"" + Q(files.KeystrokesFile) + "\": Permission denied"),
+      qPrintable(shown[1]));
+  QCOMPARE(::chmod(files.SettingsFile.c_str(), 0600), 0);
+  QCOMPARE(::chmod(files.KeystrokesFile.c_str(), 0600), 0);
+  QCOMPARE(ShellTestEnv::Read(files.SettingsFile), ini);
+  QCOMPARE(ShellTestEnv::Read(files.KeystrokesFile), kst);
 }
 
 void StartupSafetyTest::anInvalidKeyBindingFileIsKeptBesideTheNewOne() {

@@ -1,5 +1,7 @@
 // vellumpad-highlight: prints what a highlighter makes of files, as an exact token dump, as
 // coloured terminal text or as a web page.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -91,14 +93,24 @@ void PrintUsage(std::FILE* to) {
       "  --help              show this text\n"
       "  --version           show the version of Vellumpad this program belongs to\n"
       "\n"
-      "Exit status: 0 on success, 2 for a file that cannot be read or a bad command line\n"
-      "(the other files are still written), 1 when the output cannot be written.\n",
+      "Exit status: 0 on success, 2 for a file that cannot be read or is no regular file\n"
+      "(a FIFO, a device, a folder) or a bad command line (the other files are still\n"
+      "written), 1 when the output cannot be written. Names in messages show their controls\n"
+      "as the ansi format does.\n",
       kProgram, ShortNames().c_str(), CodePageNames().c_str());
 }
 
+// What a message shows of a name or an argument: its controls made visible as in the outputs, so
+// that a name cannot drive the terminal the message reaches.
+std::string Shown(std::string_view text) {
+  std::string out;
+  vp::AppendVisibleText(out, text);
+  return out;
+}
+
 [[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
-               kProgram);
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
+               Shown(message).c_str(), kProgram);
   std::exit(2);
 }
 
@@ -176,6 +188,16 @@ std::string ReadFailure(const std::exception& e) {
   return e.what();
 }
 
+// Why a name cannot be read as a file, before anything opens it: opening a FIFO waits for a
+// writer that may never come, and a device may not be harmless to read. Empty when it can be.
+std::string NotAFile(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,11 +225,17 @@ int main(int argc, char** argv) {
   int status = 0;
   for (const std::string& file : o.files) {
     vp::TVpEditStringList lines;
-    try {
-      lines.LoadFromFile(file, o.encoding);
-    } catch (const std::exception& e) {
+    std::string failure = NotAFile(file);
+    if (failure.empty()) {
+      try {
+        lines.LoadFromFile(file, o.encoding);
+      } catch (const std::exception& e) {
+        failure = ReadFailure(e);
+      }
+    }
+    if (!failure.empty()) {
       std::fflush(stdout);
-      std::fprintf(stderr, "%s: %s: %s\n", kProgram, file.c_str(), ReadFailure(e).c_str());
+      std::fprintf(stderr, "%s: %s: %s\n", kProgram, Shown(file).c_str(), Shown(failure).c_str());
       status = 2;
       continue;
     }
@@ -225,7 +253,7 @@ int main(int argc, char** argv) {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       const double mbps = seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0;
       std::fprintf(stderr, "%s: %lld bytes, %d lines, %lld tokens, %.6f s, %.1f MB/s\n",
-                   file.c_str(), static_cast<long long>(bytes), lines.Count(),
+                   Shown(file).c_str(), static_cast<long long>(bytes), lines.Count(),
                    static_cast<long long>(tokens), seconds, mbps);
     }
 

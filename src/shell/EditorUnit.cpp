@@ -146,6 +146,7 @@ void TfrmEditor::CheckNotLoading() const {
 
 void TfrmEditor::ReloadFile() {
   CheckNotLoading();
+  std::string path = WhereNameLeads(fileName_);
   LoadProgress progress(&main_, fileName_);
   loading_ = true;
   try {
@@ -164,12 +165,21 @@ void TfrmEditor::ReloadFile() {
     throw;
   }
   loading_ = false;
+  filePath_ = std::move(path);
   FileLoaded();
+}
+
+void TfrmEditor::TakeFileIdentity() {
+  // What was read or written, not what the file holds by now: a change made meanwhile shows at
+  // the next check.
+  const TVpFileIdentity& file = Editor().Lines().FileIdentity();
+  known_ = {file.Size, file.Time, file.Device, file.Inode};
+  if (file.Inode != 0) fileMode_ = file.Mode;
 }
 
 void TfrmEditor::FileLoaded() {
   Editor().SetModified(false);
-  known_ = CurrentFileState(fileName_);
+  TakeFileIdentity();
   // The node's hint tells whether the file is binary for as long as it is; the status line
   // says so once.
   main_.UpdateFileNode(this);
@@ -189,11 +199,13 @@ void TfrmEditor::LoadFile() {
   }
   TVpEditStringList& lines = Editor().Lines();
   lines.SetFallbackCodePage(main_.EditorSettings().Values().FallbackEncoding);
+  std::string path = WhereNameLeads(fileName_);
   slicedLoad_ = lines.StartSlicedLoad(fileName_, SliceBytes);
   if (!slicedLoad_) {
     ReloadFile();  // UTF-16 is converted whole
     return;
   }
+  filePath_ = std::move(path);
   loading_ = true;
   Editor().SetReadOnly(true);
   Editor().SetModified(false);
@@ -271,11 +283,25 @@ void TfrmEditor::AbandonSlicedLoad(const QString& error) {
   if (QMdiSubWindow* sub = main_.WindowOf(this)) sub->close();
 }
 
-void TfrmEditor::SaveFile() {
+bool TfrmEditor::SaveFile() {
   CheckNotLoading();
-  Editor().Lines().SaveToFile(fileName_);
+  std::string path = WhereNameLeads(fileName_);
+  // The text came from another file than the one the name now leads to: written through the
+  // link, it would replace that file's content.
+  if (!filePath_.empty() && path != filePath_) {
+    const QString question =
+        QStringLiteral("\"") + ToQPath(fileName_) + QStringLiteral("\" now leads to \"") +
+        ToQPath(path) + QStringLiteral("\" through a symbolic link. Do you want to save there?");
+    if (ShowMessage(this, TVpMessageKind::Confirmation, question,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+      return false;
+  }
+  // A file deleted while open comes back as it was, not as a new file would be made.
+  Editor().Lines().SaveToFile(fileName_, fileMode_);
   Editor().SetModified(false);
-  known_ = CurrentFileState(fileName_);
+  filePath_ = std::move(path);
+  TakeFileIdentity();
+  return true;
 }
 
 void TfrmEditor::SaveFileAs(std::string name) {
@@ -283,7 +309,8 @@ void TfrmEditor::SaveFileAs(std::string name) {
   Editor().Lines().SaveToFile(name);
   SetFileName(std::move(name));
   Editor().SetModified(false);
-  known_ = CurrentFileState(fileName_);
+  filePath_ = WhereNameLeads(fileName_);
+  TakeFileIdentity();
 }
 
 void TfrmEditor::CheckFileChanged() {
@@ -300,6 +327,10 @@ void TfrmEditor::CheckFileChanged() {
   }
   if (known_.Size == -1) known_.Size = now.Size;
   if (known_.Time == -1) known_.Time = now.Time;
+  if (known_.Device == 0 && known_.Inode == 0) {
+    known_.Device = now.Device;
+    known_.Inode = now.Inode;
+  }
   if (now == known_) return;
 
   std::string ext = ExtractFileExt(fileName_);
@@ -310,12 +341,13 @@ void TfrmEditor::CheckFileChanged() {
       !ext.empty() && std::find(autoReload.begin(), autoReload.end(), ext) != autoReload.end();
   // A followed file (a log) is reloaded without a word, but never over edits made here.
   if (follow && !hadEdits) {
-    // A log that only grew: its new bytes are read alone, whatever the size of the old ones.
+    // A log that only grew: its new bytes are read alone, whatever the size of the old ones. A
+    // rotated one (another file, or other first bytes) is read again.
     if (known_.Size > 0 && now.Size > known_.Size &&
         Editor().Lines().AppendFromFile(fileName_, known_.Size)) {
       Editor().ClearUndo();
       Editor().SetModified(false);
-      known_ = CurrentFileState(fileName_);
+      TakeFileIdentity();
     } else {
       ReloadFile();
     }

@@ -77,8 +77,10 @@ class TfrmEditor : public QWidget {
   void SetChosenEncoding(std::optional<TVpFileEncoding> value) {
     chosenEncoding_ = std::move(value);
   }
-  // Writes the text to the file. Errors pass on; the document then stays modified.
-  void SaveFile();
+  // Writes the text to the file. When the name has come to lead to another file through a
+  // symbolic link since the file was read or written, the user is asked first; false, with
+  // nothing written, when they say No. Errors pass on; the document then stays modified.
+  bool SaveFile();
   // Writes the text to name and, once that worked, renames the document to it and clears the
   // modified flag. On failure nothing of the document changes and the error passes on.
   void SaveFileAs(std::string name);
@@ -129,6 +131,8 @@ class TfrmEditor : public QWidget {
   void CheckNotLoading() const;
   // What follows a load, whole or in slices, that got the file in.
   void FileLoaded();
+  // Takes what the buffer read or wrote last as what the window knows of its file.
+  void TakeFileIdentity();
   // One slice of a load in slices, then the next one from the event loop.
   void ContinueSlicedLoad();
   void ShowLoadStrip();
@@ -141,6 +145,11 @@ class TfrmEditor : public QWidget {
   class LoadProgress;
 
   TVpFileState known_;
+  // Where the name led when the file was read or written last, and the file's permission bits
+  // then: a save that finds the name leading elsewhere asks first, and a file deleted meanwhile
+  // comes back with its bits.
+  std::string filePath_;
+  std::optional<mode_t> fileMode_;
   std::optional<TVpFileEncoding> chosenEncoding_;
   bool loading_ = false;  // inside ReloadFile, whose progress lets events in, or LoadFile
   std::unique_ptr<TVpEditStringList::TSlicedLoad> slicedLoad_;

@@ -235,8 +235,7 @@ bool TfrmMain::SaveDocument(TfrmEditor& doc) {
                   QMessageBox::No) != QMessageBox::Yes)
     return false;
   try {
-    doc.SaveFile();
-    return true;
+    return doc.SaveFile();
   } catch (const std::exception& e) {
     ShowMessage(this, TVpMessageKind::Error, FileErrorText(e, name));
     return false;

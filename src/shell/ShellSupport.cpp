@@ -279,7 +279,24 @@ TVpFileState CurrentFileState(const std::string& name) {
   TVpFileState state;
   state.Size = static_cast<std::int64_t>(st.st_size);
   state.Time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  state.Device = static_cast<std::uint64_t>(st.st_dev);
+  state.Inode = static_cast<std::uint64_t>(st.st_ino);
   return state;
+}
+
+std::string WhereNameLeads(const std::string& name) {
+  namespace fs = std::filesystem;
+  if (name.empty()) return {};
+  std::error_code error;
+  fs::path path = fs::absolute(name, error);
+  // A link to a file that is gone still says where a save would put it.
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++hops) {
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) break;
+    path = target.is_relative() ? path.parent_path() / target : target;
+  }
+  const fs::path resolved = fs::weakly_canonical(path, error);
+  return (error ? path.lexically_normal() : resolved).string();
 }
 
 bool FileExists(const std::string& name) {

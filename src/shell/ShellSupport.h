@@ -104,16 +104,22 @@ QString FileErrorText(const std::exception& failure, const std::string& fileName
 
 // ----- file state
 
-// What a file looked like when last seen: its size and last-write time (nanoseconds since the
-// epoch). -1 means unknown or missing.
+// What a file looked like when last seen: which file the name led to (device and inode, 0 when
+// unknown), its size and last-write time (nanoseconds since the epoch; -1 means unknown or
+// missing). Another file under the same name is a change, whatever its size and time.
 struct TVpFileState {
   std::int64_t Size = -1;
   std::int64_t Time = -1;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
   friend bool operator==(const TVpFileState&, const TVpFileState&) = default;
 };
 
-// The state of a regular file; both -1 when the name is empty, missing or not a regular file.
+// The state of a regular file; unknown when the name is empty, missing or not a regular file.
 TVpFileState CurrentFileState(const std::string& name);
+// The absolute path a save under name would write now: symbolic links followed, those of the
+// name itself even when their target does not exist yet.
+std::string WhereNameLeads(const std::string& name);
 // True when name is an existing regular file (or a link to one).
 bool FileExists(const std::string& name);
 // True when a and b name one file: the same device and inode when both exist, else the same

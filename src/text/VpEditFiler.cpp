@@ -227,7 +227,8 @@ void TVpEditFileReader::SetBufferSize(std::size_t size) {
 
 // ---------------------------------------------------------------------------------------------
 
-TVpEditFileWriter::TVpEditFileWriter(const std::string& fileName, const TVpWriteSeams& seams)
+TVpEditFileWriter::TVpEditFileWriter(const std::string& fileName, const TVpWriteSeams& seams,
+                                     std::optional<mode_t> newFileMode)
     : TVpEditFiler(fileName), step_(seams.Step) {
   int err = 0;
   targetPath_ = ResolveLinks(fileName, err);
@@ -259,7 +260,8 @@ TVpEditFileWriter::TVpEditFileWriter(const std::string& fileName, const TVpWrite
   }
   tempPath_ = pattern;
   if (!exists) {
-    ::fchmod(fd_, 0666 & ~CurrentUmask());
+    // A file that is gone comes back with the mode the caller knew it by, set-id bits aside.
+    ::fchmod(fd_, newFileMode ? *newFileMode & 0777 : 0666 & ~CurrentUmask());
     return;
   }
 

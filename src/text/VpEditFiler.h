@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -114,8 +115,9 @@ class TVpEditFileWriter final : public TVpEditFiler {
   // can be neither created beside the target nor written in place (a chain of symbolic links that
   // never ends is such a case), and EVpFOpenError when the old content cannot be read for the
   // backup of a write in place. Temporary files left beside the target by saves of processes that
-  // are gone are removed first.
-  explicit TVpEditFileWriter(const std::string& fileName, const TVpWriteSeams& seams = {});
+  // are gone are removed first. A target that does not exist yet gets newFileMode when given.
+  explicit TVpEditFileWriter(const std::string& fileName, const TVpWriteSeams& seams = {},
+                             std::optional<mode_t> newFileMode = {});
   // Without a successful Commit the target stays untouched (written in place: is put back).
   ~TVpEditFileWriter() override;
 

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include "VpEditFiler.h"
 
@@ -27,6 +28,20 @@ constexpr std::size_t kFirstChunkSize = std::size_t{64} << 10;
 constexpr std::size_t kHugeChunkSize = std::size_t{2} << 20;
 // Past this many changed lines a walk over all lines is as cheap as looking at each of them.
 constexpr std::size_t kMaxDirtyLines = 1024;
+
+// The file a name leads to now. Taken before the file is opened: a file put under the name in
+// between then shows as a change at the next look, instead of a change being taken for known.
+TVpFileIdentity IdentityOf(const std::string& fileName) {
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) != 0) return {};
+  TVpFileIdentity identity;
+  identity.Device = static_cast<std::uint64_t>(st.st_dev);
+  identity.Inode = static_cast<std::uint64_t>(st.st_ino);
+  identity.Size = static_cast<std::int64_t>(st.st_size);
+  identity.Time = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  identity.Mode = st.st_mode & 07777;
+  return identity;
+}
 
 std::int32_t SaturateLength(std::int64_t cells) {
   return cells > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(cells);
@@ -875,6 +890,7 @@ int TVpEditStringList::AddLine(std::string_view text, TVpLineTerminator terminat
 void TVpEditStringList::LoadFromFile(const std::string& fileName,
                                      const std::optional<TVpFileEncoding>& as,
                                      const TLoadProgress& progress) {
+  TVpFileIdentity identity = IdentityOf(fileName);
   TVpEditFileReader reader(fileName);
   // The whole file goes into one block that its lines then point into. It is read before a line
   // of the old text goes, so a read that fails half-way (a file cut short while it is read) or
@@ -941,6 +957,8 @@ void TVpEditStringList::LoadFromFile(const std::string& fileName,
   encodingFellBack_ = fellBack;
   looksBinary_ = std::memchr(data, 0, std::min<std::size_t>(size, kBinaryProbeBytes)) != nullptr;
   lineBreakFormat_ = lbfLF;
+  identity.Size = static_cast<std::int64_t>(fileSize);
+  fileIdentity_ = identity;
   std::array<std::int64_t, 4> counts{};
   AppendLoadedLines(data, data + size, counts);
   TakeLineEnds(counts, counts[ltNone] == 0);
@@ -989,6 +1007,7 @@ std::unique_ptr<TVpEditStringList::TSlicedLoad> TVpEditStringList::StartSlicedLo
 TVpEditStringList::TSlicedLoad::TSlicedLoad(TVpEditStringList& list, const std::string& fileName,
                                             std::size_t sliceBytes)
     : list_(list),
+      identity_(IdentityOf(fileName)),
       reader_(std::make_unique<TVpEditFileReader>(fileName)),
       size_(static_cast<std::size_t>(reader_->FileSize())),
       // The first slice holds any byte-order mark whole.
@@ -1053,40 +1072,60 @@ void TVpEditStringList::TSlicedLoad::CutReadLines() {
   if (whole) {
     done_ = true;
     reader_.reset();
+    identity_.Size = static_cast<std::int64_t>(size_);
+    list.fileIdentity_ = identity_;
     list.TakeLineEnds(counts_, counts_[ltNone] == 0);
   }
 }
 
 bool TVpEditStringList::AppendFromFile(const std::string& fileName, std::int64_t knownSize) {
-  // How far back the buffer's end is compared with the file.
-  constexpr std::size_t kCompared = 4096;
   // A UTF-16 file's bytes are not the buffer's: such a file is read again.
   if (count_ == 0 || knownSize <= 0 || fileEncoding_.IsUtf16()) return false;
-  std::string tail;  // the buffer's last bytes, as a save would write them
-  std::size_t total = fileEncoding_.BomBytes().size();
-  for (int i = count_ - 1; i >= 0 && tail.size() < kCompared; --i) {
-    std::string piece(
-        Rec(i).View().substr(Rec(i).Length > kCompared ? Rec(i).Length - kCompared : 0));
-    if (i + 1 < count_ || finalLineBreak_)
-      piece += TerminatorBytes(FlagsTerminator(Rec(i).Flags()));
-    total += piece.size();
-    tail.insert(0, piece);
-  }
-  if (tail.size() > kCompared) tail.erase(0, tail.size() - kCompared);
-  // A buffer shorter than what is compared must be the whole of the known file.
-  if (static_cast<std::int64_t>(tail.size()) > knownSize ||
-      (total < kCompared && static_cast<std::int64_t>(total) != knownSize))
+  // A log rotated away and made anew is another file, however its bytes look.
+  TVpFileIdentity identity = IdentityOf(fileName);
+  if (fileIdentity_.Inode == 0 || identity.Device != fileIdentity_.Device ||
+      identity.Inode != fileIdentity_.Inode)
     return false;
-
   TVpEditFileReader reader(fileName);
   const std::int64_t size = reader.FileSize();
   if (size <= knownSize) return false;
-  const auto from = knownSize - static_cast<std::int64_t>(tail.size());
-  std::string bytes(static_cast<std::size_t>(size - from), '\0');
-  reader.Seek(from);
+
+  // The whole of the known part must be the buffer's bytes: a file cut and written again in
+  // place may end as the old one did and still begin otherwise.
+  std::unique_ptr<char[]> block;
+  std::size_t blockSize = 0, have = 0, at = 0;
+  std::int64_t unread = knownSize;
+  auto same = [&](std::string_view piece) {
+    while (!piece.empty()) {
+      if (at == have) {
+        if (unread == 0) return false;
+        if (!block) {
+          blockSize = static_cast<std::size_t>(std::min<std::int64_t>(unread, 1 << 20));
+          block.reset(new char[blockSize]);
+        }
+        have = static_cast<std::size_t>(std::min<std::int64_t>(unread, blockSize));
+        reader.ReadBlock(block.get(), have);
+        unread -= static_cast<std::int64_t>(have);
+        at = 0;
+      }
+      const std::size_t n = std::min(piece.size(), have - at);
+      if (std::memcmp(piece.data(), block.get() + at, n) != 0) return false;
+      at += n;
+      piece.remove_prefix(n);
+    }
+    return true;
+  };
+  if (!same(fileEncoding_.BomBytes())) return false;
+  for (int i = 0; i < count_; ++i) {
+    const TVpEditStringRec& rec = Rec(i);
+    if (!same(rec.View())) return false;
+    if ((i + 1 < count_ || finalLineBreak_) && !same(TerminatorBytes(FlagsTerminator(rec.Flags()))))
+      return false;
+  }
+  if (at != have || unread != 0) return false;
+  std::string bytes(static_cast<std::size_t>(size - knownSize), '\0');
   reader.ReadBlock(bytes.data(), bytes.size());
-  if (std::string_view(bytes).substr(0, tail.size()) != tail) return false;
-  const std::string_view added = std::string_view(bytes).substr(tail.size());
+  const std::string_view added(bytes);
   // New bytes that are no UTF-8 make a UTF-8 text one of a code page: a reload decides that.
   if (encoding_ == teUtf8 && !text::IsValidUtf8(added)) return false;
 
@@ -1115,10 +1154,12 @@ bool TVpEditStringList::AppendFromFile(const std::string& fileName, std::int64_t
     finalLineBreak_ = t != ltNone;
     p = cut.Next;
   }
+  identity.Size = size;
+  fileIdentity_ = identity;
   return true;
 }
 
-void TVpEditStringList::SaveToFile(const std::string& fileName) {
+void TVpEditStringList::SaveToFile(const std::string& fileName, std::optional<mode_t> newFileMode) {
   const bool utf16 = fileEncoding_.IsUtf16();
   if (utf16) {
     if (const auto bad = FirstInvalidUtf8())
@@ -1126,14 +1167,18 @@ void TVpEditStringList::SaveToFile(const std::string& fileName) {
                                        bad->first + 1, bad->second + 1,
                                        fileEncoding_.Name().c_str()));
   }
-  TVpEditFileWriter writer(fileName);
+  TVpEditFileWriter writer(fileName, {}, newFileMode);
   writer.SetLineBreakFormat(lineBreakFormat_);
   writer.Write(fileEncoding_.BomBytes());
+  std::int64_t written = static_cast<std::int64_t>(fileEncoding_.BomBytes().size());
   const bool bigEndian = fileEncoding_.Kind == fekUtf16BE;
   std::string converted;
   // UTF-16 goes out in pieces cut at character starts, so a long line needs no copy of itself.
   auto write = [&](std::string_view piece) {
-    if (!utf16) return writer.Write(piece);
+    if (!utf16) {
+      written += static_cast<std::int64_t>(piece.size());
+      return writer.Write(piece);
+    }
     constexpr std::size_t kPiece = std::size_t{64} << 10;
     while (!piece.empty()) {
       std::size_t n = std::min(piece.size(), kPiece);
@@ -1141,6 +1186,7 @@ void TVpEditStringList::SaveToFile(const std::string& fileName) {
         --n;
       converted.clear();
       text::AppendUtf16(converted, piece.substr(0, n), bigEndian);
+      written += static_cast<std::int64_t>(converted.size());
       writer.Write(converted);
       piece.remove_prefix(n);
     }
@@ -1151,6 +1197,10 @@ void TVpEditStringList::SaveToFile(const std::string& fileName) {
     if (i + 1 < count_ || finalLineBreak_) write(TerminatorBytes(FlagsTerminator(rec.Flags())));
   }
   writer.Commit();
+  // Looked at right after the commit: the file just written. Its size is what was written, so
+  // that a change that came at once still shows.
+  fileIdentity_ = IdentityOf(fileName);
+  fileIdentity_.Size = written;
 }
 
 std::optional<std::pair<int, std::size_t>> TVpEditStringList::FirstInvalidUtf8() const {

@@ -2,6 +2,8 @@
 // display length of each line after tab expansion.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +25,18 @@
 namespace vp {
 
 class TVpEditFileReader;
+
+// The file a list read or wrote last, as it was then: what the name led to when the file was
+// opened, the bytes read or written, and the last-write time seen at that moment (nanoseconds
+// since the epoch). A change made while the file was read therefore differs from it. Zero device
+// and inode, or -1: unknown.
+struct TVpFileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  std::int64_t Size = -1;
+  std::int64_t Time = -1;
+  mode_t Mode = 0;  // the permission bits
+};
 
 // Per-line flags.
 enum TVpStringFlag : std::uint16_t {
@@ -166,13 +180,18 @@ class TVpEditStringList {
   class TSlicedLoad;
   std::unique_ptr<TSlicedLoad> StartSlicedLoad(const std::string& fileName, std::size_t sliceBytes);
   // Takes in what was appended to the file since it was read (or saved) at `knownSize` bytes:
-  // when the file is longer and its bytes just before knownSize are this buffer's last bytes, only
-  // the bytes behind are read, continuing the last line when it had no break. False, with
-  // nothing changed, when the file is not such a continuation (the caller then reloads it).
+  // when the name still leads to the file of FileIdentity, the file is longer, and its first
+  // knownSize bytes are this buffer's bytes as a save would write them, only the bytes behind
+  // are read, continuing the last line when it had no break. False, with nothing changed, when
+  // the file is not such a continuation (the caller then reloads it). Each call reads the first
+  // knownSize bytes again.
   bool AppendFromFile(const std::string& fileName, std::int64_t knownSize);
   // Writes the text in FileEncoding. A UTF-16 file cannot hold bytes that are not UTF-8: such a
-  // text raises EVpEditStringList (see FirstInvalidUtf8) and nothing is written.
-  void SaveToFile(const std::string& fileName);
+  // text raises EVpEditStringList (see FirstInvalidUtf8) and nothing is written. A file that
+  // does not exist yet gets newFileMode when given, else the usual mode of a new file.
+  void SaveToFile(const std::string& fileName, std::optional<mode_t> newFileMode = {});
+  // The file as the last load, append or save saw it (see TVpFileIdentity).
+  const TVpFileIdentity& FileIdentity() const { return fileIdentity_; }
   // The first byte (line index, byte offset) that is not part of a well-formed UTF-8 sequence.
   std::optional<std::pair<int, std::size_t>> FirstInvalidUtf8() const;
 
@@ -283,6 +302,7 @@ class TVpEditStringList {
   std::string fallbackCodePage_{kDefaultFallbackCodePage};
   bool encodingFellBack_ = false;
   bool looksBinary_ = false;
+  TVpFileIdentity fileIdentity_;
   // Cells of lines whose cells and bytes differ too much for their flags, by their text's address.
   std::unordered_map<const char*, std::int64_t> cellsApart_;
   std::vector<void*> objects_;
@@ -333,6 +353,7 @@ class TVpEditStringList::TSlicedLoad {
   void CutReadLines();
 
   TVpEditStringList& list_;
+  TVpFileIdentity identity_;  // taken before the reader opens the file
   std::unique_ptr<TVpEditFileReader> reader_;
   std::unique_ptr<Chunk> block_;  // until the list takes it
   char* data_ = nullptr;          // the file's bytes

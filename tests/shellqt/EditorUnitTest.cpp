@@ -85,6 +85,8 @@ class EditorUnitTest : public QObject {
 
   void changedFileIsReloadedOrQuestioned_data();
   void changedFileIsReloadedOrQuestioned();
+  void aRotatedLogIsReadAgainNotFollowed_data();
+  void aRotatedLogIsReadAgainNotFollowed();
   void answeringNoKeepsTextAndAsksOnce();
   void deletedFileBecomesModifiedAndSaveBringsItBack();
   void checksDoNotNestInsideAQuestion();
@@ -152,6 +154,37 @@ void EditorUnitTest::changedFileIsReloadedOrQuestioned() {
   }
   // Nothing changed since: nothing happens.
   doc->CheckFileChanged();
+  QVERIFY(env_->TakeMessages().isEmpty());
+}
+
+void EditorUnitTest::aRotatedLogIsReadAgainNotFollowed_data() {
+  QTest::addColumn<bool>("renamed");  // else cut and written again in place
+  QTest::newRow("renamed away, made anew") << true;
+  QTest::newRow("cut and written again") << false;
+}
+
+// The new log is longer and its bytes at the old end happen to match the old ones, but it starts
+// otherwise: it is read again, not appended to what the window holds.
+void EditorUnitTest::aRotatedLogIsReadAgainNotFollowed() {
+  QFETCH(bool, renamed);
+  std::string middle;
+  for (int i = 0; i < 400; ++i)
+    middle += "the same line " + std::to_string(i % 10) + "\n";
+  const std::string path = env_->Path("app.log");
+  TfrmEditor* doc = OpenSample("app.log", "started Monday\n" + middle);
+  QVERIFY(doc != nullptr);
+  const std::string rotated = "started Friday\n" + middle + "and more\n";
+  if (renamed) QCOMPARE(std::rename(path.c_str(), (path + ".1").c_str()), 0);
+  ShellTestEnv::Write(path, rotated);
+  doc->CheckFileChanged();
+  QVERIFY(env_->TakeMessages().isEmpty());
+  QCOMPARE(doc->Editor().Lines().FileContent(), rotated);
+  QVERIFY(!doc->Editor().Modified());
+
+  // Followed from there on.
+  ShellTestEnv::Append(path, "the end\n");
+  doc->CheckFileChanged();
+  QCOMPARE(doc->Editor().Lines().FileContent(), rotated + "the end\n");
   QVERIFY(env_->TakeMessages().isEmpty());
 }
 

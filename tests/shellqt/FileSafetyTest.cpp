@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -108,6 +109,12 @@ class FileSafetyTest : public QObject {
   void cancelledLoadChangesNothing();
   void aBigFileOpensInSlicesReadOnlyUntilItIsIn();
   void aLoadInSlicesCancelledOrCutShortClosesTheWindow();
+  void aFileChangedWhileItLoadsInSlicesIsAskedAbout_data();
+  void aFileChangedWhileItLoadsInSlicesIsAskedAbout();
+  void aNameTurnedIntoALinkIsWrittenThroughOnlyWhenTheUserSaysSo_data();
+  void aNameTurnedIntoALinkIsWrittenThroughOnlyWhenTheUserSaysSo();
+  void aDeletedFileComesBackWithItsMode_data();
+  void aDeletedFileComesBackWithItsMode();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -642,6 +649,136 @@ void FileSafetyTest::aLoadInSlicesCancelledOrCutShortClosesTheWindow() {
   QCOMPARE(shown.size(), 1);
   QVERIFY2(shown.front().startsWith(QStringLiteral("Error open file: Stream read error")),
            qPrintable(shown.front()));
+}
+
+void FileSafetyTest::aFileChangedWhileItLoadsInSlicesIsAskedAbout_data() {
+  QTest::addColumn<QString>("change");
+  QTest::newRow("bytes appended") << "append";
+  QTest::newRow("another file renamed over it") << "rename";
+}
+
+// What the window knows of its file is what it read: a change made while the file came in is
+// asked about like any other, and Yes brings it in.
+void FileSafetyTest::aFileChangedWhileItLoadsInSlicesIsAskedAbout() {
+  QFETCH(QString, change);
+  const SlicedLoadSizes sizes;
+  const std::string bytes = ManyLines(200000, "");
+  const std::string path = env_->Path("big.txt");
+  ShellTestEnv::Write(path, bytes);
+  QVERIFY(main_->OpenFile(path));
+  TfrmEditor* doc = main_->ActiveDocument();
+  QVERIFY(doc != nullptr && doc->Loading());
+  std::string now;
+  if (change == "append") {
+    now = bytes + "written while it was read\n";
+    ShellTestEnv::Append(path, "written while it was read\n");
+  } else {
+    now = "another file\n" + bytes;
+    ShellTestEnv::Write(path + ".new", now);
+    QCOMPARE(std::rename((path + ".new").c_str(), path.c_str()), 0);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!doc->Loading(), 20000);
+  QCOMPARE(doc->Editor().Lines().FileContent(), bytes);
+
+  env_->replies = {QMessageBox::Yes};
+  doc->CheckFileChanged();
+  QCOMPARE(env_->TakeMessages(), QStringList{ChangedQuestion(path)});
+  QCOMPARE(doc->Editor().Lines().FileContent(), now);
+  QVERIFY(!doc->Editor().Modified());
+  doc->CheckFileChanged();
+  QVERIFY(env_->TakeMessages().isEmpty());
+}
+
+void FileSafetyTest::aNameTurnedIntoALinkIsWrittenThroughOnlyWhenTheUserSaysSo_data() {
+  QTest::addColumn<bool>("link");  // else a plain new file took the name
+  QTest::addColumn<bool>("yes");   // the answer to the question about the link
+
+  QTest::newRow("link, No") << true << false;
+  QTest::newRow("link, Yes") << true << true;
+  QTest::newRow("plain file: saved over without a question") << false << false;
+}
+
+// The file's name was made a symbolic link to another file after it was opened, and the user
+// kept the text. A save does not go into the other file unasked.
+void FileSafetyTest::aNameTurnedIntoALinkIsWrittenThroughOnlyWhenTheUserSaysSo() {
+  QFETCH(bool, link);
+  QFETCH(bool, yes);
+
+  TfrmEditor* doc = Open("a.txt", "mine\n");
+  QVERIFY(doc != nullptr);
+  const std::string path = env_->Path("a.txt");
+  const std::string other = env_->Path("other.txt");
+  ShellTestEnv::Write(other, "theirs\n");
+  QCOMPARE(std::remove(path.c_str()), 0);
+  if (link)
+    QCOMPARE(::symlink(other.c_str(), path.c_str()), 0);
+  else
+    ShellTestEnv::Write(path, "new\n");
+  env_->replies = {QMessageBox::No};
+  doc->CheckFileChanged();
+  QCOMPARE(env_->TakeMessages(), QStringList{ChangedQuestion(path)});
+  QVERIFY(doc->Editor().Modified());
+
+  env_->replies = {yes ? QMessageBox::Yes : QMessageBox::No};
+  main_->FileSave();
+  if (!link) {
+    QVERIFY(env_->TakeMessages().isEmpty());
+    QCOMPARE(ShellTestEnv::Read(path), std::string("mine\n"));
+    QCOMPARE(ShellTestEnv::Read(other), std::string("theirs\n"));
+    QVERIFY(!doc->Editor().Modified());
+    return;
+  }
+  const ShownMessage asked = OnlyMessage();
+  QCOMPARE(asked.Kind, TVpMessageKind::Confirmation);
+  QCOMPARE(asked.Text, "\"" + Q(path) + "\" now leads to \"" + Q(other) +
+                           "\" through a symbolic link. Do you want to save there?");
+  QCOMPARE(asked.Default, QMessageBox::No);
+  QCOMPARE(ShellTestEnv::Read(other), std::string(yes ? "mine\n" : "theirs\n"));
+  QVERIFY(QFileInfo(Q(path)).isSymLink());
+  QCOMPARE(doc->Editor().Modified(), !yes);
+  if (yes) {
+    // Asked once: the name now leads where the text was saved.
+    Type(doc, "more ");
+    main_->FileSave();
+    QVERIFY(env_->TakeMessages().isEmpty());
+    QCOMPARE(ShellTestEnv::Read(other), std::string("more mine\n"));
+  }
+}
+
+void FileSafetyTest::aDeletedFileComesBackWithItsMode_data() {
+  QTest::addColumn<int>("mode");
+  QTest::newRow("0640") << 0640;
+  QTest::newRow("0600") << 0600;
+}
+
+// Saving a document whose file was deleted makes the file again with the permissions it had,
+// not those of a new file; a new file saved as still gets those.
+void FileSafetyTest::aDeletedFileComesBackWithItsMode() {
+  QFETCH(int, mode);
+  struct UmaskScope {
+    mode_t old = ::umask(022);
+    ~UmaskScope() { ::umask(old); }
+  } umaskScope;
+  const std::string path = env_->Path("private.txt");
+  ShellTestEnv::Write(path, "secret\n");
+  QCOMPARE(::chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
+  QVERIFY(main_->OpenFile(path));
+  TfrmEditor* doc = main_->ActiveDocument();
+  QVERIFY(doc != nullptr);
+  QCOMPARE(std::remove(path.c_str()), 0);
+  doc->CheckFileChanged();
+  main_->FileSave();
+  QVERIFY(env_->TakeMessages().isEmpty());
+  QCOMPARE(ShellTestEnv::Read(path), std::string("secret\n"));
+  struct stat st {};
+  QCOMPARE(::stat(path.c_str(), &st), 0);
+  QCOMPARE(static_cast<int>(st.st_mode & 07777), mode);
+
+  const std::string copy = env_->Path("copy.txt");
+  SaveAsAnswers(copy);
+  main_->FileSaveAs();
+  QCOMPARE(::stat(copy.c_str(), &st), 0);
+  QCOMPARE(static_cast<int>(st.st_mode & 07777), 0644);
 }
 
 QTEST_MAIN(FileSafetyTest)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -815,6 +817,9 @@ TEST(EditStringListFiles, AppendedBytesAreReadAloneWhenTheOldEndIsUnchanged) {
       {"an earlier byte changed", "one\ntwo\n", "one\ntwX\nthree\n", false},
       {"shorter", "one\ntwo\n", "one\n", false},
       {"not UTF-8 any more", "caf\xC3\xA9\n", "caf\xC3\xA9\n\xFF\n", false},
+      // Written anew in place: the end still matches, the start does not.
+      {"a byte changed far from the end", "one\n" + longLine + "\n",
+       "ONE\n" + longLine + "\nmore\n", false},
   };
   TempDir dir;
   const std::string path = dir.File("follow.log");
@@ -837,6 +842,68 @@ TEST(EditStringListFiles, AppendedBytesAreReadAloneWhenTheOldEndIsUnchanged) {
       EXPECT_EQ(buf.FinalLineBreak(), whole.FinalLineBreak()) << c.name;
     }
   }
+}
+
+// What a list knows of its file is what it read or wrote, not what the file became meanwhile.
+TEST(EditStringListFiles, TheFileIdentityIsWhatWasReadOrWritten) {
+  TempDir dir;
+  const std::string path = dir.File("in.txt");
+  auto expectIdentity = [](const TVpEditStringList& buf, const struct stat& st, std::int64_t size) {
+    const TVpFileIdentity& id = buf.FileIdentity();
+    EXPECT_EQ(id.Device, static_cast<std::uint64_t>(st.st_dev));
+    EXPECT_EQ(id.Inode, static_cast<std::uint64_t>(st.st_ino));
+    EXPECT_EQ(id.Size, size);
+    EXPECT_EQ(id.Time, st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec);
+    EXPECT_EQ(id.Mode, st.st_mode & 07777);
+  };
+  auto appendLine = [&path] { std::ofstream(path, std::ios::app) << "later\n"; };
+  struct stat st {};
+
+  WriteFile(path, "one\ntwo\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  TVpEditStringList whole;
+  whole.LoadFromFile(path, {}, [&](std::int64_t, std::int64_t) {
+    appendLine();
+    return true;
+  });
+  EXPECT_EQ(whole.FileContent(), "one\ntwo\n");
+  expectIdentity(whole, st, 8);
+
+  WriteFile(path, "one\ntwo\n");
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  TVpEditStringList sliced;
+  auto load = sliced.StartSlicedLoad(path, 3);
+  ASSERT_NE(load, nullptr);
+  appendLine();
+  while (!load->Next()) {
+  }
+  EXPECT_EQ(sliced.FileContent(), "one\ntwo\n");
+  expectIdentity(sliced, st, 8);
+
+  // A followed file: what was appended is known from then on.
+  ASSERT_TRUE(sliced.AppendFromFile(path, 8));
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  expectIdentity(sliced, st, 14);
+
+  const std::string out = dir.File("out.txt");
+  sliced.Put(0, "first");
+  sliced.SaveToFile(out);
+  ASSERT_EQ(::stat(out.c_str(), &st), 0);
+  expectIdentity(sliced, st, 16);
+}
+
+// A rotated log: the name now holds another file, which begins with the same bytes.
+TEST(EditStringListFiles, AnotherFileUnderTheNameIsNoContinuation) {
+  TempDir dir;
+  const std::string path = dir.File("app.log");
+  WriteFile(path, "one\ntwo\n");
+  TVpEditStringList buf;
+  buf.LoadFromFile(path);
+  ASSERT_EQ(std::rename(path.c_str(), dir.File("app.log.1").c_str()), 0);
+  WriteFile(path, "one\ntwo\nthree\n");
+  EXPECT_FALSE(buf.AppendFromFile(path, 8));
+  EXPECT_EQ(buf.FileContent(), "one\ntwo\n");
 }
 
 TEST(EditStringList, SetTextKeepsEachTerminatorAndAssignCopiesThem) {

@@ -38,6 +38,7 @@
 #include "Colors2Unit.h"
 #include "EditorOptionsUnit.h"
 #include "EncodingCommands.h"
+#include "InterruptedSaves.h"
 #include "VpEditKeyCmdsEditor.h"
 #include "VpQtKeys.h"
 #include "VpStatusFields.h"
@@ -1123,12 +1124,13 @@ void TfrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  if (commandLineFiles_.empty()) return;
-  // After the window is on the screen, so that messages about the files have it as parent.
+  // After the window is on the screen, so that messages have it as parent; saves cut short are
+  // seen to before any file opens, so a file opens with what was put back.
   QMetaObject::invokeMethod(
       this,
       [this, files = std::move(commandLineFiles_)] {
-        Guarded(this, [&] { OpenCommandLineFiles(files); });
+        Guarded(this, [&] { OfferInterruptedSaves(this); });
+        if (!files.empty()) Guarded(this, [&] { OpenCommandLineFiles(files); });
       },
       Qt::QueuedConnection);
   commandLineFiles_.clear();

@@ -480,5 +480,23 @@ TEST(InstanceLockTest, EveryInstanceHoldsItAndAnExclusiveTestSeesThat) {
   EXPECT_FALSE(onFifo.Held());
 }
 
+// The lock's folder is checked as the backup folder is: a link to it, or a folder others may
+// write into, is not used, so nobody else can plant or remove the lock file.
+TEST(InstanceLockTest, AFolderSomebodyElseCouldReachIsNotUsed) {
+  TempDir dir;
+  const std::filesystem::path real = dir.Path() / "real", link = dir.Path() / "link",
+                              shared = dir.Path() / "shared";
+  std::filesystem::create_directory(real);
+  ::chmod(real.c_str(), 0700);
+  std::filesystem::create_directory_symlink(real, link);
+  std::filesystem::create_directory(shared);
+  ::chmod(shared.c_str(), 0777);
+  EXPECT_FALSE(TVpInstanceLock(link.string()).Held());
+  EXPECT_FALSE(std::filesystem::exists(real / TVpInstanceLock::kName));
+  EXPECT_FALSE(TVpInstanceLock(shared.string()).Held());
+  EXPECT_FALSE(std::filesystem::exists(shared / TVpInstanceLock::kName));
+  EXPECT_TRUE(TVpInstanceLock(real.string()).Held());
+}
+
 }  // namespace
 }  // namespace vp

@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
+const auto Names = test::NamesIn;
 
 constexpr uid_t kNobody = 65534;
 constexpr uid_t kSomeoneElse = 4321;
@@ -61,14 +62,6 @@ std::string Xattr(const std::string& path, const char* name) {
   return n < 0 ? std::string("<none>") : std::string(buf, static_cast<std::size_t>(n));
 }
 
-std::set<std::string> Names(const fs::path& folder) {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
 void Save(const std::string& path, const std::string& text, const TVpWriteSeams& seams = {}) {
   TVpEditFileWriter writer(path, seams);
   writer.Write(text);
@@ -79,17 +72,6 @@ void Save(const std::string& path, const std::string& text, const TVpWriteSeams&
 // folder is used only when no one else can write on the way there).
 class FileProtectionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("XDG_CACHE_HOME");
-    oldCache_ = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("XDG_CACHE_HOME", cache_.File("cache").c_str(), 1);
-  }
-  void TearDown() override {
-    if (oldCache_)
-      ::setenv("XDG_CACHE_HOME", oldCache_->c_str(), 1);
-    else
-      ::unsetenv("XDG_CACHE_HOME");
-  }
   fs::path Backups() const { return cache_.Path() / "cache/vellumpad/backup"; }
 
   // Runs body in a child process as user nobody; its exit status, or -1.
@@ -125,7 +107,7 @@ class FileProtectionTest : public ::testing::Test {
 
   TempDir dir_;
   TempDir cache_;
-  std::optional<std::string> oldCache_;
+  test::ScopedEnv cacheHome_{"XDG_CACHE_HOME", cache_.File("cache")};
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -32,16 +32,9 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
+const auto Names = test::NamesIn;
 
 constexpr uid_t kNobody = 65534;
-
-std::set<std::string> Names(const fs::path& folder) {
-  std::set<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    names.insert(entry.path().filename().string());
-  return names;
-}
 
 // Text of `size` bytes in lines, different for each seed.
 std::string Text(std::size_t size, char seed) {
@@ -54,17 +47,6 @@ std::string Text(std::size_t size, char seed) {
 
 class InPlaceBackupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("XDG_CACHE_HOME");
-    oldCache_ = old ? std::optional<std::string>(old) : std::nullopt;
-    ::setenv("XDG_CACHE_HOME", dir_.File("cache").c_str(), 1);
-  }
-  void TearDown() override {
-    if (oldCache_)
-      ::setenv("XDG_CACHE_HOME", oldCache_->c_str(), 1);
-    else
-      ::unsetenv("XDG_CACHE_HOME");
-  }
   fs::path Backups() const { return dir_.Path() / "cache/vellumpad/backup"; }
 
   // A file with a second name, so that saving it writes in place.
@@ -87,7 +69,7 @@ class InPlaceBackupTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::optional<std::string> oldCache_;
+  test::ScopedEnv cacheHome_{"XDG_CACHE_HOME", dir_.File("cache")};
 };
 
 // Saves text over path in a child process that kills itself at its step number killAt; the

@@ -212,6 +212,19 @@ void BM_InsertDeleteLine(benchmark::State& state) {
   }
 }
 
+// Lines inserted one at a time in the middle of a new buffer (a replace-all that breaks lines,
+// undone and redone): the whole must cost in proportion to the lines, not to their square.
+void BM_InsertLinesOneByOne(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    vp::TVpEditStringList buf;
+    for (int i = 0; i < n; ++i)
+      buf.InsertLines(i / 2, 1);
+    benchmark::DoNotOptimize(buf.Count());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * n);
+}
+
 void BM_LongestLineAfterOneChange(benchmark::State& state) {
   auto& buf = Big().buf;
   std::string text(90, 'q');
@@ -294,6 +307,7 @@ BENCHMARK_CAPTURE(BM_MemoryPerFileByte, big_cpp, "big.cpp")
     ->Iterations(1);
 BENCHMARK(BM_PutAtLine900k)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertDeleteLine)->Arg(10)->Arg(900'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertLinesOneByOne)->Arg(14'500)->Arg(58'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongestLineAfterOneChange)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LongestLineFullWalk)->Unit(benchmark::kMillisecond);
 

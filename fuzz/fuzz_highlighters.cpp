@@ -1,8 +1,10 @@
 // Feeds random lines and a random starting range to a highlighter of the set: byte 0 picks the
 // highlighter, bytes 1-4 the range of the first line, the rest are lines (split at LF and CR as
-// the file reader does). Each line is scanned from the range the previous one ended in, then the
-// whole text a second time, and the token rules of TokenInvariants.h must hold with identical
-// results both times.
+// the file reader does). Each line is scanned from the range the previous one ended in, and the
+// token rules of TokenInvariants.h must hold. Then each line is scanned again from the same
+// range after other lines than the first time (the lines in reverse order, each preceded by
+// another line of the input) and must give the same result: state that a highlighter, or an
+// inner highlighter the multi-highlighter shares, keeps outside the range shows up here.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,13 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(first.back().Error.empty(), hl.Name().c_str(), first.back().Error);
     range = first.back().EndRange;
   }
-  range = firstRange;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  const std::size_t n = lines.size();
+  auto startOf = [&](std::size_t i) { return i == 0 ? firstRange : first[i - 1].EndRange; };
+  for (std::size_t i = n; i-- > 0;) {
+    const std::size_t other = n - 1 - i != i ? n - 1 - i : (i + 1) % n;
+    vp::test::ScanLineChecked(hl, startOf(other), lines[other], static_cast<int>(other));
     const vp::test::TLineScan again =
-        vp::test::ScanLineChecked(hl, range, lines[i], static_cast<int>(i));
+        vp::test::ScanLineChecked(hl, startOf(i), lines[i], static_cast<int>(i));
     Check(again.SameResult(first[i]), hl.Name().c_str(),
-          "line " + std::to_string(i + 1) + " scans differently the second time");
-    range = again.EndRange;
+          "line " + std::to_string(i + 1) + " scans differently after line " +
+              std::to_string(other + 1));
   }
   return 0;
 }

@@ -242,6 +242,7 @@ void TMultiHighlighter::SetDefaultHighlighter(TVpCustomHighlighter* value) {
 void TMultiHighlighter::Reconfigured() {
   // The markers and the segment of a line scanned before no longer fit the schemes.
   markers_.clear();
+  lineKinds_.clear();
   current_ = -1;
   source_ = TokenSource::None;
   segInner_ = tokenInner_ = nullptr;
@@ -298,6 +299,11 @@ void TMultiHighlighter::SetRangeState(std::int32_t value) {
     schemes_.Item(scheme_).Highlighter()->SetRangeState(inner);
   else
     defaultHighlighter_->SetRangeState(inner);
+}
+
+void TMultiHighlighter::ResetRangeState() {
+  scheme_ = -1;
+  if (defaultHighlighter_) defaultHighlighter_->ResetRangeState();
 }
 
 void TMultiHighlighter::BuildMarkers() {
@@ -361,13 +367,20 @@ int TMultiHighlighter::NextEffective(int position) const {
 bool TMultiHighlighter::Apply(int marker) {
   const TgmMarker& m = markers_[static_cast<std::size_t>(marker)];
   current_ = marker;
-  if (!m.Opens)
-    scheme_ = -1;
-  else if (scheme_ < 0)
-    scheme_ = m.SchemeIndex;
-  else
+  if (m.Opens && scheme_ >= 0) {
     current_ = -1;  // no nesting: a start inside an open scheme is plain text
-  return current_ >= 0;
+    return false;
+  }
+  scheme_ = m.Opens ? m.SchemeIndex : -1;
+  // Whatever the highlighter taking over held came from another line, or another document.
+  if (TVpCustomHighlighter* hl = InCharge()) hl->ResetRangeState();
+  return true;
+}
+
+int TMultiHighlighter::LastKindOnLine(const TVpCustomHighlighter* hl) const {
+  for (const auto& [inner, kind] : lineKinds_)
+    if (inner == hl) return kind;
+  return 0;
 }
 
 void TMultiHighlighter::StartSegment() {
@@ -389,6 +402,7 @@ void TMultiHighlighter::StartLine(std::string_view line, int lineIndex) {
   line_.assign(line);
   lineIndex_ = lineIndex;
   BuildMarkers();
+  lineKinds_.clear();
   current_ = -1;
   pos_ = 0;
   source_ = TokenSource::None;
@@ -409,6 +423,7 @@ void TMultiHighlighter::NextToken() {
     tokenLength_ = marker.Length;
     pos_ = tokenStart_ + tokenLength_;
     segInner_ = nullptr;
+    markerKind_ = LastKindOnLine(InCharge());
     return;
   }
 
@@ -423,6 +438,12 @@ void TMultiHighlighter::NextToken() {
   tokenStart_ = segStart_ + inner->TokenStart();
   tokenLength_ = static_cast<int>(inner->TokenText().size());
   pos_ = tokenStart_ + tokenLength_;
+  auto known = std::find_if(lineKinds_.begin(), lineKinds_.end(),
+                            [inner](const auto& entry) { return entry.first == inner; });
+  if (known == lineKinds_.end())
+    lineKinds_.emplace_back(inner, inner->TokenKind());
+  else
+    known->second = inner->TokenKind();
 }
 
 bool TMultiHighlighter::AtLineEnd() const {
@@ -467,8 +488,9 @@ int TMultiHighlighter::TokenKind() const {
     case TokenSource::None:
       return 0;
     case TokenSource::Marker:
-      // A marker has no kind of its own: it reports the last kind of the highlighter now in charge.
-      return InCharge()->TokenKind();
+      // A marker has no kind of its own: it reports the last kind of the highlighter now in
+      // charge, as far as this line shows it.
+      return markerKind_;
     case TokenSource::Inner:
       return tokenInner_->TokenKind();
   }

@@ -6,15 +6,20 @@
 // Range value: with no scheme open, the default highlighter's range (which must stay below
 // 0x10000); with scheme k open, ((k + 1) << 16) | (the scheme highlighter's range & 0xFFFF).
 //
-// The inner highlighters are shared with other documents and are not owned. Each segment of a
-// line is handed to the highlighter in charge once and scanned through, so a line costs time in
-// proportion to its length.
+// The inner highlighters are shared with other documents and are not owned, so nothing they held
+// before may reach a line except through its range: a scheme's highlighter starts from its reset
+// state where the scheme opens, the default highlighter from its own where the scheme closes
+// (its range at the opening has no room in the range value), and a marker reports the kind of
+// the last token that the highlighter in charge gave on the same line (0 when none). Each
+// segment of a line is handed to the highlighter in charge once and scanned through, so a line
+// costs time in proportion to its length.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "VpEditHighlighter.h"
@@ -170,7 +175,8 @@ class TMultiHighlighter : public TVpCustomHighlighter {
   void StartLine(std::string_view line, int lineIndex) override;
   // A range naming a scheme that no longer exists reads as "no scheme open".
   void SetRangeState(std::int32_t value) override;
-  void ResetRangeState() override { scheme_ = -1; }
+  // Also resets the default highlighter, whose range is the multi-highlighter's own then.
+  void ResetRangeState() override;
 
   // The markers of the current line, sorted by position; at one position end markers come
   // before start markers, each in scheme order.
@@ -191,6 +197,7 @@ class TMultiHighlighter : public TVpCustomHighlighter {
   int LookUp(int position) const;
   int NextEffective(int position) const;
   bool Apply(int marker);
+  int LastKindOnLine(const TVpCustomHighlighter* hl) const;
   void StartSegment();
   void Reconfigured();
 
@@ -214,6 +221,9 @@ class TMultiHighlighter : public TVpCustomHighlighter {
   // The segment the inner highlighter holds, from segStart_; its current token ends at pos_.
   TVpCustomHighlighter* segInner_ = nullptr;
   int segStart_ = 0;
+  // The kind of the last token each inner highlighter gave on the current line.
+  std::vector<std::pair<const TVpCustomHighlighter*, int>> lineKinds_;
+  int markerKind_ = 0;  // what the current marker token reports
 };
 
 }  // namespace vp

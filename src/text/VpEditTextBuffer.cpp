@@ -314,10 +314,12 @@ void TVpEditStringList::Reallocate(int capacity) {
   capacity_ = capacity;
 }
 
-void TVpEditStringList::Grow() {
-  if (capacity_ == INT_MAX) throw EVpEditStringList("Too many lines");
+void TVpEditStringList::Grow(int more) {
+  const std::int64_t need = static_cast<std::int64_t>(count_) + more;
+  if (need <= capacity_) return;
+  if (need > INT_MAX) throw EVpEditStringList("Too many lines");
   const std::int64_t grown = capacity_ <= 64 ? capacity_ + 16 : capacity_ + capacity_ / 4;
-  Reallocate(static_cast<int>(std::min<std::int64_t>(grown, INT_MAX)));
+  Reallocate(static_cast<int>(std::min<std::int64_t>(std::max(grown, need), INT_MAX)));
 }
 
 void TVpEditStringList::SetCapacity(int capacity) {
@@ -817,7 +819,7 @@ void TVpEditStringList::InsertLines(int index, int count) {
   if (static_cast<std::int64_t>(count_) + count > INT_MAX)
     throw EVpEditStringList("Too many lines");
   Batch batch(*this);
-  Reallocate(count_ + count);
+  Grow(count);
   MoveGap(index);
   for (int i = 0; i < count; ++i)
     lines_[gapStart_++] = MakeRec(nullptr, 0, 0, TerminatorFlags(defaultTerminator_));

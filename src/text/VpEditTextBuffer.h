@@ -249,7 +249,9 @@ class TVpEditStringList {
   // Appends the lines of [p, end), which stay where they are; a last line without a break is
   // counted as ltNone and given an LF, which TakeLineEnds corrects.
   void AppendLoadedLines(const char* p, const char* end, std::span<std::int64_t, 4> counts);
-  void Grow();
+  // Room for `more` lines past the count, in steps that grow with the array, so that lines
+  // added or inserted one at a time cost amortised constant time.
+  void Grow(int more = 1);
   void Reallocate(int capacity);
   void CheckIndex(int index, int limit) const;
   void NewChunk();

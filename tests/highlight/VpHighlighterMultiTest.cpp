@@ -39,6 +39,7 @@ class TWordHighlighter : public TVpLineScanner {
   }
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value; }
+  void ResetRangeState() override { range_ = 0; }
   void StartLine(std::string_view line, int index) override {
     bytesStarted += line.size();
     TVpLineScanner::StartLine(line, index);
@@ -167,10 +168,11 @@ TEST_F(MultiFixture, MarkersSplitLinesAndTheRangeCarriesTheOpenScheme) {
        0},
       // "{" starts a default comment; a start marker inside it ends the comment token there
       {"{x<a>y", 0, {{0, "{x", "Comment"}, {2, "<a>", "M0"}, {5, "y", "Text"}}, 0x10000},
-      // ... and the comment goes on after the scheme closes, from the range the default kept
+      // ... but after the scheme closes the default highlighter starts afresh: what it held when
+      // the scheme opened is in no range
       {"</a>z} w",
        0x10000,
-       {{0, "</a>", "M0"}, {4, "z}", "Comment"}, {6, " ", "Other"}, {7, "w", "Word"}},
+       {{0, "</a>", "M0"}, {4, "z", "Word"}, {5, "} ", "Other"}, {7, "w", "Word"}},
        0},
       // an empty line inside a scheme keeps the range
       {"", 0x20001, {}, 0x20001},
@@ -180,6 +182,62 @@ TEST_F(MultiFixture, MarkersSplitLinesAndTheRangeCarriesTheOpenScheme) {
     const Scan s = ScanLine(multi, c.line, c.range);
     EXPECT_EQ(s.Tokens, c.tokens) << c.line;
     EXPECT_EQ(s.Range, c.endRange) << c.line;
+  }
+}
+
+struct KindTok {
+  int Start;
+  std::string Text;
+  int Kind;
+  bool operator==(const KindTok&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const KindTok& t) {
+  return os << "{" << t.Start << ", \"" << t.Text << "\", kind " << t.Kind << "}";
+}
+
+// The inner highlighters are shared with other documents, so a line's tokens may depend only on
+// its text and its range, not on what they scanned last: the kind a marker reports, the state a
+// scheme's highlighter starts in, and the one the default highlighter goes on with after it.
+TEST_F(MultiFixture, ALineScansAlikeWhateverTheInnerHighlightersScannedBefore) {
+  struct Line {
+    std::string text;
+    std::int32_t range;
+  };
+  auto scan = [&](const Line& line) {
+    std::vector<KindTok> tokens;
+    multi.SetRangeState(line.range);
+    multi.StartLine(line.text, 0);
+    for (; !multi.AtLineEnd() && tokens.size() < 64; multi.NextToken())
+      tokens.push_back({multi.TokenStart(), std::string(multi.TokenText()), multi.TokenKind()});
+    return std::make_pair(tokens, multi.CurrentRange());
+  };
+  const Line lines[] = {
+      {"<a>", 0},              // a marker first on the line
+      {"[[y", 0},              // a scheme whose highlighter had a comment open
+      {"x [[y]] z", 0},        // opening and closing within the line
+      {"y]] z", 0x20000},      // the default highlighter after a scheme that was open
+      {"q</a>w [[", 0x10000},  // the marker of one scheme, then another
+  };
+  // Each leaves the inner highlighters in other states: comments open, another kind last.
+  const Line histories[] = {
+      {"{open", 0}, {"[[x {open", 0}, {"[[x]]", 0}, {"{c} [[x {", 0}, {"<a>", 0}, {"a]]", 0x20000},
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.text);
+    const auto expected = scan(line);
+    for (const Line& before : histories) {
+      scan(before);
+      const auto again = scan(line);
+      EXPECT_EQ(again.first, expected.first) << "after \"" << before.text << "\"";
+      EXPECT_EQ(again.second, expected.second) << "after \"" << before.text << "\"";
+    }
+  }
+  // A document's first line starts from the reset state, whatever was scanned before it.
+  for (const Line& before : histories) {
+    scan(before);
+    multi.ResetRangeState();
+    EXPECT_EQ(multi.CurrentRange(), 0) << "after \"" << before.text << "\"";
   }
 }
 

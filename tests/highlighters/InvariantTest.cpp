@@ -10,7 +10,6 @@
 
 #include "TokenInvariants.h"
 #include "VpEditTextBuffer.h"
-#include "VpHighlighterMulti.h"
 #include "VpHighlighterSet.h"
 
 namespace vp {
@@ -72,9 +71,6 @@ TEST_F(InvariantTest, RescanFromStoredRangeIgnoresOtherDocuments) {
   TVpHighlighterSet set;
   for (int h = 0; h < set.Count(); ++h) {
     TVpCustomHighlighter& hl = set.Item(h);
-    // The multi-highlighter hands its shared inner highlighters on without a fresh state when a
-    // scheme opens or closes, so its lines may depend on what they scanned before: by design.
-    if (dynamic_cast<TMultiHighlighter*>(&hl) != nullptr) continue;
     std::vector<test::TDocScan> scans;
     for (const TDoc& doc : *docs_)
       scans.push_back(test::ScanDocumentChecked(hl, *doc.Lines));

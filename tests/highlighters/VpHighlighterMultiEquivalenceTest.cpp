@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -78,6 +79,7 @@ class TReferenceMulti {
     pending_ = -1;
     sensitive_ = false;
     lastTwin_ = nullptr;
+    lineKinds_.clear();
     Next();
     TResult r;
     // A restart-sensitive line may never end here (a zero-length token that a restart finds
@@ -150,24 +152,22 @@ class TReferenceMulti {
     return -1;
   }
 
-  // True when the marker takes effect (and so becomes a token).
+  // True when the marker takes effect (and so becomes a token). The highlighter that takes over
+  // starts from its reset state.
   bool Apply(int i) {
     const Marker& m = markers_[i];
-    if (!m.Opens) {
-      scheme_ = -1;
-      return true;
-    }
-    if (scheme_ < 0) {
-      scheme_ = m.Scheme;
-      return true;
-    }
-    return false;
+    if (m.Opens && scheme_ >= 0) return false;
+    scheme_ = m.Opens ? m.Scheme : -1;
+    InCharge()->ResetRangeState();
+    return true;
   }
 
   void EmitMarker(int i) {
     const Marker& m = markers_[i];
-    tok_ = {m.Position - 1, line_.substr(m.Position - 1, m.Length), InCharge()->TokenKind(),
-            "marker:" + std::to_string(m.Scheme)};
+    // The kind of the last token the highlighter now in charge gave on this line, else 0.
+    const auto known = lineKinds_.find(InCharge());
+    tok_ = {m.Position - 1, line_.substr(m.Position - 1, m.Length),
+            known == lineKinds_.end() ? 0 : known->second, "marker:" + std::to_string(m.Scheme)};
     pos_ = m.Position - 1 + m.Length;
     atEnd_ = false;
     lastTwin_ = nullptr;
@@ -216,6 +216,7 @@ class TReferenceMulti {
     lastEnd_ = pos_ + static_cast<int>(text.size());
     const TVpHighlighterAttributes* attr = inner->TokenAttribute();
     tok_ = {inner->TokenStart() + pos_, text, inner->TokenKind(), attr ? attr->Name() : "-"};
+    lineKinds_[inner] = inner->TokenKind();
     atEnd_ = inner->AtLineEnd();
     for (int i = 0; i < static_cast<int>(text.size()); ++i) {
       const int m = LookUp(pos_ + i + 1);
@@ -244,6 +245,7 @@ class TReferenceMulti {
   int pending_ = -1;
   TTok tok_;
   bool atEnd_ = true;
+  std::map<const TVpCustomHighlighter*, int> lineKinds_;
   TTwins twins_;
   bool sensitive_ = false;
   TVpCustomHighlighter* lastTwin_ = nullptr;
@@ -467,9 +469,7 @@ std::vector<TLiteralScheme> CorpusSchemes(const TVpHighlighterSet& set) {
 TEST(MultiHighlighterEquivalence, CorpusWithEveryLanguageAsDefault) {
   const auto docs = LoadCorpus();
   ASSERT_GE(docs.size(), 10u);
-  // A marker token reports the last kind of the highlighter it hands over to, so both sides'
-  // instances must have the same history: each document gets fresh ones, and the twins are
-  // instances of their own.
+  // Each document gets fresh instances on both sides, and the twins are instances of their own.
   TCompared c;
   int documents = 0;
   const int languages = TVpHighlighterSet().Count();

@@ -138,6 +138,7 @@ TEST_F(BufferWithLog, NewLinesStartUnscannedExceptEmptyInsertedOnes) {
   Fill({"a", "b"});
   buf.SetLineRange(0, 7);
   log.clear();
+  const int room = buf.Capacity();
   buf.InsertLines(1, 2);
   EXPECT_THAT(Lines(), ElementsAre("a", "", "", "b"));
   EXPECT_EQ(buf.LineRange(0), 7);
@@ -145,7 +146,7 @@ TEST_F(BufferWithLog, NewLinesStartUnscannedExceptEmptyInsertedOnes) {
   EXPECT_EQ(buf.LineFlags(1), 0);
   EXPECT_EQ(buf.LineRange(3), -1);
   EXPECT_EQ(buf.LineFlags(3), sfExpandedLengthStale);
-  EXPECT_EQ(buf.Capacity(), 4);  // exactly the lines there are now
+  EXPECT_EQ(buf.Capacity(), room);  // there was room: nothing moved
   EXPECT_THAT(log, ElementsAre("changing", "added 1", "change"));
   // Put keeps the range for the rescan that follows.
   buf.Put(0, "x");
@@ -209,6 +210,34 @@ TEST(EditStringList, CapacityGrowsBySixteenThenByAQuarter) {
     if (seen.empty() || seen.back() != buf.Capacity()) seen.push_back(buf.Capacity());
   }
   EXPECT_THAT(seen, ElementsAre(16, 32, 48, 64, 80, 100, 125, 156));
+}
+
+// Lines inserted one at a time (a replace-all that breaks lines, undone and redone) must not
+// move the whole array each time.
+TEST(EditStringList, InsertedLinesGrowTheCapacityLikeAddedOnes) {
+  for (const char* where : {"front", "middle", "end"}) {
+    SCOPED_TRACE(where);
+    TVpEditStringList buf;
+    std::vector<int> seen;
+    for (int i = 0; i < 20'000; ++i) {
+      const int at = where[0] == 'f' ? 0 : where[0] == 'm' ? buf.Count() / 2 : buf.Count();
+      buf.InsertLines(at, 1);
+      if (seen.empty() || seen.back() != buf.Capacity()) seen.push_back(buf.Capacity());
+    }
+    EXPECT_EQ(buf.Count(), 20'000);
+    ASSERT_GE(seen.size(), 8u);
+    EXPECT_THAT(std::vector<int>(seen.begin(), seen.begin() + 8),
+                ElementsAre(16, 32, 48, 64, 80, 100, 125, 156));
+    EXPECT_LE(seen.size(), 40u);
+  }
+  // A block larger than a step gets room for all of it at once; room made before stays.
+  TVpEditStringList buf;
+  buf.InsertLines(0, 1000);
+  EXPECT_GE(buf.Capacity(), 1000);
+  buf.SetCapacity(5000);
+  buf.InsertLines(500, 10);
+  EXPECT_EQ(buf.Capacity(), 5000);
+  EXPECT_EQ(buf.Count(), 1010);
 }
 
 // Random edits against a plain vector of lines: every operation that moves lines around must

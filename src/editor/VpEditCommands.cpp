@@ -3,18 +3,19 @@
 #include <cstring>
 
 #include "VpEdit.h"
+#include "VpEditCommandTraits.h"
 #include "VpEditScopes.h"
 #include "VpTextEncoding.h"
 
 namespace vp {
 
 void TCustomVpEdit::CommandProcessor(TVpEditorCommand command, char ch, const void* data) {
-  if (command > 1000) {
+  if (VpIsUserCommand(command)) {
     if (OnProcessUserCommand) OnProcessUserCommand(*this, command, ch, data);
   } else if (OnProcessCommand) {
     OnProcessCommand(*this, command, ch, data);
   }
-  if (command != ecNone && command <= 1000) ExecuteCommand(command, ch, data);
+  if (command != ecNone && !VpIsUserCommand(command)) ExecuteCommand(command, ch, data);
   if (OnCommandProcessed) OnCommandProcessed(*this, command, ch, data);
 }
 
@@ -349,14 +350,11 @@ void TCustomVpEdit::TypeCharacter(char ch, const char* sequence) {
 
 void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void* data) {
   TVpUpdateLockScope lock(*this);
-  const bool extend = command >= ecSelLeft && command <= ecSelGotoXY;
-  const TVpEditorCommand base = extend ? static_cast<TVpEditorCommand>(command - 100) : command;
-  const bool changesText = (command >= ecDeleteLastChar && command <= 550) || command == ecUndo ||
-                           command == ecRedo || command == ecCut || command == ecPaste ||
-                           command == ecBlockIndent || command == ecBlockUnindent ||
-                           command == ecTab || command == ecLineBreak || command == ecInsertLine ||
-                           command == ecChar || command == ecImeStr || command == ecClearAll;
-  if (changesText && readOnly_) return;
+  const TVpCommandTraits traits = VpCommandTraits(command);
+  const bool extend = traits.Extends;
+  // A selecting move runs as its plain twin that extends the selection.
+  const TVpEditorCommand base = extend ? traits.Twin : command;
+  if (traits.ChangesText && readOnly_) return;
 
   auto moveTo = [&](TVpEditPosition to) {
     MoveCaretAndSelection(CaretXY(), to, extend);

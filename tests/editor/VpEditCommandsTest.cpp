@@ -8,6 +8,7 @@
 
 #include "FakePlatform.h"
 #include "VpEdit.h"
+#include "VpEditCommandTraits.h"
 
 namespace vp {
 namespace {
@@ -209,6 +210,57 @@ TEST_F(Commands, ProcessorEventsAndReadOnly) {
   Run(ecRight);
   EXPECT_EQ(edit.Lines().Get(0), "abc");
   EXPECT_EQ(edit.CaretXY(), (TVpEditPosition{2, 1}));
+}
+
+// Every named command run on a document with a selection, something to undo and a clipboard:
+// a command that changes the text there is one the traits say changes text, and a read-only
+// editor refuses all of those; a selecting move extends the selection.
+TEST_F(Commands, TheTraitsTellWhatEachCommandDoes) {
+  const auto prepare = [&](TCustomVpEdit& e) {
+    e.SetText("one two\r\nthree\r\n");
+    e.SetCaretPos({1, 1});
+    e.CommandProcessor(ecChar, 'x', nullptr);
+    e.SetSelAnchor({2, 1});
+    e.SetSelHead({5, 1});
+  };
+  const char* sequence = "y";
+  TVpEditPosition place{3, 2};
+  EnumEditorCommands([&](std::string_view name) {
+    const TVpEditorCommand command = *NameToEditorCommand(name);
+    SCOPED_TRACE(std::string(name));
+    const TVpCommandTraits traits = VpCommandTraits(command);
+    const void* data = command == ecGotoXY || command == ecSelGotoXY
+                           ? static_cast<const void*>(&place)
+                           : static_cast<const void*>(sequence);
+    test::FakePlatform writablePlatform, readOnlyPlatform;
+    TCustomVpEdit writable(&writablePlatform), readOnly(&readOnlyPlatform);
+    for (TCustomVpEdit* e : {&writable, &readOnly}) {
+      e->WindowCreated();
+      prepare(*e);
+    }
+    writablePlatform.clipText = readOnlyPlatform.clipText = "clip";
+    readOnly.SetReadOnly(true);
+    const std::string before = writable.Text();
+    writable.CommandProcessor(command, 'z', data);
+    readOnly.CommandProcessor(command, 'z', data);
+    if (writable.Text() != before) {
+      EXPECT_TRUE(traits.ChangesText);
+    }
+    EXPECT_EQ(readOnly.Text(), before);
+    if (traits.Extends) {
+      EXPECT_TRUE(traits.MovesCaret);
+      EXPECT_EQ(VpCommandTraits(traits.Twin).Twin, command);
+      EXPECT_FALSE(VpCommandTraits(traits.Twin).Extends);
+      // From an empty selection at the document's middle a selecting move selects, unless it
+      // stays where it is.
+      TCustomVpEdit e(&writablePlatform);
+      e.WindowCreated();
+      e.SetText("one two\r\nthree\r\nfour\r\n");
+      e.SetCaretPos({2, 2});
+      e.CommandProcessor(command, 0, data);
+      EXPECT_EQ(e.HasSelection(), e.CaretXY() != (TVpEditPosition{2, 2}));
+    }
+  });
 }
 
 TEST_F(Commands, DeleteLineAndUndoPutItBack) {

@@ -100,7 +100,7 @@ int TCustomVpEdit::WidestColumn() {
 void TCustomVpEdit::ClampSelectionEnd(TVpEditPosition& pos) const {
   pos.Line = Clamp(pos.Line, 1, std::max(1, LineCount()));
   pos.Column = Clamp(pos.Column, 1, ColumnLimit(pos.Line));
-  if (selectionMode_ == smNormal) {
+  if (selection_.Mode() == smNormal) {
     const int limit = pos.Line <= LineCount() ? LineLength(pos.Line) + 1 : 1;
     pos.Column = std::min(pos.Column, limit);
   }
@@ -110,11 +110,14 @@ void TCustomVpEdit::ClampSelectionEnd(TVpEditPosition& pos) const {
 }
 
 std::string TCustomVpEdit::CurrentLineText() const {
-  return caretY_ >= 1 && caretY_ <= LineCount() ? lines_->Get(caretY_ - 1) : std::string();
+  return selection_.Main().Caret.Line >= 1 && selection_.Main().Caret.Line <= LineCount()
+             ? lines_->Get(selection_.Main().Caret.Line - 1)
+             : std::string();
 }
 
 void TCustomVpEdit::SetCurrentLineText(std::string_view text) {
-  if (caretY_ >= 1 && caretY_ <= std::max(1, LineCount())) lines_->Put(caretY_ - 1, text);
+  if (selection_.Main().Caret.Line >= 1 && selection_.Main().Caret.Line <= std::max(1, LineCount()))
+    lines_->Put(selection_.Main().Caret.Line - 1, text);
 }
 
 // ----- caret and selection ----------------------------------------------------------------------
@@ -125,13 +128,13 @@ void TCustomVpEdit::SetCaretPos(TVpEditPosition pos) {
   const int highest = options_.Contains(eoScrollPastEol) ? ColumnLimit(line) : LineLength(line) + 1;
   int column = std::max(1, std::min(pos.Column, highest));
   if (!replaying_) column = ClampColumnOffInnerByte(column, line, -1);
-  if (column == caretX_ && line == caretY_) return;
+  if (column == selection_.Main().Caret.Column && line == selection_.Main().Caret.Line) return;
   TVpUpdateLockScope lock(*this);
   TVpStatusChanges changes;
-  if (column != caretX_) changes.Include(stcCaretColumn);
-  if (line != caretY_) changes.Include(stcCaretLine);
-  caretX_ = column;
-  caretY_ = line;
+  if (column != selection_.Main().Caret.Column) changes.Include(stcCaretColumn);
+  if (line != selection_.Main().Caret.Line) changes.Include(stcCaretLine);
+  selection_.Main().Caret.Column = column;
+  selection_.Main().Caret.Line = line;
   pendingStatus_ = pendingStatus_ | changes;
   EnsureCaretVisible();
   caretPending_ = true;
@@ -139,45 +142,50 @@ void TCustomVpEdit::SetCaretPos(TVpEditPosition pos) {
 }
 
 void TCustomVpEdit::SetCaretColumn(int column) {
-  SetCaretPos({column, caretY_});
-  desiredColumn_ = caretX_;
+  SetCaretPos({column, selection_.Main().Caret.Line});
+  selection_.Main().DesiredColumn = selection_.Main().Caret.Column;
 }
 
 void TCustomVpEdit::SetCaretLine(int line) {
-  if (!options_.Contains(eoKeepCaretX)) desiredColumn_ = caretX_;
-  SetCaretPos({desiredColumn_, line});
+  if (!options_.Contains(eoKeepCaretX))
+    selection_.Main().DesiredColumn = selection_.Main().Caret.Column;
+  SetCaretPos({selection_.Main().DesiredColumn, line});
 }
 
 bool TCustomVpEdit::HasSelection() const {
-  return selAnchor_.Column != selHead_.Column ||
-         (selAnchor_.Line != selHead_.Line && selectionMode_ != smColumn);
+  return selection_.Main().Anchor.Column != selection_.Main().Head.Column ||
+         (selection_.Main().Anchor.Line != selection_.Main().Head.Line &&
+          selection_.Mode() != smColumn);
 }
 
 void TCustomVpEdit::SetSelAnchor(TVpEditPosition pos) {
   ClampSelectionEnd(pos);
   if (HasSelection()) {
-    InvalidateLines(std::min({selAnchor_.Line, selHead_.Line, pos.Line}),
-                    std::max({selAnchor_.Line, selHead_.Line, pos.Line}));
-    selAnchor_ = selHead_ = pos;
+    InvalidateLines(
+        std::min({selection_.Main().Anchor.Line, selection_.Main().Head.Line, pos.Line}),
+        std::max({selection_.Main().Anchor.Line, selection_.Main().Head.Line, pos.Line}));
+    selection_.Main().Anchor = selection_.Main().Head = pos;
     StatusChanged({stcSelection});
     return;
   }
-  const bool changed = selAnchor_ != pos || selHead_ != pos;
-  selAnchor_ = selHead_ = pos;
+  const bool changed = selection_.Main().Anchor != pos || selection_.Main().Head != pos;
+  selection_.Main().Anchor = selection_.Main().Head = pos;
   if (changed) StatusChanged({stcSelection});
 }
 
 void TCustomVpEdit::SetSelHead(TVpEditPosition pos) {
   if (options_.Contains(eoNoSelection)) return;
   ClampSelectionEnd(pos);
-  if (pos == selHead_) return;
-  if (selectionMode_ == smColumn && pos.Column != selHead_.Column) {
-    InvalidateLines(std::min({selAnchor_.Line, selHead_.Line, pos.Line}),
-                    std::max({selAnchor_.Line, selHead_.Line, pos.Line}));
-  } else if (!(selectionMode_ == smColumn && selAnchor_.Column == pos.Column)) {
-    InvalidateLines(std::min(selHead_.Line, pos.Line), std::max(selHead_.Line, pos.Line));
+  if (pos == selection_.Main().Head) return;
+  if (selection_.Mode() == smColumn && pos.Column != selection_.Main().Head.Column) {
+    InvalidateLines(
+        std::min({selection_.Main().Anchor.Line, selection_.Main().Head.Line, pos.Line}),
+        std::max({selection_.Main().Anchor.Line, selection_.Main().Head.Line, pos.Line}));
+  } else if (!(selection_.Mode() == smColumn && selection_.Main().Anchor.Column == pos.Column)) {
+    InvalidateLines(std::min(selection_.Main().Head.Line, pos.Line),
+                    std::max(selection_.Main().Head.Line, pos.Line));
   }
-  selHead_ = pos;
+  selection_.Main().Head = pos;
   StatusChanged({stcSelection});
 }
 
@@ -194,7 +202,7 @@ void TCustomVpEdit::MoveCaretAndSelection(TVpEditPosition from, TVpEditPosition 
   if (extend) {
     // Only a selection that has not begun yet starts at `from`. A column block zero columns wide
     // (a straight vertical move) selects nothing but has begun: its anchor stays.
-    if (selAnchor_ == selHead_) SetSelAnchor(from);
+    if (selection_.Main().Anchor == selection_.Main().Head) SetSelAnchor(from);
     SetSelHead(to);
   } else {
     SetSelAnchor(to);
@@ -203,8 +211,8 @@ void TCustomVpEdit::MoveCaretAndSelection(TVpEditPosition from, TVpEditPosition 
 }
 
 void TCustomVpEdit::SetSelectionMode(TVpSelectionMode mode) {
-  if (mode == selectionMode_) return;
-  selectionMode_ = mode;
+  if (mode == selection_.Mode()) return;
+  selection_.SetMode(mode);
   if (HasSelection()) InvalidateAll();
   StatusChanged({stcSelection});
 }
@@ -221,17 +229,17 @@ void TCustomVpEdit::SelectAll() {
 void TCustomVpEdit::EnsureCaretVisible() {
   TVpUpdateLockScope lock(*this);
   // Columns on screen are display columns; compare the caret's display column with them.
-  const int column = LogicalToDisplay(caretX_, caretY_);
+  const int column = LogicalToDisplay(selection_.Main().Caret.Column, selection_.Main().Caret.Line);
   if (column < leftChar_)
     SetLeftChar(column);
   else if (leftChar_ + visibleColumns_ < column)
     SetLeftChar(column - visibleColumns_ + 1);
   else
     SetLeftChar(leftChar_);
-  if (caretY_ < topLine_)
-    SetTopLine(caretY_);
-  else if (topLine_ + std::max(1, visibleLines_) - 1 < caretY_)
-    SetTopLine(caretY_ - visibleLines_ + 1);
+  if (selection_.Main().Caret.Line < topLine_)
+    SetTopLine(selection_.Main().Caret.Line);
+  else if (topLine_ + std::max(1, visibleLines_) - 1 < selection_.Main().Caret.Line)
+    SetTopLine(selection_.Main().Caret.Line - visibleLines_ + 1);
   else
     SetTopLine(topLine_);
 }
@@ -433,7 +441,7 @@ void TCustomVpEdit::UpdateScrollBars() {
 void TCustomVpEdit::SetOptions(TVpEditorOptions value) {
   if (value == options_) return;
   options_ = value;
-  if (!options_.Contains(eoScrollPastEol)) SetCaretColumn(caretX_);
+  if (!options_.Contains(eoScrollPastEol)) SetCaretColumn(selection_.Main().Caret.Column);
 }
 
 void TCustomVpEdit::SetInsertMode(bool value) {
@@ -660,7 +668,8 @@ void TCustomVpEdit::UpdateCaret() {
   }
   caretPending_ = false;
   int x, y;
-  PositionToPixels(LogicalToDisplay(caretX_, caretY_), caretY_, x, y);
+  PositionToPixels(LogicalToDisplay(selection_.Main().Caret.Column, selection_.Main().Caret.Line),
+                   selection_.Main().Caret.Line, x, y);
   x += caretOffsetX_;
   y += caretOffsetY_;
   const bool outside =
@@ -761,7 +770,7 @@ void TCustomVpEdit::UndoListAdded(TVpEditUndoList& list) {
 }
 
 void TCustomVpEdit::NoteCommandEnd(std::int32_t group) {
-  commandEnds_[group] = {CaretXY(), selAnchor_, selHead_};
+  commandEnds_[group] = {CaretXY(), selection_.Main().Anchor, selection_.Main().Head};
   // Groups that left both lists are forgotten now and then.
   const auto live = static_cast<std::size_t>(undoList_->ItemCount() + redoList_->ItemCount());
   if (commandEnds_.size() <= 2 * live + 64) return;

@@ -23,6 +23,7 @@
 #include "VpEditPlatform.h"
 #include "VpEditScanPoints.h"
 #include "VpEditSearch.h"
+#include "VpEditSelection.h"
 #include "VpEditTextBuffer.h"
 #include "VpEditTypes.h"
 #include "VpEditUndo.h"
@@ -111,25 +112,27 @@ class TCustomVpEdit : public TVpObject {
   void SetCurrentLineText(std::string_view text);
 
   // ----- caret and selection (positions are 1-based columns and lines)
-  TVpEditPosition CaretXY() const { return {caretX_, caretY_}; }
-  int CaretColumn() const { return caretX_; }
-  int CaretLine() const { return caretY_; }
-  int DesiredColumn() const { return desiredColumn_; }
+  TVpEditPosition CaretXY() const { return selection_.Main().Caret; }
+  int CaretColumn() const { return selection_.Main().Caret.Column; }
+  int CaretLine() const { return selection_.Main().Caret.Line; }
+  int DesiredColumn() const { return selection_.Main().DesiredColumn; }
   void SetCaretPos(TVpEditPosition pos);
   void SetCaretColumn(int column);
   void SetCaretLine(int line);
-  TVpEditPosition SelAnchor() const { return selAnchor_; }
-  TVpEditPosition SelHead() const { return selHead_; }
+  TVpEditPosition SelAnchor() const { return selection_.Main().Anchor; }
+  TVpEditPosition SelHead() const { return selection_.Main().Head; }
   void SetSelAnchor(TVpEditPosition pos);
   void SetSelHead(TVpEditPosition pos);
   void SetCaretAndSelection(TVpEditPosition caret, TVpEditPosition anchor, TVpEditPosition head);
   void MoveCaretAndSelection(TVpEditPosition from, TVpEditPosition to, bool extend);
-  TVpEditPosition SelFirst() const { return selAnchor_ < selHead_ ? selAnchor_ : selHead_; }
-  TVpEditPosition SelLast() const { return selAnchor_ < selHead_ ? selHead_ : selAnchor_; }
+  TVpEditPosition SelFirst() const { return selection_.Main().First(); }
+  TVpEditPosition SelLast() const { return selection_.Main().Last(); }
   bool HasSelection() const;
-  TVpSelectionMode SelectionMode() const { return selectionMode_; }
+  TVpSelectionMode SelectionMode() const { return selection_.Mode(); }
   void SetSelectionMode(TVpSelectionMode mode);
   void SelectAll();
+  // Every range of the caret and selection, for what reads them all (painting, later commands).
+  const TVpSelection& Selection() const { return selection_; }
 
   // ----- the window onto the text
   int TopLine() const { return topLine_; }
@@ -591,12 +594,7 @@ class TCustomVpEdit : public TVpObject {
   bool filledEmpty_ = false;
 
   // caret, selection, window
-  int caretX_ = 1;
-  int caretY_ = 1;
-  int desiredColumn_ = 1;
-  TVpEditPosition selAnchor_;
-  TVpEditPosition selHead_;
-  TVpSelectionMode selectionMode_ = smNormal;
+  TVpSelection selection_;
   bool insertMode_ = true;
   bool readOnly_ = false;
   int topLine_ = 1;

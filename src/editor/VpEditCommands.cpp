@@ -36,7 +36,7 @@ void TCustomVpEdit::MoveCaretHorz(int dx, bool extend) {
     to.Column = ClampColumnOffInnerByte(to.Column, to.Line, dx > 0 ? +1 : -1);
   }
   MoveCaretAndSelection(old, to, extend);
-  desiredColumn_ = caretX_;
+  selection_.Main().DesiredColumn = selection_.Main().Caret.Column;
 }
 
 void TCustomVpEdit::MoveCaretVert(int dy, bool extend) {
@@ -47,7 +47,7 @@ void TCustomVpEdit::MoveCaretVert(int dy, bool extend) {
   else
     line = std::max<std::int64_t>(line, 1);
   if (line == old.Line) return;
-  const int column = options_.Contains(eoKeepCaretX) ? desiredColumn_ : old.Column;
+  const int column = options_.Contains(eoKeepCaretX) ? selection_.Main().DesiredColumn : old.Column;
   MoveCaretAndSelection(old, {column, static_cast<int>(line)}, extend);
 }
 
@@ -56,26 +56,26 @@ TVpEditPosition TCustomVpEdit::NextWordPos() const {
       highlighter_ ? highlighter_->IdentChars() : TVpCustomHighlighter::DefaultIdentChars();
   auto isWord = [&](char c) { return ident.test(static_cast<unsigned char>(c)); };
   auto isBlank = [&](char c) { return c != '\0' && !isWord(c); };
-  const std::string_view t = lines_->View(caretY_ - 1);
+  const std::string_view t = lines_->View(selection_.Main().Caret.Line - 1);
   const int len = static_cast<int>(t.size());
-  if (caretX_ < len) {
-    std::size_t i = static_cast<std::size_t>(caretX_ - 1);
+  if (selection_.Main().Caret.Column < len) {
+    std::size_t i = static_cast<std::size_t>(selection_.Main().Caret.Column - 1);
     if (isWord(t[i])) {
       while (i < t.size() && !isBlank(t[i]))
         ++i;
-      if (i >= t.size()) return {len + 1, caretY_};
+      if (i >= t.size()) return {len + 1, selection_.Main().Caret.Line};
     }
     while (i < t.size() && !isWord(t[i]))
       ++i;
-    if (i >= t.size()) return {len + 1, caretY_};
-    return {static_cast<int>(i) + 1, caretY_};
+    if (i >= t.size()) return {len + 1, selection_.Main().Caret.Line};
+    return {static_cast<int>(i) + 1, selection_.Main().Caret.Line};
   }
-  if (caretY_ < LineCount()) {
-    const std::string_view next = lines_->View(caretY_);
+  if (selection_.Main().Caret.Line < LineCount()) {
+    const std::string_view next = lines_->View(selection_.Main().Caret.Line);
     std::size_t i = 0;
     while (i < next.size() && !isWord(next[i]))
       ++i;
-    return {i < next.size() ? static_cast<int>(i) + 1 : 1, caretY_ + 1};
+    return {i < next.size() ? static_cast<int>(i) + 1 : 1, selection_.Main().Caret.Line + 1};
   }
   return CaretXY();
 }
@@ -84,8 +84,8 @@ TVpEditPosition TCustomVpEdit::PrevWordPos() const {
   const TVpCharSet& ident =
       highlighter_ ? highlighter_->IdentChars() : TVpCustomHighlighter::DefaultIdentChars();
   auto isWord = [&](char c) { return ident.test(static_cast<unsigned char>(c)); };
-  const std::string_view t = lines_->View(caretY_ - 1);
-  int p = std::min(caretX_, static_cast<int>(t.size()) + 1);
+  const std::string_view t = lines_->View(selection_.Main().Caret.Line - 1);
+  int p = std::min(selection_.Main().Caret.Column, static_cast<int>(t.size()) + 1);
   if (p > 1) {
     if (!isWord(t[static_cast<std::size_t>(p - 2)])) {
       int q = p - 1;
@@ -97,26 +97,29 @@ TVpEditPosition TCustomVpEdit::PrevWordPos() const {
       int q = p - 1;
       while (q >= 1 && isWord(t[static_cast<std::size_t>(q - 1)]))
         --q;
-      return {q + 1, caretY_};
+      return {q + 1, selection_.Main().Caret.Line};
     }
   }
-  if (caretY_ > 1) return {LineLength(caretY_ - 1) + 1, caretY_ - 1};
+  if (selection_.Main().Caret.Line > 1)
+    return {LineLength(selection_.Main().Caret.Line - 1) + 1, selection_.Main().Caret.Line - 1};
   return CaretXY();
 }
 
 void TCustomVpEdit::FindMatchingBracket() {
   static constexpr char kBrackets[] = "()[]{}";
-  const std::string_view t = lines_->View(caretY_ - 1);
-  if (caretX_ < 1 || caretX_ > static_cast<int>(t.size())) return;
-  const char c = t[static_cast<std::size_t>(caretX_ - 1)];
+  const std::string_view t = lines_->View(selection_.Main().Caret.Line - 1);
+  if (selection_.Main().Caret.Column < 1 ||
+      selection_.Main().Caret.Column > static_cast<int>(t.size()))
+    return;
+  const char c = t[static_cast<std::size_t>(selection_.Main().Caret.Column - 1)];
   const char* at = std::strchr(kBrackets, c);
   if (at == nullptr || c == '\0') return;
   const std::ptrdiff_t k = at - kBrackets;
   const bool forward = k % 2 == 0;
   const char partner = kBrackets[forward ? k + 1 : k - 1];
   int depth = 1;
-  int line = caretY_;
-  int col = caretX_;
+  int line = selection_.Main().Caret.Line;
+  int col = selection_.Main().Caret.Column;
   for (;;) {
     std::string_view s = lines_->View(line - 1);
     col += forward ? 1 : -1;
@@ -142,10 +145,10 @@ void TCustomVpEdit::FindMatchingBracket() {
 void TCustomVpEdit::DeleteRange(TVpEditPosition anchor, TVpEditPosition head, TVpChangeReason kind,
                                 TVpEditPosition entryStart, TVpEditPosition entryEnd,
                                 TVpEditPosition caret) {
-  const TVpSelectionMode oldMode = selectionMode_;
-  selectionMode_ = smNormal;
-  selAnchor_ = anchor;
-  selHead_ = head;
+  const TVpSelectionMode oldMode = selection_.Mode();
+  selection_.SetMode(smNormal);
+  selection_.Main().Anchor = anchor;
+  selection_.Main().Head = head;
   // The blanks trimmed after the deletion belong to it: one undo takes back both.
   TVpUndoGroup group(*undoList_, redoing_);
   ForgetTrims();
@@ -155,17 +158,18 @@ void TCustomVpEdit::DeleteRange(TVpEditPosition anchor, TVpEditPosition head, TV
     SetSelTextPrimitive(smNormal, "");
   }
   FlushTrims();
-  selectionMode_ = oldMode;
+  selection_.SetMode(oldMode);
   SetCaretAndSelection(caret, caret, caret);
 }
 
 void TCustomVpEdit::DeleteSelectionCommand() {
   TVpUndoGroup group(*undoList_, redoing_);
   ForgetTrims();
-  RecordSelectionDeletion(selAnchor_ < selHead_ ? ukDeleteSel : ukDeleteFwdSel);
+  RecordSelectionDeletion(selection_.Main().Anchor < selection_.Main().Head ? ukDeleteSel
+                                                                            : ukDeleteFwdSel);
   {
     TVpUndoLock quiet(*undoList_, *redoList_);
-    SetSelTextPrimitive(selectionMode_, "");
+    SetSelTextPrimitive(selection_.Mode(), "");
   }
   FlushTrims();
 }
@@ -175,7 +179,7 @@ void TCustomVpEdit::DeleteLastChar() {
     DeleteSelectionCommand();
     return;
   }
-  const std::string_view t = lines_->View(caretY_ - 1);
+  const std::string_view t = lines_->View(selection_.Main().Caret.Line - 1);
   const int n = static_cast<int>(t.size());
   const TVpEditPosition old = CaretXY();
   if (old.Column > n + 1) {
@@ -186,7 +190,7 @@ void TCustomVpEdit::DeleteLastChar() {
     if (old.Line == 1) return;
     const TVpEditPosition to{LineLength(old.Line - 1) + 1, old.Line - 1};
     DeleteRange(to, old, ukDeleteBack, to, old, to);
-    desiredColumn_ = caretX_;
+    selection_.Main().DesiredColumn = selection_.Main().Caret.Column;
     return;
   }
   const int s = LeadingBlankCount(t);
@@ -210,7 +214,7 @@ void TCustomVpEdit::DeleteLastChar() {
   }
   const TVpEditPosition to{from, old.Line};
   DeleteRange(to, old, ukDeleteBack, to, old, to);
-  desiredColumn_ = caretX_;
+  selection_.Main().DesiredColumn = selection_.Main().Caret.Column;
 }
 
 void TCustomVpEdit::DeleteChar() {
@@ -218,7 +222,7 @@ void TCustomVpEdit::DeleteChar() {
     DeleteSelectionCommand();
     return;
   }
-  const std::string_view t = lines_->View(caretY_ - 1);
+  const std::string_view t = lines_->View(selection_.Main().Caret.Line - 1);
   const int n = static_cast<int>(t.size());
   const TVpEditPosition old = CaretXY();
   if (old.Column > n) {
@@ -246,7 +250,7 @@ void TCustomVpEdit::DeleteChar() {
 
 void TCustomVpEdit::DeleteLineCommand() {
   if (LineCount() == 0 || (LineCount() == 1 && LineLength(1) == 0)) return;
-  const int line = caretY_;
+  const int line = selection_.Main().Caret.Line;
   SetCaretAndSelection(CaretXY(), CaretXY(), CaretXY());
   const std::string text(lines_->View(line - 1));
   ForgetTrims();
@@ -307,15 +311,15 @@ void TCustomVpEdit::TypeText(std::string_view text) {
     // undo and redo both give back exactly what was there.
     // As many characters as are typed are replaced; a character that range would cut in two
     // goes whole.
-    const std::string_view t = lines_->View(caretY_ - 1);
-    std::size_t end = static_cast<std::size_t>(caretX_ - 1);
+    const std::string_view t = lines_->View(selection_.Main().Caret.Line - 1);
+    std::size_t end = static_cast<std::size_t>(selection_.Main().Caret.Column - 1);
     for (std::size_t k = 0; k < text.size() && end < t.size();) {
       k += text::CharLength(Encoding(), text, k);
       end = text::NextCharStart(Encoding(), t, end);
     }
-    if (end > static_cast<std::size_t>(caretX_ - 1))
-      DeleteRange(CaretXY(), {static_cast<int>(end) + 1, caretY_}, ukDeleteFwd, CaretXY(),
-                  {static_cast<int>(end) + 1, caretY_}, CaretXY());
+    if (end > static_cast<std::size_t>(selection_.Main().Caret.Column - 1))
+      DeleteRange(CaretXY(), {static_cast<int>(end) + 1, selection_.Main().Caret.Line}, ukDeleteFwd,
+                  CaretXY(), {static_cast<int>(end) + 1, selection_.Main().Caret.Line}, CaretXY());
   }
   ForgetTrims();
   {
@@ -326,8 +330,9 @@ void TCustomVpEdit::TypeText(std::string_view text) {
   FlushTrims();
   SetCaretPos(lastInsertEnd_);
   if (!pastEol) options_.Exclude(eoScrollPastEol);
-  desiredColumn_ = caretX_;
-  if (LogicalToDisplay(caretX_, caretY_) >= leftChar_ + visibleColumns_)
+  selection_.Main().DesiredColumn = selection_.Main().Caret.Column;
+  if (LogicalToDisplay(selection_.Main().Caret.Column, selection_.Main().Caret.Line) >=
+      leftChar_ + visibleColumns_)
     SetLeftChar(leftChar_ + std::min(25, visibleColumns_ - 1));
 }
 
@@ -358,7 +363,7 @@ void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void
 
   auto moveTo = [&](TVpEditPosition to) {
     MoveCaretAndSelection(CaretXY(), to, extend);
-    desiredColumn_ = caretX_;
+    selection_.Main().DesiredColumn = selection_.Main().Caret.Column;
   };
   switch (base) {
     case ecLeft:
@@ -380,10 +385,10 @@ void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void
       moveTo(NextWordPos());
       return;
     case ecLineStart:
-      moveTo({1, caretY_});
+      moveTo({1, selection_.Main().Caret.Line});
       return;
     case ecLineEnd:
-      moveTo({LineLength(caretY_) + 1, caretY_});
+      moveTo({LineLength(selection_.Main().Caret.Line) + 1, selection_.Main().Caret.Line});
       return;
     case ecPageUp:
     case ecPageDown: {
@@ -401,10 +406,11 @@ void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void
       MoveCaretHorz(visibleColumns_, extend);
       return;
     case ecPageTop:
-      MoveCaretAndSelection(CaretXY(), {caretX_, topLine_}, extend);
+      MoveCaretAndSelection(CaretXY(), {selection_.Main().Caret.Column, topLine_}, extend);
       return;
     case ecPageBottom:
-      MoveCaretAndSelection(CaretXY(), {caretX_, topLine_ + visibleLines_ - 1}, extend);
+      MoveCaretAndSelection(CaretXY(),
+                            {selection_.Main().Caret.Column, topLine_ + visibleLines_ - 1}, extend);
       return;
     case ecEditorTop:
       moveTo({1, 1});
@@ -431,19 +437,21 @@ void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void
       break;
     case ecScrollUp:
       SetTopLine(topLine_ - 1);
-      if (caretY_ > topLine_ + visibleLines_ - 1) SetCaretLine(topLine_ + visibleLines_ - 1);
+      if (selection_.Main().Caret.Line > topLine_ + visibleLines_ - 1)
+        SetCaretLine(topLine_ + visibleLines_ - 1);
       break;
     case ecScrollDown:
       SetTopLine(topLine_ + 1);
-      if (caretY_ < topLine_) SetCaretLine(topLine_);
+      if (selection_.Main().Caret.Line < topLine_) SetCaretLine(topLine_);
       break;
     case ecScrollLeft:
       SetLeftChar(leftChar_ - 1);
-      if (caretX_ > leftChar_ + visibleColumns_) SetCaretColumn(leftChar_ + visibleColumns_);
+      if (selection_.Main().Caret.Column > leftChar_ + visibleColumns_)
+        SetCaretColumn(leftChar_ + visibleColumns_);
       break;
     case ecScrollRight:
       SetLeftChar(leftChar_ + 1);
-      if (caretX_ < leftChar_) SetCaretColumn(leftChar_);
+      if (selection_.Main().Caret.Column < leftChar_) SetCaretColumn(leftChar_);
       break;
     case ecInsertMode:
       SetInsertMode(true);
@@ -474,19 +482,22 @@ void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void
       break;
     case ecDeleteWord:
     case ecDeleteEOL: {
-      if (command == ecDeleteWord && caretX_ > LineLength(caretY_) + 1)
-        SetCaretColumn(LineLength(caretY_) + 1);
-      const TVpEditPosition end = command == ecDeleteWord
-                                      ? NextWordPos()
-                                      : TVpEditPosition{LineLength(caretY_) + 1, caretY_};
+      if (command == ecDeleteWord &&
+          selection_.Main().Caret.Column > LineLength(selection_.Main().Caret.Line) + 1)
+        SetCaretColumn(LineLength(selection_.Main().Caret.Line) + 1);
+      const TVpEditPosition end =
+          command == ecDeleteWord ? NextWordPos()
+                                  : TVpEditPosition{LineLength(selection_.Main().Caret.Line) + 1,
+                                                    selection_.Main().Caret.Line};
       if (end != CaretXY() && CaretXY() < end)
         DeleteRange(CaretXY(), end, ukDeleteFwd, CaretXY(), end, CaretXY());
       break;
     }
     case ecDeleteLastWord:
     case ecDeleteBOL: {
-      const TVpEditPosition start =
-          command == ecDeleteLastWord ? PrevWordPos() : TVpEditPosition{1, caretY_};
+      const TVpEditPosition start = command == ecDeleteLastWord
+                                        ? PrevWordPos()
+                                        : TVpEditPosition{1, selection_.Main().Caret.Line};
       if (start != CaretXY() && start < CaretXY())
         DeleteRange(start, CaretXY(), ukDeleteBack, start, CaretXY(), start);
       break;
@@ -542,11 +553,12 @@ void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void
         if (!bookMarkOpt_->EnableKeys()) break;
         const int n = command - ecSetMarker0;
         if (TVpEditMark* mark = Bookmark(n)) {
-          const bool otherLine = mark->Line() != caretY_;
+          const bool otherLine = mark->Line() != selection_.Main().Caret.Line;
           ClearBookMark(n);
-          if (otherLine) SetBookMark(n, caretX_, caretY_);
+          if (otherLine)
+            SetBookMark(n, selection_.Main().Caret.Column, selection_.Main().Caret.Line);
         } else {
-          SetBookMark(n, caretX_, caretY_);
+          SetBookMark(n, selection_.Main().Caret.Column, selection_.Main().Caret.Line);
         }
       }
       break;

@@ -172,17 +172,22 @@ std::string TCustomVpEdit::RecordedText() const {
 // that begins past the end of its first line begins at that line's end instead: the space there
 // holds no text, and where the caret would stay, the joined line now has the next line's text.
 void TCustomVpEdit::RecordSelectionDeletion(TVpChangeReason kind) {
-  if (selectionMode_ == smNormal && selAnchor_.Line != selHead_.Line) {
-    TVpEditPosition& first = selAnchor_ < selHead_ ? selAnchor_ : selHead_;
+  if (selection_.Mode() == smNormal &&
+      selection_.Main().Anchor.Line != selection_.Main().Head.Line) {
+    TVpEditPosition& first = selection_.Main().Anchor < selection_.Main().Head
+                                 ? selection_.Main().Anchor
+                                 : selection_.Main().Head;
     if (first.Line <= LineCount())
       first.Column = std::min(first.Column, LineLength(first.Line) + 1);
   }
   // A deletion recorded as made backwards runs from the head (where the caret is) to the anchor:
   // its undo selects the text again with the caret at its start.
   if (kind == ukDeleteFwdSel)
-    undoList_->AddChange(kind, selHead_, selectionMode_, RecordedText(), selAnchor_);
+    undoList_->AddChange(kind, selection_.Main().Head, selection_.Mode(), RecordedText(),
+                         selection_.Main().Anchor);
   else
-    undoList_->AddChange(kind, selAnchor_, selectionMode_, RecordedText(), selHead_);
+    undoList_->AddChange(kind, selection_.Main().Anchor, selection_.Mode(), RecordedText(),
+                         selection_.Main().Head);
 }
 
 // Shown text joins lines with CR LF; recorded text keeps each line's own terminator (see
@@ -200,7 +205,7 @@ std::string TCustomVpEdit::SelectionText(bool padColumns) const {
     to = std::clamp(to, from, static_cast<int>(s.size()));
     return s.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
   };
-  switch (selectionMode_) {
+  switch (selection_.Mode()) {
     case smNormal: {
       const std::string_view first = lines_->View(b.Line - 1);
       if (b.Line == e.Line) return std::string(slice(first, b.Column - 1, e.Column - 1));
@@ -244,7 +249,7 @@ std::string TCustomVpEdit::SelectionText(bool padColumns) const {
 
 void TCustomVpEdit::DeleteSelection() {
   const TVpEditPosition b = SelFirst(), e = SelLast();
-  switch (selectionMode_) {
+  switch (selection_.Mode()) {
     case smNormal: {
       if (LineCount() == 0) break;
       if (b.Line == e.Line && b.Line <= LineCount()) {
@@ -254,8 +259,8 @@ void TCustomVpEdit::DeleteSelection() {
         const std::size_t to = std::max(from, std::min<std::size_t>(size, e.Column - 1));
         SpliceLine(b.Line - 1, from, to - from, {});
         if (options_.Contains(eoScrollPastEol)) TrimLineInPlace(b.Line - 1);
-        caretX_ = b.Column;
-        caretY_ = b.Line;
+        selection_.Main().Caret.Column = b.Column;
+        selection_.Main().Caret.Line = b.Line;
         break;
       }
       const std::string_view first = lines_->View(b.Line - 1);
@@ -270,8 +275,8 @@ void TCustomVpEdit::DeleteSelection() {
       }
       if (options_.Contains(eoScrollPastEol)) joined.resize(Trimmed(b.Line - 1, joined).size());
       lines_->Put(b.Line - 1, joined);
-      caretX_ = b.Column;
-      caretY_ = b.Line;
+      selection_.Main().Caret.Column = b.Column;
+      selection_.Main().Caret.Line = b.Line;
       MarksLinesDeleted(b.Line, e.Line - b.Line);
       break;
     }
@@ -283,8 +288,8 @@ void TCustomVpEdit::DeleteSelection() {
       } else {
         lines_->DeleteLines(b.Line - 1, e.Line - b.Line + 1);
       }
-      caretX_ = 1;
-      caretY_ = b.Line;
+      selection_.Main().Caret.Column = 1;
+      selection_.Main().Caret.Line = b.Line;
       MarksLinesDeleted(b.Line, e.Line + 1 - b.Line);
       break;
     case smColumn: {
@@ -298,22 +303,23 @@ void TCustomVpEdit::DeleteSelection() {
                   static_cast<std::size_t>(std::min(to, static_cast<int>(s.size())) - from));
         PutLineTrimmed(l - 1, s);
       }
-      caretY_ = selHead_.Line;
+      selection_.Main().Caret.Line = selection_.Main().Head.Line;
       // Where the deletion began on that line: never inside a character.
-      caretX_ = ClampColumnOffInnerByte(left, caretY_, +1);
+      selection_.Main().Caret.Column =
+          ClampColumnOffInnerByte(left, selection_.Main().Caret.Line, +1);
       break;
     }
   }
 }
 
 int TCustomVpEdit::InsertNormal(std::string_view text) {
-  if (caretY_ >= 1 && caretY_ <= LineCount() &&
+  if (selection_.Main().Caret.Line >= 1 && selection_.Main().Caret.Line <= LineCount() &&
       text.find_first_of("\r\n") == std::string_view::npos) {
     // Text without a break goes into the caret line in place: the cost is what moves behind it,
     // not the line. Past the line's end, spaces fill the gap first.
-    const int index = caretY_ - 1;
+    const int index = selection_.Main().Caret.Line - 1;
     const std::size_t size = lines_->View(index).size();
-    const auto col = static_cast<std::size_t>(caretX_ - 1);
+    const auto col = static_cast<std::size_t>(selection_.Main().Caret.Column - 1);
     const std::size_t right = col < size ? size - col : 0;
     if (col > size) {
       std::string filled(col - size, ' ');
@@ -323,12 +329,13 @@ int TCustomVpEdit::InsertNormal(std::string_view text) {
       SpliceLine(index, col, 0, text);
     }
     TrimLineInPlace(index);
-    lastInsertEnd_ = {static_cast<int>(col + text.size()) + 1, caretY_};
-    caretX_ = LineLength(caretY_) - static_cast<int>(right) + 1;
+    lastInsertEnd_ = {static_cast<int>(col + text.size()) + 1, selection_.Main().Caret.Line};
+    selection_.Main().Caret.Column =
+        LineLength(selection_.Main().Caret.Line) - static_cast<int>(right) + 1;
     return 0;
   }
   const std::string line = CurrentLineText();
-  const auto col = static_cast<std::size_t>(caretX_ - 1);
+  const auto col = static_cast<std::size_t>(selection_.Main().Caret.Column - 1);
   std::string left = line.substr(0, std::min(col, line.size()));
   if (left.size() < col) left.append(col - left.size(), ' ');
   const std::string right = col < line.size() ? line.substr(col) : std::string();
@@ -337,54 +344,58 @@ int TCustomVpEdit::InsertNormal(std::string_view text) {
   const int breaks = static_cast<int>(pieces.size()) - 1;
   std::size_t lastLine;  // length of the caret line before trimming
   if (breaks == 0) {
-    PutLineTrimmed(caretY_ - 1, left + std::string(text) + right);
+    PutLineTrimmed(selection_.Main().Caret.Line - 1, left + std::string(text) + right);
     lastLine = left.size() + text.size() + right.size();
   } else {
     // The line's own terminator goes with its end, to the last new line.
-    const TVpLineTerminator end = lines_->LineTerminator(caretY_ - 1);
-    PutLineTrimmed(caretY_ - 1, left + std::string(pieces[0]));
-    lines_->InsertLines(caretY_, breaks);
-    lines_->SetLineTerminator(caretY_ - 1, InsertedBreak(kinds[0]));
+    const TVpLineTerminator end = lines_->LineTerminator(selection_.Main().Caret.Line - 1);
+    PutLineTrimmed(selection_.Main().Caret.Line - 1, left + std::string(pieces[0]));
+    lines_->InsertLines(selection_.Main().Caret.Line, breaks);
+    lines_->SetLineTerminator(selection_.Main().Caret.Line - 1, InsertedBreak(kinds[0]));
     for (std::size_t k = 1; k < pieces.size(); ++k) {
-      ++caretY_;
+      ++selection_.Main().Caret.Line;
       std::string s(pieces[k]);
       if (k + 1 == pieces.size()) s += right;
-      PutLineTrimmed(caretY_ - 1, s);
-      lines_->SetLineTerminator(caretY_ - 1,
+      PutLineTrimmed(selection_.Main().Caret.Line - 1, s);
+      lines_->SetLineTerminator(selection_.Main().Caret.Line - 1,
                                 k + 1 == pieces.size() ? end : InsertedBreak(kinds[k]));
     }
     lastLine = pieces.back().size() + right.size();
   }
-  lastInsertEnd_ = {static_cast<int>(lastLine - right.size()) + 1, caretY_};
-  caretX_ = LineLength(caretY_) - static_cast<int>(right.size()) + 1;
+  lastInsertEnd_ = {static_cast<int>(lastLine - right.size()) + 1, selection_.Main().Caret.Line};
+  selection_.Main().Caret.Column =
+      LineLength(selection_.Main().Caret.Line) - static_cast<int>(right.size()) + 1;
   return breaks;
 }
 
 int TCustomVpEdit::InsertWholeLines(std::string_view text) {
-  caretX_ = 1;
+  selection_.Main().Caret.Column = 1;
   std::vector<TVpLineTerminator> kinds;
   const std::vector<std::string_view> pieces = SplitPieces(text, &kinds, replaying_);
   const int breaks = static_cast<int>(pieces.size()) - 1;
   for (int k = 0; k < breaks; ++k) {
     // Lines recorded as trimmed below the new one move down with it.
     for (TrimEvent& t : trims_)
-      if (t.Line >= caretY_) ++t.Line;
-    lines_->Insert(caretY_ - 1, Trimmed(caretY_ - 1, pieces[static_cast<std::size_t>(k)]));
-    lines_->SetLineTerminator(caretY_ - 1, InsertedBreak(kinds[static_cast<std::size_t>(k)]));
-    ++caretY_;
+      if (t.Line >= selection_.Main().Caret.Line) ++t.Line;
+    lines_->Insert(selection_.Main().Caret.Line - 1,
+                   Trimmed(selection_.Main().Caret.Line - 1, pieces[static_cast<std::size_t>(k)]));
+    lines_->SetLineTerminator(selection_.Main().Caret.Line - 1,
+                              InsertedBreak(kinds[static_cast<std::size_t>(k)]));
+    ++selection_.Main().Caret.Line;
   }
   const std::string_view last = pieces.back();
-  if (caretY_ <= LineCount())
-    lines_->Put(caretY_ - 1, std::string(last) + std::string(lines_->View(caretY_ - 1)));
+  if (selection_.Main().Caret.Line <= LineCount())
+    lines_->Put(selection_.Main().Caret.Line - 1,
+                std::string(last) + std::string(lines_->View(selection_.Main().Caret.Line - 1)));
   else
     lines_->Add(last);
-  caretX_ = static_cast<int>(last.size()) + 1;
+  selection_.Main().Caret.Column = static_cast<int>(last.size()) + 1;
   lastInsertEnd_ = CaretXY();
   return breaks;
 }
 
 int TCustomVpEdit::InsertColumn(std::string_view text, int* width) {
-  const int col = caretX_;
+  const int col = selection_.Main().Caret.Column;
   const std::vector<std::string_view> pieces = SplitPieces(text);
   int lastLength = 0;
   placedPieces_.clear();
@@ -395,7 +406,7 @@ int TCustomVpEdit::InsertColumn(std::string_view text, int* width) {
     const std::string_view piece = pieces[k];
     const int aboveEnd = prevEnd;
     prevEnd = 0;
-    if (caretY_ > LineCount()) {
+    if (selection_.Main().Caret.Line > LineCount()) {
       if (!piece.empty()) {
         const int last = LineCount();
         if (!noTrim_)
@@ -405,28 +416,31 @@ int TCustomVpEdit::InsertColumn(std::string_view text, int* width) {
         lines_->Add(std::string(static_cast<std::size_t>(col - 1), ' ') + std::string(piece));
         // Like a line break at the end of the line above: undoing the filling joins them again.
         if (last > 0) lines_->SetLineTerminator(last, lines_->LineTerminator(last - 1));
-        placedPieces_.push_back({caretY_, col, static_cast<int>(piece.size())});
+        placedPieces_.push_back(
+            {selection_.Main().Caret.Line, col, static_cast<int>(piece.size())});
       }
     } else if (!piece.empty()) {
       // An empty piece leaves its line alone (no filling spaces for nothing).
-      std::string s(lines_->View(caretY_ - 1));
-      const auto at = static_cast<std::size_t>(ClampColumnOffInnerByte(col, caretY_, +1) - 1);
+      std::string s(lines_->View(selection_.Main().Caret.Line - 1));
+      const auto at = static_cast<std::size_t>(
+          ClampColumnOffInnerByte(col, selection_.Main().Caret.Line, +1) - 1);
       if (s.size() < at) {
         if (!noTrim_)
-          fills_.push_back(
-              {{static_cast<int>(s.size()) + 1, caretY_}, {static_cast<int>(at) + 1, caretY_}});
+          fills_.push_back({{static_cast<int>(s.size()) + 1, selection_.Main().Caret.Line},
+                            {static_cast<int>(at) + 1, selection_.Main().Caret.Line}});
         s.append(at - s.size(), ' ');
       }
       prevEnd = static_cast<int>(s.size()) + 1;
       s.insert(at, piece);
-      PutLineTrimmed(caretY_ - 1, s);
-      placedPieces_.push_back({caretY_, static_cast<int>(at) + 1, static_cast<int>(piece.size())});
+      PutLineTrimmed(selection_.Main().Caret.Line - 1, s);
+      placedPieces_.push_back(
+          {selection_.Main().Caret.Line, static_cast<int>(at) + 1, static_cast<int>(piece.size())});
     }
     if (width) *width = static_cast<int>(piece.size());
     if (!piece.empty()) lastLength = static_cast<int>(piece.size());
-    if (k + 1 < pieces.size()) ++caretY_;
+    if (k + 1 < pieces.size()) ++selection_.Main().Caret.Line;
   }
-  caretX_ = col + lastLength;
+  selection_.Main().Caret.Column = col + lastLength;
   lastInsertEnd_ = CaretXY();
   return 0;
 }
@@ -461,7 +475,7 @@ void TCustomVpEdit::SetSelTextPrimitive(TVpSelectionMode mode, std::string_view 
     }
     lastInsertStart_ = lastInsertEnd_ = InsertionStart(CaretXY());
     if (!text.empty()) {
-      const int startLine = caretY_;
+      const int startLine = selection_.Main().Caret.Line;
       int added = 0;
       switch (mode) {
         case smNormal:
@@ -477,11 +491,11 @@ void TCustomVpEdit::SetSelTextPrimitive(TVpSelectionMode mode, std::string_view 
       if (added > 0) MarksLinesInserted(startLine, added);
     }
     const TVpEditPosition want = CaretXY();
-    caretX_ = before.Column;
-    caretY_ = before.Line;
+    selection_.Main().Caret.Column = before.Column;
+    selection_.Main().Caret.Line = before.Line;
     SetCaretPos(want);
-    desiredColumn_ = caretX_;
-    if (caretY_ < 1) SetCaretLine(1);
+    selection_.Main().DesiredColumn = selection_.Main().Caret.Column;
+    if (selection_.Main().Caret.Line < 1) SetCaretLine(1);
   }
 }
 
@@ -491,8 +505,8 @@ void TCustomVpEdit::SetSelectedText(std::string_view text) {
   if (HasSelection()) {
     RecordSelectionDeletion();
     const TVpEditPosition first = SelFirst(), last = SelLast();
-    selAnchor_ = first;
-    selHead_ = last;
+    selection_.Main().Anchor = first;
+    selection_.Main().Head = last;
   }
   {
     TVpUndoLock quiet(*undoList_, *redoList_);
@@ -583,7 +597,7 @@ void TCustomVpEdit::LineBreak(bool keep) {
     RecordSelectionDeletion();
     {
       TVpUndoLock quiet(*undoList_, *redoList_);
-      SetSelTextPrimitive(selectionMode_, "");
+      SetSelTextPrimitive(selection_.Mode(), "");
     }
     FlushTrims();
   }
@@ -605,7 +619,7 @@ void TCustomVpEdit::LineBreak(bool keep) {
     if (!keep) SetCaretColumn(indent + 1);
     lines_->Insert(caret.Line - 1, "");
     lines_->SetLineTerminator(caret.Line - 1, lines_->LineTerminator(caret.Line));
-    if (!keep) SetCaretLine(caretY_ + 1);
+    if (!keep) SetCaretLine(selection_.Main().Caret.Line + 1);
     first = caret.Line;
   } else if (n < caret.Column) {
     undoList_->AddChange(ukLineBreak, caret, smNormal, "", caret, keep);
@@ -633,26 +647,26 @@ void TCustomVpEdit::LineBreak(bool keep) {
   }
   MarksLinesInserted(first, 1);
   EnsureCaretVisible();
-  desiredColumn_ = caretX_;
+  selection_.Main().DesiredColumn = selection_.Main().Caret.Column;
   FlushTrims();
 }
 
 void TCustomVpEdit::InsertTabSpaces() {
   int count = 0;
-  if (options_.Contains(eoSmartTabs) && caretY_ <= LineCount()) {
-    for (int l = caretY_ - 1; l >= 1; --l) {
+  if (options_.Contains(eoSmartTabs) && selection_.Main().Caret.Line <= LineCount()) {
+    for (int l = selection_.Main().Caret.Line - 1; l >= 1; --l) {
       const std::string_view s = lines_->View(l - 1);
-      if (static_cast<int>(s.size()) < caretX_) continue;
-      std::size_t i = static_cast<std::size_t>(caretX_ - 1);
+      if (static_cast<int>(s.size()) < selection_.Main().Caret.Column) continue;
+      std::size_t i = static_cast<std::size_t>(selection_.Main().Caret.Column - 1);
       while (i < s.size() && s[i] != ' ')
         ++i;
       while (i < s.size() && s[i] == ' ')
         ++i;
-      count = static_cast<int>(i) - (caretX_ - 1);
+      count = static_cast<int>(i) - (selection_.Main().Caret.Column - 1);
       break;
     }
   }
-  if (count == 0) count = tabWidth_ - ((caretX_ - 1) % tabWidth_);
+  if (count == 0) count = tabWidth_ - ((selection_.Main().Caret.Column - 1) % tabWidth_);
   TVpUndoGroup group(*undoList_, redoing_);
   ForgetTrims();
   if (HasSelection()) RecordSelectionDeletion();
@@ -676,7 +690,7 @@ void TCustomVpEdit::BlockIndent() {
   if (!HasSelection()) return;
   TVpUpdateLockScope lock(*this);
   const TVpEditPosition b = SelFirst(), e = SelLast(), oldCaret = CaretXY();
-  const TVpSelectionMode oldMode = selectionMode_;
+  const TVpSelectionMode oldMode = selection_.Mode();
   const int last = e.Column == 1 ? e.Line - 1 : e.Line;
   std::string text;
   for (int l = b.Line; l <= last; ++l) {
@@ -700,7 +714,7 @@ void TCustomVpEdit::BlockUnindent() {
   if (!HasSelection()) return;
   TVpUpdateLockScope lock(*this);
   const TVpEditPosition b = SelFirst(), e = SelLast(), oldCaret = CaretXY();
-  const TVpSelectionMode oldMode = selectionMode_;
+  const TVpSelectionMode oldMode = selection_.Mode();
   const int last = e.Column == 1 ? e.Line - 1 : e.Line;
   std::vector<int> removed;
   bool any = false;
@@ -741,7 +755,7 @@ void TCustomVpEdit::CopyToClipboard() {
   if (!HasSelection()) return;
   const std::string text = SelectedText();
   if (text.empty()) return;
-  std::string block(1, static_cast<char>(selectionMode_));
+  std::string block(1, static_cast<char>(selection_.Mode()));
   block += text;
   if (platform_ == nullptr || !platform_->SetClipboard(text, block))
     throw EVpEditError("Clipboard copy operation failed");
@@ -778,14 +792,15 @@ void TCustomVpEdit::PasteFromClipboard() {
     std::string_view text(*data);
     text.remove_prefix(1);
     TVpEditPosition start = CaretXY();
-    const bool overColumn = HasSelection() && selectionMode_ == smColumn;
+    const bool overColumn = HasSelection() && selection_.Mode() == smColumn;
     if (HasSelection()) {
       RecordSelectionDeletion();
       start = SelFirst();
-      selHead_ = SelLast();
-      selAnchor_ = start;
-      if (selectionMode_ == smLine) start.Column = 1;
-      if (overColumn) start.Column = std::min(selAnchor_.Column, selHead_.Column);
+      selection_.Main().Head = SelLast();
+      selection_.Main().Anchor = start;
+      if (selection_.Mode() == smLine) start.Column = 1;
+      if (overColumn)
+        start.Column = std::min(selection_.Main().Anchor.Column, selection_.Main().Head.Column);
     }
     if (overColumn) {
       // Deleting a column block leaves the caret on its last line; the pasted text replaces the
@@ -793,7 +808,7 @@ void TCustomVpEdit::PasteFromClipboard() {
       // before the insertion moves the lines.
       {
         TVpUndoLock quiet(*undoList_, *redoList_);
-        SetSelTextPrimitive(selectionMode_, "");
+        SetSelTextPrimitive(selection_.Mode(), "");
       }
       FlushTrims(TrimPhase::Deletion);
       SetCaretAndSelection(start, start, start);
@@ -805,8 +820,9 @@ void TCustomVpEdit::PasteFromClipboard() {
     FlushTrims(TrimPhase::Deletion);
     FlushFills();
     if (mode == smLine) {
-      if (caretX_ == 1)
-        undoList_->AddChange(ukPaste, {1, start.Line}, smLine, "", {visibleColumns_, caretY_ - 1});
+      if (selection_.Main().Caret.Column == 1)
+        undoList_->AddChange(ukPaste, {1, start.Line}, smLine, "",
+                             {visibleColumns_, selection_.Main().Caret.Line - 1});
       else
         undoList_->AddChange(ukPaste, {1, start.Line}, smNormal, "", lastInsertEnd_);
     } else {
@@ -824,8 +840,8 @@ void TCustomVpEdit::PasteFromClipboard() {
     if (!text) throw EVpEditError("Clipboard paste operation failed.");
     if (HasSelection()) RecordSelectionDeletion();
     const TVpEditPosition first = SelFirst();
-    selHead_ = SelLast();
-    selAnchor_ = first;
+    selection_.Main().Head = SelLast();
+    selection_.Main().Anchor = first;
     {
       TVpUndoLock quiet(*undoList_, *redoList_);
       SetSelectedText(*text);
@@ -940,8 +956,9 @@ void TCustomVpEdit::LinesCleared(TVpEditStringList&) {
   ClearUndo();
   batchRect_ = {};
   if (WindowExists()) batchRect_ = {0, 0, platform_->ClientWidth(), platform_->ClientHeight()};
-  selAnchor_ = selHead_ = {1, 1};
-  caretX_ = caretY_ = desiredColumn_ = 1;
+  selection_.Main().Anchor = selection_.Main().Head = {1, 1};
+  selection_.Main().Caret.Column = selection_.Main().Caret.Line = selection_.Main().DesiredColumn =
+      1;
   topLine_ = leftChar_ = 1;
   RecomputeTextLeft();
   StatusChanged({stcAll});

@@ -55,7 +55,7 @@ void TCustomVpEdit::GotoBookMark(int number) {
 bool TCustomVpEdit::IsPointInSelection(TVpEditPosition p) const {
   const TVpEditPosition b = SelFirst(), e = SelLast();
   if (p.Line < b.Line || p.Line > e.Line || b == e) return false;
-  switch (selectionMode_) {
+  switch (selection_.Mode()) {
     case smLine:
       return true;
     case smColumn:

@@ -17,13 +17,13 @@ void TCustomVpEdit::MouseDown(TVpMouseButton button, TVpShiftState shift, int x,
     mayDrag = true;
   }
   SetCaretPos(PixelsToPosition(x, y));
-  desiredColumn_ = caretX_;
+  selection_.Main().DesiredColumn = selection_.Main().Caret.Column;
   if (button == mbLeft) {
     mouseCaptured_ = true;
     if (platform_ != nullptr) platform_->SetMouseCapture(true);
     waitForDrag_ = false;
     if (mayDrag && options_.Contains(eoDragDropEditing) && x >= gutterWidth_ + 2 &&
-        selectionMode_ == smNormal && IsPointInSelection(CaretXY())) {
+        selection_.Mode() == smNormal && IsPointInSelection(CaretXY())) {
       waitForDrag_ = true;
       return;
     }
@@ -33,7 +33,7 @@ void TCustomVpEdit::MouseDown(TVpMouseButton button, TVpShiftState shift, int x,
       SetSelHead(CaretXY());
     } else {
       SetSelAnchor(CaretXY());
-      if (options_.Contains(eoAltSetsColumnMode) && selectionMode_ != smLine)
+      if (options_.Contains(eoAltSetsColumnMode) && selection_.Mode() != smLine)
         SetSelectionMode(shift.Contains(ssAlt) ? smColumn : smNormal);
     }
   }

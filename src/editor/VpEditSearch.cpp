@@ -105,10 +105,10 @@ int TCustomVpEdit::SearchReplace(std::string_view search, std::string_view repla
   if (selectedOnly) {
     start = SelFirst();
     end = SelLast();
-    if (selectionMode_ == smLine) {
+    if (selection_.Mode() == smLine) {
       start.Column = 1;
       end.Column = LineLength(end.Line) + 1;
-    } else if (selectionMode_ == smColumn && start.Column > end.Column) {
+    } else if (selection_.Mode() == smColumn && start.Column > end.Column) {
       std::swap(start.Column, end.Column);
     }
   } else {
@@ -117,7 +117,7 @@ int TCustomVpEdit::SearchReplace(std::string_view search, std::string_view repla
     end = {LineLength(lastLine) + 1, lastLine};
     if (fromCaret) (backwards ? end : start) = CaretXY();
   }
-  const TVpSelectionMode mode = selectedOnly ? selectionMode_ : smNormal;
+  const TVpSelectionMode mode = selectedOnly ? selection_.Mode() : smNormal;
 
   search_->SetSensitive(flags.Contains(sfMatchCase));
   search_->SetWholeWord(flags.Contains(sfWholeWord));
@@ -206,10 +206,10 @@ int TCustomVpEdit::SearchReplace(std::string_view search, std::string_view repla
           if (!allLock) allLock.emplace(*this);
         }
         // Only the matched characters are replaced, whatever the selection mode.
-        const TVpSelectionMode oldMode = selectionMode_;
-        selectionMode_ = smNormal;
+        const TVpSelectionMode oldMode = selection_.Mode();
+        selection_.SetMode(smNormal);
         SetSelectedText(replace);
-        selectionMode_ = oldMode;
+        selection_.SetMode(oldMode);
       }
       if (!backwards && action == rpaSkip) {
         SetCaretPos({c + replaceLength, line});

@@ -61,26 +61,28 @@ class TCustomVpEdit::EntryFrame {
  public:
   EntryFrame(TCustomVpEdit& edit, TVpSelectionMode mode, bool redo)
       : edit_(edit),
-        mode_(edit.selectionMode_),
+        mode_(edit.selection_.Mode()),
         pastEol_(edit.options_.Contains(eoScrollPastEol)),
         redo_(redo),
         noTrim_(edit.noTrim_),
         replaying_(edit.replaying_) {
     edit_.replaying_ = true;
-    edit_.selectionMode_ = mode;
+    edit_.selection_.SetMode(mode);
     edit_.noTrim_ = true;
     edit_.IncUpdateLock();
     edit_.options_.Include(eoScrollPastEol);
     if (redo_) edit_.redoing_ = true;
   }
   ~EntryFrame() {
-    edit_.selectionMode_ = mode_;
+    edit_.selection_.SetMode(mode_);
     if (!pastEol_) edit_.options_.Exclude(eoScrollPastEol);
     if (redo_) edit_.redoing_ = false;
     edit_.noTrim_ = noTrim_;
     edit_.replaying_ = replaying_;
     // Done: the caret and the selection ends leave any inner byte they were put on.
-    if (!replaying_) edit_.SetCaretAndSelection(edit_.CaretXY(), edit_.selAnchor_, edit_.selHead_);
+    if (!replaying_)
+      edit_.SetCaretAndSelection(edit_.CaretXY(), edit_.selection_.Main().Anchor,
+                                 edit_.selection_.Main().Head);
     edit_.DecUpdateLock();
   }
   EntryFrame(const EntryFrame&) = delete;
@@ -131,7 +133,7 @@ void TCustomVpEdit::Redo() {
   options_.Include(eoScrollPastEol);
   SetCaretAndSelection(end.Caret, end.Anchor, end.Head);
   if (!pastEol) options_.Exclude(eoScrollPastEol);
-  desiredColumn_ = caretX_;
+  selection_.Main().DesiredColumn = selection_.Main().Caret.Column;
 }
 
 void TCustomVpEdit::UndoItem() {
@@ -159,8 +161,8 @@ void TCustomVpEdit::UndoItem() {
         line.append(static_cast<std::size_t>(start.Column - 1) - line.size(), ' ');
       lines_->Delete(end.Line);
       SetCaretPos(start);
-      PutLineTrimmed(caretY_ - 1, line + item.Text);
-      MarksLinesDeleted(caretY_, 1);
+      PutLineTrimmed(selection_.Main().Caret.Line - 1, line + item.Text);
+      MarksLinesDeleted(selection_.Main().Caret.Line, 1);
       break;
     }
     case ukIndent:

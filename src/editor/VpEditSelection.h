@@ -1,0 +1,48 @@
+// The caret and the selection of an editor.
+//
+// A selection is a list of ranges with one main range, and one selection mode for all of them.
+// Each range has its own caret, the two ends of its selected text (the anchor, where selecting
+// began, and the head, the end that moves) and the display column vertical moves aim for. The
+// caret is kept apart from the head: some moves place the caret and leave the selection as it
+// was. Today an editor has exactly one range; commands reach the caret and the selection only
+// through this class, so that more carets can come without touching each command.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "VpEditTypes.h"
+
+namespace vp {
+
+struct TVpSelRange {
+  TVpEditPosition Caret;
+  TVpEditPosition Anchor;
+  TVpEditPosition Head;
+  int DesiredColumn = 1;
+
+  bool Empty() const { return Anchor == Head; }
+  TVpEditPosition First() const { return Anchor < Head ? Anchor : Head; }
+  TVpEditPosition Last() const { return Anchor < Head ? Head : Anchor; }
+};
+
+class TVpSelection {
+ public:
+  TVpSelection() : ranges_(1) {}
+
+  TVpSelRange& Main() { return ranges_[main_]; }
+  const TVpSelRange& Main() const { return ranges_[main_]; }
+  std::span<const TVpSelRange> Ranges() const { return ranges_; }
+  std::size_t MainIndex() const { return main_; }
+
+  TVpSelectionMode Mode() const { return mode_; }
+  void SetMode(TVpSelectionMode mode) { mode_ = mode; }
+
+ private:
+  std::vector<TVpSelRange> ranges_;
+  std::size_t main_ = 0;
+  TVpSelectionMode mode_ = smNormal;
+};
+
+}  // namespace vp

@@ -255,7 +255,7 @@ void TCustomVpEdit::SetTopLine(int value) {
   if (WindowExists()) {
     // Under the update lock the move joins the repaint sent when the lock ends.
     if (std::abs(old - value) < visibleLines_ && updateLock_ == 0 && !inBatch_)
-      platform_->ScrollWindow(0, (old - value) * lineHeight_);
+      platform_->ScrollWindow(0, LineTop(old));
     else
       InvalidateAll();
   }
@@ -314,7 +314,7 @@ int TCustomVpEdit::LogicalToDisplay(int column, int line) const {
 
 TVpEditPosition TCustomVpEdit::PixelsToPosition(int x, int y) const {
   y = std::min(y, std::max(0, visibleLines_ * lineHeight_ - 1));
-  const int line = y / lineHeight_ + topLine_;
+  const int line = LineAtY(y);
   const double d =
       static_cast<double>(x + (leftChar_ - 1) * charWidth_ - gutterWidth_ - 2) / charWidth_;
   const int cells = static_cast<int>(std::round(d));  // halves away from zero
@@ -329,7 +329,7 @@ TVpEditPosition TCustomVpEdit::PixelsToPosition(int x, int y) const {
 
 void TCustomVpEdit::PositionToPixels(int column, int line, int& x, int& y) const {
   x = (column - 1) * charWidth_ + textLeft_;
-  y = (line - topLine_) * lineHeight_ + 1;
+  y = LineTop(line) + 1;
 }
 
 // ----- repainting --------------------------------------------------------------------------------
@@ -353,8 +353,7 @@ void TCustomVpEdit::InvalidateLines(int first, int last) {
   first = std::max(first, topLine_);
   last = std::min(last, topLine_ + visibleLines_);
   if (last < first) return;
-  Repaint(
-      {gutterWidth_, (first - topLine_) * lineHeight_, width, (last - topLine_ + 1) * lineHeight_});
+  Repaint({gutterWidth_, LineTop(first), width, LineBottom(last)});
 }
 
 void TCustomVpEdit::InvalidateGutterLines(int first, int last) {
@@ -366,7 +365,7 @@ void TCustomVpEdit::InvalidateGutterLines(int first, int last) {
   first = std::max(first, topLine_);
   last = std::min(last, topLine_ + visibleLines_);
   if (last < first) return;
-  Repaint({0, (first - topLine_) * lineHeight_, gutterWidth_, (last - topLine_ + 1) * lineHeight_});
+  Repaint({0, LineTop(first), gutterWidth_, LineBottom(last)});
 }
 
 void TCustomVpEdit::InvalidateAll() {

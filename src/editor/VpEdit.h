@@ -21,6 +21,7 @@
 #include "VpEditMarks.h"
 #include "VpEditMiscClasses.h"
 #include "VpEditPlatform.h"
+#include "VpEditRows.h"
 #include "VpEditScanPoints.h"
 #include "VpEditSearch.h"
 #include "VpEditSelection.h"
@@ -143,6 +144,21 @@ class TCustomVpEdit : public TVpObject {
   int VisibleColumns() const { return visibleColumns_; }
   int CharWidth() const { return charWidth_; }
   int LineHeight() const { return lineHeight_; }
+  // Where line's first row is drawn, in pixels from the window's top (negative above it), and
+  // where the row below its last one begins.
+  int LineTop(int line) const {
+    return (ToInt(rows_->RowOf(TVpLine{line})) - ToInt(rows_->RowOf(TVpLine{topLine_}))) *
+           lineHeight_;
+  }
+  int LineBottom(int line) const {
+    return LineTop(line) + rows_->RowsOf(TVpLine{line}) * lineHeight_;
+  }
+  // The line whose row holds pixel row y of the window (past the document's end, the lines that
+  // would follow); a y less than a row above the window counts as the top row.
+  int LineAtY(int y) const {
+    const int row = ToInt(rows_->RowOf(TVpLine{topLine_})) + y / lineHeight_;
+    return ToInt(rows_->PlaceOf(TVpRow{row}).Line);
+  }
   int GutterWidth() const { return gutterWidth_; }
   int TextLeft() const { return textLeft_; }
   void EnsureCaretVisible();
@@ -595,6 +611,8 @@ class TCustomVpEdit : public TVpObject {
 
   // caret, selection, window
   TVpSelection selection_;
+  // Lines to rows of the view.
+  std::unique_ptr<TVpRowMap> rows_ = std::make_unique<TVpOneRowPerLine>();
   bool insertMode_ = true;
   bool readOnly_ = false;
   int topLine_ = 1;

@@ -23,7 +23,6 @@ TVpEditPainter::TVpEditPainter(TCustomVpEdit& edit, TVpEditCanvas& canvas)
       lineHeight_(edit.LineHeight()),
       gutterWidth_(edit.GutterWidth()),
       textLeft_(edit.TextLeft()),
-      topLine_(edit.TopLine()),
       fontColor_(edit.Font().Color),
       fontStyle_(edit.Font().Style) {}
 
@@ -37,9 +36,8 @@ void TVpEditPainter::Paint(const TVpRect& clip) {
   const int lastCol =
       leftChar + std::max(0, clip.Right + charWidth_ - gutterWidth_ - 3) / charWidth_;
   // Lines: the one holding the clip's top row down to the one holding its bottom row.
-  const int firstLine = topLine_ + std::max(0, clip.Top) / lineHeight_;
-  const int lastLine =
-      std::min(topLine_ + std::max(0, clip.Bottom - 1) / lineHeight_, edit_.LineCount());
+  const int firstLine = edit_.LineAtY(std::max(0, clip.Top));
+  const int lastLine = std::min(edit_.LineAtY(std::max(0, clip.Bottom - 1)), edit_.LineCount());
 
   TVpEditPlatform* platform = edit_.platform_;
   if (platform != nullptr && platform->Focused()) platform->ShowCaret(false);
@@ -63,7 +61,7 @@ void TVpEditPainter::PaintGutter(const TVpRect& rect, int firstLine, int lastLin
     const TFontStyles style = gutter.UseFontStyle() ? fontStyle_ : TFontStyles{};
     int bottom = rect.Top;
     for (int line = firstLine; line <= lastLine; ++line) {
-      const int top = (line - topLine_) * lineHeight_;
+      const int top = edit_.LineTop(line);
       const TVpRect box{rect.Left, std::max(top, rect.Top), rect.Right,
                         std::min(top + lineHeight_, rect.Bottom)};
       if (!box.Empty())
@@ -119,7 +117,7 @@ void TVpEditPainter::PaintMarks(int firstLine, int lastLine) {
 void TVpEditPainter::DrawMark(const TVpEditMark& mark, int& offset, bool firstPass) {
   const TVpBookMarkOpt& options = edit_.BookMarkOptions();
   const TVpImageList* images = options.BookmarkImages();
-  const int top = (mark.Line() - topLine_) * lineHeight_;
+  const int top = edit_.LineTop(mark.Line());
   const int index = mark.ImageIndex();
   if (images == nullptr || mark.InternalImage()) {
     if (index < 0 || index > 9) return;
@@ -171,7 +169,7 @@ void TVpEditPainter::PaintTextLines(TVpRect rect, int firstLine, int lastLine, i
   if (lastLine >= firstLine) {
     ComputeSelectionSpan(firstLine, lastLine);
     for (int line = firstLine; line <= lastLine; ++line) {
-      const int top = (line - topLine_) * lineHeight_;
+      const int top = edit_.LineTop(line);
       lineTop_ = top;
       lineBox_ = {rect.Left, std::max(top, rect.Top), rect.Right,
                   std::min(top + lineHeight_, rect.Bottom)};
@@ -183,8 +181,8 @@ void TVpEditPainter::PaintTextLines(TVpRect rect, int firstLine, int lastLine, i
   }
 
   // Below the last line.
-  const TVpRect rest{rect.Left, std::max(rect.Top, (lastLine - topLine_ + 1) * lineHeight_),
-                     rect.Right, rect.Bottom};
+  const TVpRect rest{rect.Left, std::max(rect.Top, edit_.LineBottom(lastLine)), rect.Right,
+                     rect.Bottom};
   if (!rest.Empty()) {
     canvas_.FillRect(rest, editorBackground_);
     if (drawRightEdge_)

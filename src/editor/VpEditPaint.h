@@ -76,7 +76,6 @@ class TVpEditPainter {
   int lineHeight_;
   int gutterWidth_;
   int textLeft_;
-  int topLine_;
   TColor fontColor_;
   TFontStyles fontStyle_;
 

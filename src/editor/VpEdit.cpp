@@ -50,7 +50,7 @@ TCustomVpEdit::TCustomVpEdit(TVpEditPlatform* platform)
   bookMarkOpt_->OnChange = [this](TVpObject*) { InvalidateGutter(); };
   marks_->OnChange = [this] { InvalidateGutter(); };
   keystrokes_->ResetDefaults();
-  gutterWidth_ = gutter_->Width();
+  view_.GutterWidth = gutter_->Width();
   RecomputeTextLeft();
   RecalcCharExtent();
 }
@@ -230,31 +230,31 @@ void TCustomVpEdit::EnsureCaretVisible() {
   TVpUpdateLockScope lock(*this);
   // Columns on screen are display columns; compare the caret's display column with them.
   const int column = LogicalToDisplay(selection_.Main().Caret.Column, selection_.Main().Caret.Line);
-  if (column < leftChar_)
+  if (column < view_.LeftChar)
     SetLeftChar(column);
-  else if (leftChar_ + visibleColumns_ < column)
-    SetLeftChar(column - visibleColumns_ + 1);
+  else if (view_.LeftChar + view_.VisibleColumns < column)
+    SetLeftChar(column - view_.VisibleColumns + 1);
   else
-    SetLeftChar(leftChar_);
-  if (selection_.Main().Caret.Line < topLine_)
+    SetLeftChar(view_.LeftChar);
+  if (selection_.Main().Caret.Line < view_.TopLine)
     SetTopLine(selection_.Main().Caret.Line);
-  else if (topLine_ + std::max(1, visibleLines_) - 1 < selection_.Main().Caret.Line)
-    SetTopLine(selection_.Main().Caret.Line - visibleLines_ + 1);
+  else if (view_.TopLine + std::max(1, view_.VisibleLines) - 1 < selection_.Main().Caret.Line)
+    SetTopLine(selection_.Main().Caret.Line - view_.VisibleLines + 1);
   else
-    SetTopLine(topLine_);
+    SetTopLine(view_.TopLine);
 }
 
 void TCustomVpEdit::SetTopLine(int value) {
   const int highest =
-      options_.Contains(eoScrollPastEof) ? LineCount() : LineCount() - visibleLines_ + 1;
+      options_.Contains(eoScrollPastEof) ? LineCount() : LineCount() - view_.VisibleLines + 1;
   value = std::max(1, std::min(value, highest));
-  if (value == topLine_) return;
-  const int old = topLine_;
-  topLine_ = value;
+  if (value == view_.TopLine) return;
+  const int old = view_.TopLine;
+  view_.TopLine = value;
   UpdateScrollBars();
   if (WindowExists()) {
     // Under the update lock the move joins the repaint sent when the lock ends.
-    if (std::abs(old - value) < visibleLines_ && updateLock_ == 0 && !inBatch_)
+    if (std::abs(old - value) < view_.VisibleLines && updateLock_ == 0 && !inBatch_)
       platform_->ScrollWindow(0, LineTop(old));
     else
       InvalidateAll();
@@ -266,11 +266,11 @@ void TCustomVpEdit::SetLeftChar(int value) {
   // Up to MaxLeftChar no line's length matters with eoScrollPastEol: the longest line (a walk
   // of the lines when it got shorter) is looked at only for a value beyond it.
   const bool withinMax =
-      options_.Contains(eoScrollPastEol) && value <= maxLeftChar_ - visibleColumns_ + 1;
+      options_.Contains(eoScrollPastEol) && value <= maxLeftChar_ - view_.VisibleColumns + 1;
   const int widest = withinMax ? maxLeftChar_ : WidestColumn();
-  value = std::max(1, std::min(value, widest - visibleColumns_ + 1));
-  if (value == leftChar_) return;
-  leftChar_ = value;
+  value = std::max(1, std::min(value, widest - view_.VisibleColumns + 1));
+  if (value == view_.LeftChar) return;
+  view_.LeftChar = value;
   RecomputeTextLeft();
   UpdateScrollBars();
   InvalidateLines(-1, -1);
@@ -313,10 +313,11 @@ int TCustomVpEdit::LogicalToDisplay(int column, int line) const {
 }
 
 TVpEditPosition TCustomVpEdit::PixelsToPosition(int x, int y) const {
-  y = std::min(y, std::max(0, visibleLines_ * lineHeight_ - 1));
+  y = std::min(y, std::max(0, view_.VisibleLines * view_.LineHeight - 1));
   const int line = LineAtY(y);
   const double d =
-      static_cast<double>(x + (leftChar_ - 1) * charWidth_ - gutterWidth_ - 2) / charWidth_;
+      static_cast<double>(x + (view_.LeftChar - 1) * view_.CharWidth - view_.GutterWidth - 2) /
+      view_.CharWidth;
   const int cells = static_cast<int>(std::round(d));  // halves away from zero
   if (line < 1 || line > LineCount()) return {cells, line};
   if (cells <= 0) return {1, line};
@@ -328,7 +329,7 @@ TVpEditPosition TCustomVpEdit::PixelsToPosition(int x, int y) const {
 }
 
 void TCustomVpEdit::PositionToPixels(int column, int line, int& x, int& y) const {
-  x = (column - 1) * charWidth_ + textLeft_;
+  x = (column - 1) * view_.CharWidth + view_.TextLeft;
   y = LineTop(line) + 1;
 }
 
@@ -347,25 +348,25 @@ void TCustomVpEdit::InvalidateLines(int first, int last) {
   if (!WindowExists()) return;
   const int width = platform_->ClientWidth();
   if (first == -1 && last == -1) {
-    Repaint({gutterWidth_, 0, width, platform_->ClientHeight()});
+    Repaint({view_.GutterWidth, 0, width, platform_->ClientHeight()});
     return;
   }
-  first = std::max(first, topLine_);
-  last = std::min(last, topLine_ + visibleLines_);
+  first = std::max(first, view_.TopLine);
+  last = std::min(last, view_.TopLine + view_.VisibleLines);
   if (last < first) return;
-  Repaint({gutterWidth_, LineTop(first), width, LineBottom(last)});
+  Repaint({view_.GutterWidth, LineTop(first), width, LineBottom(last)});
 }
 
 void TCustomVpEdit::InvalidateGutterLines(int first, int last) {
   if (!WindowExists()) return;
   if (first == -1 && last == -1) {
-    Repaint({0, 0, gutterWidth_, platform_->ClientHeight()});
+    Repaint({0, 0, view_.GutterWidth, platform_->ClientHeight()});
     return;
   }
-  first = std::max(first, topLine_);
-  last = std::min(last, topLine_ + visibleLines_);
+  first = std::max(first, view_.TopLine);
+  last = std::min(last, view_.TopLine + view_.VisibleLines);
   if (last < first) return;
-  Repaint({0, LineTop(first), gutterWidth_, LineBottom(last)});
+  Repaint({0, LineTop(first), view_.GutterWidth, LineBottom(last)});
 }
 
 void TCustomVpEdit::InvalidateAll() {
@@ -415,21 +416,21 @@ void TCustomVpEdit::UpdateScrollBars() {
     // took it further (asking for the longest line here would walk the lines whenever the
     // longest got shorter).
     const int widest = options_.Contains(eoScrollPastEol)
-                           ? std::max(maxLeftChar_, leftChar_ + visibleColumns_ - 1)
+                           ? std::max(maxLeftChar_, view_.LeftChar + view_.VisibleColumns - 1)
                            : lines_->LongestLineLength();
-    platform_->SetScrollBar(sbHorizontal,
-                            {1, widest, visibleColumns_, leftChar_, widest > visibleColumns_});
+    platform_->SetScrollBar(sbHorizontal, {1, widest, view_.VisibleColumns, view_.LeftChar,
+                                           widest > view_.VisibleColumns});
   }
   if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) {
     std::int64_t n = LineCount();
-    if (options_.Contains(eoScrollPastEof)) n += visibleLines_ - 1;
+    if (options_.Contains(eoScrollPastEof)) n += view_.VisibleLines - 1;
     TVpScrollBarState bar;
     if (n > 32767) {
-      bar = {0, 32767, static_cast<int>(32767 * static_cast<std::int64_t>(visibleLines_) / n),
-             static_cast<int>(32767 * static_cast<std::int64_t>(topLine_) / n), true};
+      bar = {0, 32767, static_cast<int>(32767 * static_cast<std::int64_t>(view_.VisibleLines) / n),
+             static_cast<int>(32767 * static_cast<std::int64_t>(view_.TopLine) / n), true};
     } else {
       const int max = static_cast<int>(std::max<std::int64_t>(1, n));
-      bar = {1, max, visibleLines_, topLine_, max > visibleLines_};
+      bar = {1, max, view_.VisibleLines, view_.TopLine, max > view_.VisibleLines};
     }
     platform_->SetScrollBar(sbVertical, bar);
   }
@@ -493,7 +494,7 @@ void TCustomVpEdit::SetRightEdgeColor(TColor value) {
   if (value == rightEdgeColor_) return;
   rightEdgeColor_ = value;
   if (WindowExists() && rightEdge_ > 0) {
-    const int x = textLeft_ + rightEdge_ * charWidth_;
+    const int x = view_.TextLeft + rightEdge_ * view_.CharWidth;
     Repaint({x - 1, 0, x + 2, platform_->ClientHeight()});
   }
 }
@@ -571,22 +572,23 @@ void TCustomVpEdit::RecalcCharExtent() {
     bold = font_.Style.Contains(fsBold);
   }
   if (platform_ == nullptr) {
-    lineHeight_ = std::max(1, 16 + extraLineSpacing_);
+    view_.LineHeight = std::max(1, 16 + extraLineSpacing_);
     return;
   }
   // Measure with the widest and tallest variant in use, so no token overruns its cell.
-  lineHeight_ =
+  view_.LineHeight =
       platform_->MeasureFont(font_, italic ? TFontStyles{fsItalic} : TFontStyles{}).CellHeight +
       extraLineSpacing_;
-  charWidth_ = std::max(
+  view_.CharWidth = std::max(
       1, platform_->MeasureFont(font_, bold ? TFontStyles{fsBold} : TFontStyles{}).CellWidth);
-  lineHeight_ = std::max(1, lineHeight_);
+  view_.LineHeight = std::max(1, view_.LineHeight);
 }
 
 void TCustomVpEdit::ComputeVisible() {
   if (!WindowExists()) return;
-  visibleLines_ = platform_->ClientHeight() / lineHeight_;
-  visibleColumns_ = std::max(0, (platform_->ClientWidth() - gutterWidth_ - 2) / charWidth_);
+  view_.VisibleLines = platform_->ClientHeight() / view_.LineHeight;
+  view_.VisibleColumns =
+      std::max(0, (platform_->ClientWidth() - view_.GutterWidth - 2) / view_.CharWidth);
 }
 
 void TCustomVpEdit::WindowCreated() {
@@ -609,18 +611,18 @@ void TCustomVpEdit::SizeOrFontChanged(bool fontChanged) {
     UpdateScrollBars();
   }
   scrollBarsPending_ = false;
-  if (!options_.Contains(eoScrollPastEol)) SetLeftChar(leftChar_);
-  if (!options_.Contains(eoScrollPastEof)) SetTopLine(topLine_);
+  if (!options_.Contains(eoScrollPastEol)) SetLeftChar(view_.LeftChar);
+  if (!options_.Contains(eoScrollPastEof)) SetTopLine(view_.TopLine);
 }
 
 void TCustomVpEdit::GutterChanged() {
   if (gutter_->ShowLineNumbers() && gutter_->AutoSize()) gutter_->AutoSizeDigitCount(LineCount());
-  const int w = gutter_->RealGutterWidth(charWidth_);
-  if (w == gutterWidth_) {
+  const int w = gutter_->RealGutterWidth(view_.CharWidth);
+  if (w == view_.GutterWidth) {
     InvalidateGutter();
     return;
   }
-  gutterWidth_ = std::max(w, 0);
+  view_.GutterWidth = std::max(w, 0);
   RecomputeTextLeft();
   if (WindowExists()) {
     ComputeVisible();
@@ -632,20 +634,20 @@ void TCustomVpEdit::GutterChanged() {
 // ----- caret ----------------------------------------------------------------------------------
 
 void TCustomVpEdit::CaretShape(int& width, int& height, int& dx, int& dy) const {
-  const int h = lineHeight_ - 2;
-  width = charWidth_, height = h, dx = 0, dy = 0;  // a block, also for a value out of range
+  const int h = view_.LineHeight - 2;
+  width = view_.CharWidth, height = h, dx = 0, dy = 0;  // a block, also for a value out of range
   switch (insertMode_ ? insertCaret_ : overwriteCaret_) {
     case ctVerticalLine:
       width = 2, height = h, dx = -1, dy = 0;
       break;
     case ctHorizontalLine:
-      width = charWidth_, height = 2, dx = 0, dy = lineHeight_ - 2;
+      width = view_.CharWidth, height = 2, dx = 0, dy = view_.LineHeight - 2;
       break;
     case ctHalfBlock:
-      width = charWidth_, height = h / 2, dx = 0, dy = h / 2;
+      width = view_.CharWidth, height = h / 2, dx = 0, dy = h / 2;
       break;
     case ctBlock:
-      width = charWidth_, height = h, dx = 0, dy = 0;
+      width = view_.CharWidth, height = h, dx = 0, dy = 0;
       break;
   }
 }
@@ -671,8 +673,8 @@ void TCustomVpEdit::UpdateCaret() {
                    selection_.Main().Caret.Line, x, y);
   x += caretOffsetX_;
   y += caretOffsetY_;
-  const bool outside =
-      x < gutterWidth_ || x >= platform_->ClientWidth() || y < 0 || y >= platform_->ClientHeight();
+  const bool outside = x < view_.GutterWidth || x >= platform_->ClientWidth() || y < 0 ||
+                       y >= platform_->ClientHeight();
   platform_->MoveCaret(x, y);
   platform_->ShowCaret(!outside && !options_.Contains(eoNoCaret));
 }

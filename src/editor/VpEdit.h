@@ -21,13 +21,13 @@
 #include "VpEditMarks.h"
 #include "VpEditMiscClasses.h"
 #include "VpEditPlatform.h"
-#include "VpEditRows.h"
 #include "VpEditScanPoints.h"
 #include "VpEditSearch.h"
 #include "VpEditSelection.h"
 #include "VpEditTextBuffer.h"
 #include "VpEditTypes.h"
 #include "VpEditUndo.h"
+#include "VpEditView.h"
 
 namespace vp {
 
@@ -136,31 +136,21 @@ class TCustomVpEdit : public TVpObject {
   const TVpSelection& Selection() const { return selection_; }
 
   // ----- the window onto the text
-  int TopLine() const { return topLine_; }
+  int TopLine() const { return view_.TopLine; }
   void SetTopLine(int value);
-  int LeftChar() const { return leftChar_; }
+  int LeftChar() const { return view_.LeftChar; }
   void SetLeftChar(int value);
-  int VisibleLines() const { return visibleLines_; }
-  int VisibleColumns() const { return visibleColumns_; }
-  int CharWidth() const { return charWidth_; }
-  int LineHeight() const { return lineHeight_; }
-  // Where line's first row is drawn, in pixels from the window's top (negative above it), and
-  // where the row below its last one begins.
-  int LineTop(int line) const {
-    return (ToInt(rows_->RowOf(TVpLine{line})) - ToInt(rows_->RowOf(TVpLine{topLine_}))) *
-           lineHeight_;
-  }
-  int LineBottom(int line) const {
-    return LineTop(line) + rows_->RowsOf(TVpLine{line}) * lineHeight_;
-  }
-  // The line whose row holds pixel row y of the window (past the document's end, the lines that
-  // would follow); a y less than a row above the window counts as the top row.
-  int LineAtY(int y) const {
-    const int row = ToInt(rows_->RowOf(TVpLine{topLine_})) + y / lineHeight_;
-    return ToInt(rows_->PlaceOf(TVpRow{row}).Line);
-  }
-  int GutterWidth() const { return gutterWidth_; }
-  int TextLeft() const { return textLeft_; }
+  int VisibleLines() const { return view_.VisibleLines; }
+  int VisibleColumns() const { return view_.VisibleColumns; }
+  int CharWidth() const { return view_.CharWidth; }
+  int LineHeight() const { return view_.LineHeight; }
+  // Where line's first row is drawn and where the row below its last one begins, in pixels
+  // from the window's top; the line at pixel row y (see TVpEditView).
+  int LineTop(int line) const { return view_.LineTop(line); }
+  int LineBottom(int line) const { return view_.LineBottom(line); }
+  int LineAtY(int y) const { return view_.LineAtY(y); }
+  int GutterWidth() const { return view_.GutterWidth; }
+  int TextLeft() const { return view_.TextLeft; }
   void EnsureCaretVisible();
 
   // ----- coordinates
@@ -409,7 +399,7 @@ class TCustomVpEdit : public TVpObject {
   int WidestColumn();
   void RecalcCharExtent();
   void ComputeVisible();
-  void RecomputeTextLeft() { textLeft_ = gutterWidth_ - (leftChar_ - 1) * charWidth_ + 2; }
+  void RecomputeTextLeft() { view_.RecomputeTextLeft(); }
   void DoOnStatusChange();
   void HighlighterAttributesChanged(TVpObject* sender);
   void UndoListAdded(TVpEditUndoList& list);
@@ -611,18 +601,9 @@ class TCustomVpEdit : public TVpObject {
 
   // caret, selection, window
   TVpSelection selection_;
-  // Lines to rows of the view.
-  std::unique_ptr<TVpRowMap> rows_ = std::make_unique<TVpOneRowPerLine>();
   bool insertMode_ = true;
   bool readOnly_ = false;
-  int topLine_ = 1;
-  int leftChar_ = 1;
-  int visibleLines_ = 0;
-  int visibleColumns_ = 0;
-  int charWidth_ = 8;
-  int lineHeight_ = 16;
-  int gutterWidth_ = 30;
-  int textLeft_ = 32;
+  TVpEditView view_;
 };
 
 }  // namespace vp

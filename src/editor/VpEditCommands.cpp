@@ -332,8 +332,8 @@ void TCustomVpEdit::TypeText(std::string_view text) {
   if (!pastEol) options_.Exclude(eoScrollPastEol);
   selection_.Main().DesiredColumn = selection_.Main().Caret.Column;
   if (LogicalToDisplay(selection_.Main().Caret.Column, selection_.Main().Caret.Line) >=
-      leftChar_ + visibleColumns_)
-    SetLeftChar(leftChar_ + std::min(25, visibleColumns_ - 1));
+      view_.LeftChar + view_.VisibleColumns)
+    SetLeftChar(view_.LeftChar + std::min(25, view_.VisibleColumns - 1));
 }
 
 // A typed character: one byte, or in a UTF-8 document a character of several bytes whose whole
@@ -392,25 +392,26 @@ void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void
       return;
     case ecPageUp:
     case ecPageDown: {
-      int n = options_.Contains(eoHalfPageScroll) ? visibleLines_ / 2 : visibleLines_;
+      int n = options_.Contains(eoHalfPageScroll) ? view_.VisibleLines / 2 : view_.VisibleLines;
       if (options_.Contains(eoScrollByOneLess)) --n;
       if (base == ecPageUp) n = -n;
-      SetTopLine(topLine_ + n);
+      SetTopLine(view_.TopLine + n);
       MoveCaretVert(n, extend);
       return;
     }
     case ecPageLeft:
-      MoveCaretHorz(-visibleColumns_, extend);
+      MoveCaretHorz(-view_.VisibleColumns, extend);
       return;
     case ecPageRight:
-      MoveCaretHorz(visibleColumns_, extend);
+      MoveCaretHorz(view_.VisibleColumns, extend);
       return;
     case ecPageTop:
-      MoveCaretAndSelection(CaretXY(), {selection_.Main().Caret.Column, topLine_}, extend);
+      MoveCaretAndSelection(CaretXY(), {selection_.Main().Caret.Column, view_.TopLine}, extend);
       return;
     case ecPageBottom:
-      MoveCaretAndSelection(CaretXY(),
-                            {selection_.Main().Caret.Column, topLine_ + visibleLines_ - 1}, extend);
+      MoveCaretAndSelection(
+          CaretXY(), {selection_.Main().Caret.Column, view_.TopLine + view_.VisibleLines - 1},
+          extend);
       return;
     case ecEditorTop:
       moveTo({1, 1});
@@ -436,22 +437,22 @@ void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void
       CopyToClipboard();
       break;
     case ecScrollUp:
-      SetTopLine(topLine_ - 1);
-      if (selection_.Main().Caret.Line > topLine_ + visibleLines_ - 1)
-        SetCaretLine(topLine_ + visibleLines_ - 1);
+      SetTopLine(view_.TopLine - 1);
+      if (selection_.Main().Caret.Line > view_.TopLine + view_.VisibleLines - 1)
+        SetCaretLine(view_.TopLine + view_.VisibleLines - 1);
       break;
     case ecScrollDown:
-      SetTopLine(topLine_ + 1);
-      if (selection_.Main().Caret.Line < topLine_) SetCaretLine(topLine_);
+      SetTopLine(view_.TopLine + 1);
+      if (selection_.Main().Caret.Line < view_.TopLine) SetCaretLine(view_.TopLine);
       break;
     case ecScrollLeft:
-      SetLeftChar(leftChar_ - 1);
-      if (selection_.Main().Caret.Column > leftChar_ + visibleColumns_)
-        SetCaretColumn(leftChar_ + visibleColumns_);
+      SetLeftChar(view_.LeftChar - 1);
+      if (selection_.Main().Caret.Column > view_.LeftChar + view_.VisibleColumns)
+        SetCaretColumn(view_.LeftChar + view_.VisibleColumns);
       break;
     case ecScrollRight:
-      SetLeftChar(leftChar_ + 1);
-      if (selection_.Main().Caret.Column < leftChar_) SetCaretColumn(leftChar_);
+      SetLeftChar(view_.LeftChar + 1);
+      if (selection_.Main().Caret.Column < view_.LeftChar) SetCaretColumn(view_.LeftChar);
       break;
     case ecInsertMode:
       SetInsertMode(true);

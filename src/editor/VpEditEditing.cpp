@@ -822,7 +822,7 @@ void TCustomVpEdit::PasteFromClipboard() {
     if (mode == smLine) {
       if (selection_.Main().Caret.Column == 1)
         undoList_->AddChange(ukPaste, {1, start.Line}, smLine, "",
-                             {visibleColumns_, selection_.Main().Caret.Line - 1});
+                             {view_.VisibleColumns, selection_.Main().Caret.Line - 1});
       else
         undoList_->AddChange(ukPaste, {1, start.Line}, smNormal, "", lastInsertEnd_);
     } else {
@@ -879,7 +879,7 @@ void TCustomVpEdit::BufferChanged(TVpEditStringList&) {
     batchRect_ = {};
   }
   if (gutter_->ShowLineNumbers() && gutter_->AutoSize()) gutter_->AutoSizeDigitCount(LineCount());
-  if (!options_.Contains(eoScrollPastEof)) SetTopLine(topLine_);
+  if (!options_.Contains(eoScrollPastEof)) SetTopLine(view_.TopLine);
 }
 
 void TCustomVpEdit::NoteChangedLines(int first, int last) {
@@ -919,8 +919,8 @@ void TCustomVpEdit::LineAdded(int index) {
   knownCount_ = LineCount();
   ShiftChangedLines(index, added);
   NoteChangedLines(index - 1, index + added - 1);
-  InvalidateGutterLines(index + 1, topLine_ + visibleLines_);
-  InvalidateLines(index + 1, topLine_ + visibleLines_);
+  InvalidateGutterLines(index + 1, view_.TopLine + view_.VisibleLines);
+  InvalidateLines(index + 1, view_.TopLine + view_.VisibleLines);
 }
 
 void TCustomVpEdit::LineDeleted(int index) {
@@ -928,8 +928,8 @@ void TCustomVpEdit::LineDeleted(int index) {
   knownCount_ = LineCount();
   ShiftChangedLines(index, -removed);
   if (LineCount() > 0) NoteChangedLines(index - 1, std::min(index, LineCount() - 1));
-  InvalidateGutterLines(index + 1, topLine_ + visibleLines_);
-  InvalidateLines(index + 1, topLine_ + visibleLines_);
+  InvalidateGutterLines(index + 1, view_.TopLine + view_.VisibleLines);
+  InvalidateLines(index + 1, view_.TopLine + view_.VisibleLines);
 }
 
 void TCustomVpEdit::LineInserted(int index) {
@@ -939,8 +939,8 @@ void TCustomVpEdit::LineInserted(int index) {
   ShiftChangedLines(index, added);
   NoteChangedLines(index - 1, index + added - 1);
   // Every line from here down has a new number.
-  InvalidateGutterLines(index + 1, topLine_ + visibleLines_);
-  InvalidateLines(index + 1, topLine_ + visibleLines_);
+  InvalidateGutterLines(index + 1, view_.TopLine + view_.VisibleLines);
+  InvalidateLines(index + 1, view_.TopLine + view_.VisibleLines);
 }
 
 void TCustomVpEdit::LineReplaced(int index) {
@@ -959,7 +959,7 @@ void TCustomVpEdit::LinesCleared(TVpEditStringList&) {
   selection_.Main().Anchor = selection_.Main().Head = {1, 1};
   selection_.Main().Caret.Column = selection_.Main().Caret.Line = selection_.Main().DesiredColumn =
       1;
-  topLine_ = leftChar_ = 1;
+  view_.TopLine = view_.LeftChar = 1;
   RecomputeTextLeft();
   StatusChanged({stcAll});
 }
@@ -983,7 +983,7 @@ void TCustomVpEdit::QueueRescan(int first, int last) {
   pendingFirst_ = std::max(first, 0);
   pendingLast_ = last;
   const bool idle = platform_ != nullptr && platform_->RequestIdleWork();
-  RunRescan(idle ? topLine_ - 1 + visibleLines_ : INT_MAX, false);
+  RunRescan(idle ? view_.TopLine - 1 + view_.VisibleLines : INT_MAX, false);
 }
 
 // Makes the states right through line `line` (0-based) when work is pending there.

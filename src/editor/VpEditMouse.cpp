@@ -129,22 +129,24 @@ void TCustomVpEdit::AutoScrollSteps(int x, int y, int& dx, int& dy) const {
     if (s == 0 && v < 0) s = std::min((v - cell) / cell, 0);
     return s;
   };
-  dx = step(x - gutterWidth_, visibleColumns_, charWidth_);
-  dy = step(y, visibleLines_, lineHeight_);
+  dx = step(x - view_.GutterWidth, view_.VisibleColumns, view_.CharWidth);
+  dy = step(y, view_.VisibleLines, view_.LineHeight);
 }
 
 void TCustomVpEdit::AutoScrollTick(int x, int y, int dx, int dy, bool shift) {
   const TVpEditPosition p = PixelsToPosition(x, y);
   TVpUpdateLockScope lock(*this);
   if (dx != 0) {
-    SetLeftChar(leftChar_ + dx);
-    const TVpEditPosition caret{dx > 0 ? leftChar_ + visibleColumns_ : leftChar_, p.Line};
+    SetLeftChar(view_.LeftChar + dx);
+    const TVpEditPosition caret{dx > 0 ? view_.LeftChar + view_.VisibleColumns : view_.LeftChar,
+                                p.Line};
     SetCaretPos(caret);
     SetSelHead(caret);
   }
   if (dy != 0) {
-    SetTopLine(topLine_ + (shift ? dy * visibleLines_ : dy));
-    const TVpEditPosition caret{p.Column, dy > 0 ? topLine_ + visibleLines_ - 1 : topLine_};
+    SetTopLine(view_.TopLine + (shift ? dy * view_.VisibleLines : dy));
+    const TVpEditPosition caret{p.Column,
+                                dy > 0 ? view_.TopLine + view_.VisibleLines - 1 : view_.TopLine};
     SetCaretPos(caret);
     SetSelHead(caret);
   }
@@ -152,16 +154,17 @@ void TCustomVpEdit::AutoScrollTick(int x, int y, int dx, int dy, bool shift) {
 
 void TCustomVpEdit::WheelScroll(int delta, bool ctrl, int systemLines) {
   int lines = systemLines;
-  if (ctrl) lines = options_.Contains(eoHalfPageScroll) ? visibleLines_ / 2 : visibleLines_;
-  if (lines == -1 || lines > visibleLines_) lines = visibleLines_;
+  if (ctrl)
+    lines = options_.Contains(eoHalfPageScroll) ? view_.VisibleLines / 2 : view_.VisibleLines;
+  if (lines == -1 || lines > view_.VisibleLines) lines = view_.VisibleLines;
   const int total = wheelRemainder_ + delta;
   wheelRemainder_ = total % 120;
-  SetTopLine(topLine_ - (total / 120) * lines);
+  SetTopLine(view_.TopLine - (total / 120) * lines);
 }
 
 int TCustomVpEdit::TopLineForScrollPos(int pos) const {
   if (LineCount() < 32768) return pos;
-  return static_cast<int>((static_cast<std::int64_t>(LineCount()) + visibleLines_ - 1) * pos /
+  return static_cast<int>((static_cast<std::int64_t>(LineCount()) + view_.VisibleLines - 1) * pos /
                           32767);
 }
 

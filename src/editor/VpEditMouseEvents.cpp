@@ -22,7 +22,7 @@ void TCustomVpEdit::MouseDown(TVpMouseButton button, TVpShiftState shift, int x,
     mouseCaptured_ = true;
     if (platform_ != nullptr) platform_->SetMouseCapture(true);
     waitForDrag_ = false;
-    if (mayDrag && options_.Contains(eoDragDropEditing) && x >= gutterWidth_ + 2 &&
+    if (mayDrag && options_.Contains(eoDragDropEditing) && x >= view_.GutterWidth + 2 &&
         selection_.Mode() == smNormal && IsPointInSelection(CaretXY())) {
       waitForDrag_ = true;
       return;
@@ -37,7 +37,7 @@ void TCustomVpEdit::MouseDown(TVpMouseButton button, TVpShiftState shift, int x,
         SetSelectionMode(shift.Contains(ssAlt) ? smColumn : smNormal);
     }
   }
-  if (x < gutterWidth_) gutterPressed_ = true;
+  if (x < view_.GutterWidth) gutterPressed_ = true;
   if (platform_ != nullptr) platform_->SetFocus();
 }
 
@@ -59,7 +59,7 @@ void TCustomVpEdit::MouseMove(TVpShiftState shift, bool leftHeld, int x, int y) 
   if (!leftHeld || !mouseCaptured_) return;
   const int width = platform_ != nullptr ? platform_->ClientWidth() : 0;
   const int height = platform_ != nullptr ? platform_->ClientHeight() : 0;
-  if (x >= gutterWidth_ && x < width && y >= 0 && y < height) {
+  if (x >= view_.GutterWidth && x < width && y >= 0 && y < height) {
     SetCaretPos(PixelsToPosition(x, y));
     SetSelHead(CaretXY());
   }
@@ -91,7 +91,7 @@ void TCustomVpEdit::MouseUp(TVpMouseButton button, TVpShiftState shift, int x, i
     return;
   if (mouseCaptured_ && platform_ != nullptr) platform_->SetMouseCapture(false);
   mouseCaptured_ = false;
-  if (gutterPressed_ && x < gutterWidth_) {
+  if (gutterPressed_ && x < view_.GutterWidth) {
     DoOnGutterClick(x, y);
   } else if (waitForDrag_ && !dblClicked_) {
     // The press on the selection never became a drag: it was a click there.
@@ -104,7 +104,7 @@ void TCustomVpEdit::MouseUp(TVpMouseButton button, TVpShiftState shift, int x, i
 }
 
 void TCustomVpEdit::DblClick(int x, int y) {
-  if (x >= gutterWidth_ + 2) {
+  if (x >= view_.GutterWidth + 2) {
     if (!options_.Contains(eoNoSelection)) SelectWordAt(CaretXY());
     if (OnDblClick) OnDblClick(*this);
     dblClicked_ = true;
@@ -134,7 +134,7 @@ void TCustomVpEdit::DoOnGutterClick(int x, int y) {
 }
 
 TCursor TCustomVpEdit::CursorAt(int x, int y) const {
-  if (x < gutterWidth_) return gutter_->Cursor();
+  if (x < view_.GutterWidth) return gutter_->Cursor();
   if (options_.Contains(eoDragDropEditing) && IsPointInSelection(PixelsToPosition(x, y)))
     return crArrow;
   return crIBeam;
@@ -143,19 +143,19 @@ TCursor TCustomVpEdit::CursorAt(int x, int y) const {
 void TCustomVpEdit::ScrollBarAction(TVpScrollBar bar, TVpScrollAction action, int pos) {
   const int lessOne = options_.Contains(eoScrollByOneLess) ? 1 : 0;
   if (bar == sbVertical) {
-    const int page = std::max(1, visibleLines_ - lessOne);
+    const int page = std::max(1, view_.VisibleLines - lessOne);
     switch (action) {
       case saLineBack:
-        SetTopLine(topLine_ - 1);
+        SetTopLine(view_.TopLine - 1);
         break;
       case saLineForth:
-        SetTopLine(topLine_ + 1);
+        SetTopLine(view_.TopLine + 1);
         break;
       case saPageBack:
-        SetTopLine(topLine_ - page);
+        SetTopLine(view_.TopLine - page);
         break;
       case saPageForth:
-        SetTopLine(topLine_ + page);
+        SetTopLine(view_.TopLine + page);
         break;
       case saStart:
         SetTopLine(1);
@@ -171,19 +171,19 @@ void TCustomVpEdit::ScrollBarAction(TVpScrollBar bar, TVpScrollAction action, in
         break;
     }
   } else {
-    const int page = std::max(1, visibleColumns_ - lessOne);
+    const int page = std::max(1, view_.VisibleColumns - lessOne);
     switch (action) {
       case saLineBack:
-        SetLeftChar(leftChar_ - 1);
+        SetLeftChar(view_.LeftChar - 1);
         break;
       case saLineForth:
-        SetLeftChar(leftChar_ + 1);
+        SetLeftChar(view_.LeftChar + 1);
         break;
       case saPageBack:
-        SetLeftChar(leftChar_ - page);
+        SetLeftChar(view_.LeftChar - page);
         break;
       case saPageForth:
-        SetLeftChar(leftChar_ + page);
+        SetLeftChar(view_.LeftChar + page);
         break;
       case saStart:
         SetLeftChar(1);

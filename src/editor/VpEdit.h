@@ -132,8 +132,6 @@ class TCustomVpEdit : public TVpObject {
   TVpSelectionMode SelectionMode() const { return selection_.Mode(); }
   void SetSelectionMode(TVpSelectionMode mode);
   void SelectAll();
-  // Every range of the caret and selection, for what reads them all (painting, later commands).
-  const TVpSelection& Selection() const { return selection_; }
 
   // ----- the window onto the text
   int TopLine() const { return view_.TopLine; }
@@ -222,7 +220,6 @@ class TCustomVpEdit : public TVpObject {
   void SetKeystrokes(const TVpEditKeyStrokes* value);
   TVpEditMarkList& Marks() { return *marks_; }
   TVpEditUndoList& UndoList() { return *undoList_; }
-  TVpEditUndoList& RedoList() { return *redoList_; }
 
   TVpCustomHighlighter* Highlighter() const { return highlighter_; }
   void SetHighlighter(TVpCustomHighlighter* value);
@@ -326,7 +323,6 @@ class TCustomVpEdit : public TVpObject {
   void DragLeft();
   // Files dropped on the editor; false when it does not take them.
   bool DropFiles(int x, int y, const std::vector<std::string>& files);
-  bool MouseCaptured() const { return mouseCaptured_; }
 
   // ----- marks follow the lines
   void MarksLinesDeleted(int first, int count) { marks_->LinesDeleted(first, count); }

@@ -34,7 +34,6 @@ class TVpSelection {
   TVpSelRange& Main() { return ranges_[main_]; }
   const TVpSelRange& Main() const { return ranges_[main_]; }
   std::span<const TVpSelRange> Ranges() const { return ranges_; }
-  std::size_t MainIndex() const { return main_; }
 
   TVpSelectionMode Mode() const { return mode_; }
   void SetMode(TVpSelectionMode mode) { mode_ = mode; }

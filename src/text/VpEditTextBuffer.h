@@ -209,7 +209,6 @@ class TVpEditStringList {
   // Whether the last line ends with its terminator in the file; a file whose last line has no
   // break keeps it that way, whatever is appended below.
   bool FinalLineBreak() const { return finalLineBreak_; }
-  void SetFinalLineBreak(bool value) { finalLineBreak_ = value; }
   // How the bytes are read as characters; LoadFromFile sets it from the file's content.
   TVpTextEncoding Encoding() const { return encoding_; }
   void SetEncoding(TVpTextEncoding value);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers on, runs every test, then runs
-# each fuzz target for a few seconds.
+# Installs what is missing, builds everything with the sanitizers on, runs every test, then builds
+# the fuzz targets alone and runs each for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -13,5 +13,5 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DVP_BUILD_TESTS=OFF -DVP_BUILD_FUZZ=ON -DVP_SANITIZE=ON
-cmake --build build/fuzz -j "$jobs"
+cmake --build build/fuzz -j "$jobs" --target vp_fuzzers
 ctest --test-dir build/fuzz --output-on-failure -j "$jobs"

@@ -73,7 +73,8 @@ class App:
                                         stdout=self.log, stderr=subprocess.STDOUT)
         self.window = wait_for(self._find_window, "the main window")
         self.xdotool("windowfocus", "--sync", self.window)
-        time.sleep(0.5)
+        # The document windows come after the main window; a key typed before them is lost.
+        self.settle()
 
     def _find_window(self):
         if self.process.poll() is not None:
@@ -86,13 +87,35 @@ class App:
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + list(args), env=self.env, check=True)
 
+    def settle(self, timeout=30.0):
+        """Waits until the program has handled what it was sent: every thread of it and of the
+        X server sleeps at each look over a short span (a program held back by a busy machine
+        still counts as running). A menu opened by a key takes the keyboard only then."""
+        def sleeping():
+            for _ in range(5):
+                if not (threads_sleep(self.display.server.pid)
+                        and threads_sleep(self.process.pid)):
+                    return False
+                time.sleep(0.03)
+            return True
+
+        wait_for(sleeping, "the program to go idle", timeout)
+
     def type(self, text):
         self.xdotool("type", "--delay", "30", text)
-        time.sleep(0.3)
+        self.settle()
 
     def key(self, *keys):
         self.xdotool("key", "--delay", "80", *keys)
-        time.sleep(0.5)
+        self.settle()
+
+    def save(self, path, wanted, what):
+        """Ctrl+S, then waits for the file to hold the wanted bytes."""
+        self.key("ctrl+s")
+        try:
+            wait_for(lambda: read(path) == wanted, what)
+        except Failure:
+            expect(read(path), wanted, what)
 
     def quit(self):
         # File menu, Exit.
@@ -126,8 +149,7 @@ def type_save_quit(program, folder):
     with Display() as display:
         app = App(display, program, folder, [path])
         app.type("abc ")
-        app.key("ctrl+s")
-        expect(read(path), b"abc hello\n", "the saved file")
+        app.save(path, b"abc hello\n", "the saved file")
         app.quit()
     settings = read(os.path.join(folder, "vellumpad.ini")).decode("latin-1")
     for line in ("[Default font]", "Name=Courier New", "[MRU files]", "Item_0=" + path,
@@ -145,16 +167,17 @@ def log_reloads(program, folder):
         f.write(b"one\n")
     with Display() as display:
         app = App(display, program, folder, [path])
-        time.sleep(1.1)  # a new modification time, also on coarse file systems
+        loaded = os.stat(path).st_mtime_ns
         with open(path, "ab") as f:
             f.write(b"two\n")
+        # A new modification time, also on coarse file systems.
+        os.utime(path, ns=(loaded + 2_000_000_000, loaded + 2_000_000_000))
         # The check runs when the program has handled its events: give it some.
         app.xdotool("mousemove", "--window", app.window, "200", "200")
         app.xdotool("mousemove", "--window", app.window, "210", "210")
-        time.sleep(1.0)
+        app.settle()
         app.type("X")
-        app.key("ctrl+s")
-        expect(read(path), b"one\ntwoX\n", "the log after reloading and typing")
+        app.save(path, b"one\ntwoX\n", "the log after reloading and typing")
         app.quit()
 
 
@@ -176,19 +199,31 @@ def binary_roundtrip(program, folder):
     os.utime(path, (0, 0))
     with Display() as display:
         app = App(display, program, folder, [path])
-        # The document window comes after the main window; a key typed before it is lost.
-        time.sleep(1.5)
         app.type("x")
         app.key("BackSpace")
         app.key("ctrl+s")
+        # The rename over the target comes last: the new time stamp says the save is done.
+        wait_for(lambda: os.stat(path).st_mtime > time.time() - 3600, "the file to be saved")
         app.quit()
-    if os.stat(path).st_mtime < time.time() - 3600:
-        raise Failure("the file was not saved")
     compared = subprocess.run(["cmp", source, path], capture_output=True, text=True)
     if compared.returncode != 0:
         raise Failure("the saved copy differs from %s (%d bytes, was %d): %s"
                       % (source, os.path.getsize(path), len(original),
                          (compared.stdout + compared.stderr).strip()))
+
+
+def threads_sleep(pid):
+    """Whether no thread of the process is running or waiting to run (or on the disk)."""
+    folder = "/proc/%d/task" % pid
+    for task in os.listdir(folder):
+        try:
+            with open(os.path.join(folder, task, "stat")) as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except FileNotFoundError:
+            continue  # a thread that has just ended
+        if state in ("R", "D"):
+            return False
+    return True
 
 
 def cpu_seconds(pid):
@@ -210,16 +245,15 @@ def long_line_idle(program, folder):
         app = App(display, program, folder, [path])
         app.key("ctrl+End")
         app.type("abc")
-        time.sleep(2.0)  # whatever the keys left for later is done by now
+        app.settle(timeout=60)  # whatever the keys left for later is done
         before = cpu_seconds(app.process.pid)
-        time.sleep(4.0)
+        time.sleep(4.0)  # the span measured, not a wait
         used = cpu_seconds(app.process.pid) - before
         # A blinking caret repaints one cell twice a second; a paint that cost the line would
         # keep a core busy. The bound leaves room for a slow sanitizer build on a loaded machine.
         if used > 0.8:
             raise Failure("%.2f s of CPU in 4 s after typing at the end of the line" % used)
-        app.key("ctrl+s")
-        expect(read(path), text + b"abc", "the saved file")
+        app.save(path, text + b"abc", "the saved file")
         app.quit()
 
 
@@ -233,8 +267,8 @@ def menu_copy_paste(program, folder):
     with open(target, "wb") as f:
         f.write(b"one\n")
     with Display() as display:
+        # Once it is idle, both document windows are there; the last one opened is active.
         app = App(display, program, folder, [source, target])
-        time.sleep(1.5)  # both document windows are there; the last one opened is active
         # Window menu: the documents follow its fixed items, numbered from 1 in opening order.
         app.key("alt+w")
         app.key("1")
@@ -248,12 +282,10 @@ def menu_copy_paste(program, folder):
         app.key("p")  # &Paste
         app.key("alt+e")
         app.key("u")  # &Undo
-        app.key("ctrl+s")
-        expect(read(target), b"one\n", "the target after undoing the paste")
+        app.save(target, b"one\n", "the target after undoing the paste")
         app.key("alt+e")
         app.key("r")  # &Redo
-        app.key("ctrl+s")
-        expect(read(target), b"onealpha beta\n", "the target after pasting from the menu")
+        app.save(target, b"onealpha beta\n", "the target after pasting from the menu")
         expect(read(source), b"alpha beta\n", "the source, only copied from")
         app.quit()
 
@@ -272,8 +304,7 @@ def latin1_typing(program, folder):
                        env=dict(os.environ, DISPLAY=display.name), check=True)
         app = App(display, program, folder, [path])
         app.key("End", "space", "eacute")
-        app.key("ctrl+s")
-        expect(read(path), b"caf\xe9 cr\xe8me \xe9\n", "the saved file")
+        app.save(path, b"caf\xe9 cr\xe8me \xe9\n", "the saved file")
         app.quit()
 
 
@@ -342,33 +373,40 @@ def gutter_numbers_follow(program, folder):
         app = App(display, program, folder, [path])
         wait_for(lambda: gutter_numbers(display)[1] == 1, "the document's gutter")
 
-        def shown(lines, what):
-            area, numbers = gutter_numbers(display)
-            if numbers != lines:
-                raise Failure("%s: the gutter shows %d line numbers, not %d"
-                              % (what, numbers, lines))
-            return area
+        def shown(lines, what, like=None):
+            """The gutter once it shows that many numbers (and, given one, the same pixels as
+            another picture of it), waited for with a bound."""
+            def painted():
+                area, numbers = gutter_numbers(display)
+                return area if numbers == lines and like in (None, area) else None
+
+            try:
+                return wait_for(painted, what, timeout=10)
+            except Failure:
+                area, numbers = gutter_numbers(display)
+                if numbers != lines:
+                    raise Failure("%s: the gutter shows %d line numbers, not %d"
+                                  % (what, numbers, lines))
+                return area
 
         app.key("ctrl+End")
         for _ in range(6):
             app.key("Return")
             app.type("x")
-        time.sleep(1.0)
         typed = shown(7, "after typing six lines")
         # Taken off the screen and put back, the window is painted whole: the same gutter.
         app.xdotool("windowunmap", "--sync", app.window)
         app.xdotool("windowmap", "--sync", app.window)
-        time.sleep(1.0)
-        if shown(7, "after a repaint of everything") != typed:
+        app.settle()
+        if shown(7, "after a repaint of everything", like=typed) != typed:
             raise Failure("the gutter painted while typing differs from the one painted whole")
         app.xdotool("windowfocus", "--sync", app.window)
-        time.sleep(0.5)
+        app.settle()
         app.key("ctrl+z", "ctrl+z")  # the last "x", then its line
         shown(6, "after undoing a line")
         app.key("shift+ctrl+z", "shift+ctrl+z")
         shown(7, "after redoing it")
-        app.key("ctrl+s")
-        expect(read(path), b"first\n" + b"x\n" * 6, "the saved file")
+        app.save(path, b"first\n" + b"x\n" * 6, "the saved file")
         app.quit()
 
 

@@ -13,6 +13,14 @@ constexpr TVpCharClass kNumber(".0-9");
 
 const TVpHighlighterClass TBatHighlighter::kClass{"TBatHighlighter"};
 
+const TVpLanguageDescription TBatHighlighter::kDescription{
+    .ComponentName = "BatHighlighter1",
+    .ShortName = "bat",
+    .DisplayName = "MS-DOS Batch Language",
+    .Filter = "MS-DOS Batch Files (*.bat)|*.bat",
+    .LineComment = "REM",
+};
+
 const TVpCharTables& TBatHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
   return tables;
@@ -72,7 +80,7 @@ TBatHighlighter::TBatHighlighter()
   SetHandler(handlers_, "%", &H::RunProc<tokVariable, kVpDigits>);
   SetHandler(handlers_, ":", &H::ColonProc);
 
-  SetDefaultFilter("MS-DOS Batch Files (*.bat)|*.bat");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TBatHighlighter::IdentChars() const {

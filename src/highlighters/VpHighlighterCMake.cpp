@@ -15,6 +15,16 @@ constexpr TVpCharClass kNumber(".0-9");
 
 const TVpHighlighterClass TCMakeHighlighter::kClass{"TCMakeHighlighter"};
 
+const TVpLanguageDescription TCMakeHighlighter::kDescription{
+    .ComponentName = "CMakeHighlighter1",
+    .ShortName = "cmake",
+    .DisplayName = "CMake",
+    .Filter = "CMake files (CMakeLists.txt,*.cmake)|CMakeLists.txt;*.cmake",
+    .LineComment = "#",
+    .BlockCommentOpen = "#[[",
+    .BlockCommentClose = "]]",
+};
+
 const TVpCharTables& TCMakeHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Code);
   return tables;
@@ -174,7 +184,7 @@ TCMakeHighlighter::TCMakeHighlighter()
   SetHandler(handlers_, "(", &H::OpenProc);
   SetHandler(handlers_, ")", &H::CloseProc);
 
-  SetDefaultFilter("CMake files (CMakeLists.txt,*.cmake)|CMakeLists.txt;*.cmake");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TCMakeHighlighter::IdentChars() const {

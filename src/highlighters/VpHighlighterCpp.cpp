@@ -23,6 +23,16 @@ struct TIdeAttribute {
 
 const TVpHighlighterClass TCppHighlighter::kClass{"TCppHighlighter"};
 
+const TVpLanguageDescription TCppHighlighter::kDescription{
+    .ComponentName = "CppHighlighter1",
+    .ShortName = "cpp",
+    .DisplayName = "C++",
+    .Filter = "C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp",
+    .LineComment = "//",
+    .BlockCommentOpen = "/*",
+    .BlockCommentClose = "*/",
+};
+
 const TVpCharTables& TCppHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Split);
   return tables;
@@ -135,7 +145,7 @@ TCppHighlighter::TCppHighlighter()
 
   range_ = rngNormal;
   asmStart_ = false;
-  SetDefaultFilter("C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TCppHighlighter::IdentChars() const {

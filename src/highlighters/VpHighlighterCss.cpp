@@ -14,6 +14,15 @@ constexpr TVpCharClass kCommentStop = kVpLineEnds | TVpCharClass("*");  // may e
 
 const TVpHighlighterClass TCssHighlighter::kClass{"TCssHighlighter"};
 
+const TVpLanguageDescription TCssHighlighter::kDescription{
+    .ComponentName = "CssHighlighter1",
+    .ShortName = "css",
+    .DisplayName = "Cascading Stylesheets",
+    .Filter = "Cascading Stylesheets (*.css)|*.css",
+    .BlockCommentOpen = "/*",
+    .BlockCommentClose = "*/",
+};
+
 const TVpCharTables& TCssHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
   return tables;
@@ -84,7 +93,7 @@ TCssHighlighter::TCssHighlighter()
   // A brace and the digits after it.
   SetHandler(handlers_, "{}", &H::RunProc<tokString, kVpDigits>);
 
-  SetDefaultFilter("Cascading Stylesheets (*.css)|*.css");
+  Describe(kDescription);
   range_ = rngNormal;
 }
 

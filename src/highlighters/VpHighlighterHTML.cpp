@@ -36,6 +36,17 @@ struct TEntityIndex {
 
 const TVpHighlighterClass THTMLHighlighter::kClass{"THTMLHighlighter"};
 
+const TVpLanguageDescription THTMLHighlighter::kDescription{
+    .ComponentName = "HTMLHighlighter1",
+    .ShortName = "html",
+    .DisplayName = "HTML Document",
+    .Filter = "HTML Document (*.htm,*.html)|*.htm;*.html",
+    .BlockCommentOpen = "<!--",
+    .BlockCommentClose = "-->",
+    // What an entity or a tag has seen so far is not all in the range.
+    .ResumesInLine = false,
+};
+
 const std::array<std::string_view, THTMLHighlighter::kEntityCount>& THTMLHighlighter::Entities() {
   // "&divide" has no semicolon and "&ldots;" is spelt so: both are matched as written.
   static constexpr std::array<std::string_view, kEntityCount> kEntities = {
@@ -267,7 +278,7 @@ THTMLHighlighter::THTMLHighlighter() : TVpLineScanner(tokNull), testers_(Keyword
   SetHandler(handlers_, "&", &H::AmpersandProc);
 
   range_ = rngText;
-  SetDefaultFilter("HTML Document (*.htm,*.html)|*.htm;*.html");
+  Describe(kDescription);
 }
 
 const TVpCharSet& THTMLHighlighter::IdentChars() const {

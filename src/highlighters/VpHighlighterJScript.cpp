@@ -18,6 +18,16 @@ constexpr TVpCharClass kCommentStop(std::string_view("\0*", 2));
 
 const TVpHighlighterClass TJScriptHighlighter::kClass{"TJScriptHighlighter"};
 
+const TVpLanguageDescription TJScriptHighlighter::kDescription{
+    .ComponentName = "JScriptHighlighter1",
+    .ShortName = "js",
+    .DisplayName = "Javascript",
+    .Filter = "Javascript files (*.js)|*.js",
+    .LineComment = "//",
+    .BlockCommentOpen = "/*",
+    .BlockCommentClose = "*/",
+};
+
 const TVpCharTables& TJScriptHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
   return tables;
@@ -187,7 +197,7 @@ TJScriptHighlighter::TJScriptHighlighter()
   SetHandler(handlers_, "?@\\^`", &H::OneCharProc<tokUnknown>);
   SetHandlerRange(handlers_, 127, 255, &H::OneCharProc<tokUnknown>);
 
-  SetDefaultFilter("Javascript files (*.js)|*.js");
+  Describe(kDescription);
   range_ = rngNormal;
 }
 

@@ -15,6 +15,16 @@ constexpr TVpCharClass kCommentStop = kVpLineEnds | TVpCharClass("*");  // may e
 
 const TVpHighlighterClass TJavaHighlighter::kClass{"TJavaHighlighter"};
 
+const TVpLanguageDescription TJavaHighlighter::kDescription{
+    .ComponentName = "JavaHighlighter1",
+    .ShortName = "java",
+    .DisplayName = "Java",
+    .Filter = "Java files (*.java)|*.java",
+    .LineComment = "//",
+    .BlockCommentOpen = "/*",
+    .BlockCommentClose = "*/",
+};
+
 const TVpCharTables& TJavaHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("$0-9A-Z_a-z", TVpWeightScheme::Split);
   return tables;
@@ -117,7 +127,7 @@ TJavaHighlighter::TJavaHighlighter()
   SetHandler(handlers_, "<", &H::DoubledProc<tokSymbol>);
   SetHandler(handlers_, ">", &H::GreaterProc);
 
-  SetDefaultFilter("Java files (*.java)|*.java");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TJavaHighlighter::IdentChars() const {

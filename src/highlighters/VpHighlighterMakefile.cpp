@@ -47,6 +47,17 @@ const char* SkipReference(const char* p) {
 
 const TVpHighlighterClass TMakefileHighlighter::kClass{"TMakefileHighlighter"};
 
+const TVpLanguageDescription TMakefileHighlighter::kDescription{
+    .ComponentName = "MakefileHighlighter1",
+    .ShortName = "make",
+    .DisplayName = "Makefile",
+    .Filter = "Makefiles (Makefile,*.mk)|Makefile;makefile;GNUmakefile;*.mk",
+    .LineComment = "#",
+    // Whether a word is a target, an assignment or a recipe is decided at the line's start and
+    // kept outside the range: a scan starts there.
+    .ResumesInLine = false,
+};
+
 const TVpCharTables& TMakefileHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("-0-9A-Z_a-z", TVpWeightScheme::Code);
   return tables;
@@ -99,7 +110,7 @@ TMakefileHighlighter::TMakefileHighlighter()
   kindAttri_ = {commentAttri_, directiveAttri_, identifierAttri_, nullptr,       recipeAttri_,
                 spaceAttri_,   symbolAttri_,    targetAttri_,     variableAttri_};
 
-  SetDefaultFilter("Makefiles (Makefile,*.mk)|Makefile;makefile;GNUmakefile;*.mk");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TMakefileHighlighter::IdentChars() const {

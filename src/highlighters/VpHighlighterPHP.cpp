@@ -15,6 +15,20 @@ constexpr TVpCharClass kSingleQuoteStop = kVpLineEnds | TVpCharClass("'");
 
 const TVpHighlighterClass TPHPHighlighter::kClass{"TPHPHighlighter"};
 
+// A file without an extension is read as this language when its "#!" line names one of these.
+constexpr std::string_view kInterpreters[] = {"php"};
+
+const TVpLanguageDescription TPHPHighlighter::kDescription{
+    .ComponentName = "PHPHighlighter1",
+    .ShortName = "php",
+    .DisplayName = "PHP",
+    .Filter = "PHP files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc",
+    .Interpreters = kInterpreters,
+    .LineComment = "//",
+    .BlockCommentOpen = "/*",
+    .BlockCommentClose = "*/",
+};
+
 const TVpCharTables& TPHPHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
   return tables;
@@ -120,7 +134,7 @@ TPHPHighlighter::TPHPHighlighter()
   SetHandler(handlers_, "(),.:;?[]{}~", &H::OneCharProc<tokSymbol>);
   SetHandler(handlers_, "@", &H::OneCharProc<tokInvalidSymbol>);
 
-  SetDefaultFilter("PHP files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
+  Describe(kDescription);
   range_ = rngNormal;
 }
 

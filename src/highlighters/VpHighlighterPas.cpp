@@ -43,6 +43,16 @@ struct TIdeAttribute {
 
 const TVpHighlighterClass TPasHighlighter::kClass{"TPasHighlighter"};
 
+const TVpLanguageDescription TPasHighlighter::kDescription{
+    .ComponentName = "PasHighlighter1",
+    .ShortName = "pas",
+    .DisplayName = "ObjectPascal",
+    .Filter = "Pascal files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc",
+    .LineComment = "//",
+    .BlockCommentOpen = "{",
+    .BlockCommentClose = "}",
+};
+
 const TVpCharTables& TPasHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
   return tables;
@@ -183,7 +193,7 @@ TPasHighlighter::TPasHighlighter()
 
   range_ = rngNormal;
   asmStart_ = false;
-  SetDefaultFilter(kDefaultFilter);
+  Describe(kDescription);
 }
 
 const TVpCharSet& TPasHighlighter::IdentChars() const {

@@ -17,6 +17,18 @@ constexpr TVpCharClass kWordStart("A-Z_a-z");    // a "." before it is a symbol
 
 const TVpHighlighterClass TPerlHighlighter::kClass{"TPerlHighlighter"};
 
+// A file without an extension is read as this language when its "#!" line names one of these.
+constexpr std::string_view kInterpreters[] = {"perl"};
+
+const TVpLanguageDescription TPerlHighlighter::kDescription{
+    .ComponentName = "PerlHighlighter1",
+    .ShortName = "perl",
+    .DisplayName = "Perl",
+    .Filter = "Perl files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi",
+    .Interpreters = kInterpreters,
+    .LineComment = "#",
+};
+
 const TVpCharTables& TPerlHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("$%0-9@A-Z_a-z", TVpWeightScheme::Code);
   return tables;
@@ -326,7 +338,7 @@ TPerlHighlighter::TPerlHighlighter()
   SetHandler(handlers_, "`", &H::OneCharProc<tokUnknown>);
   SetHandlerRange(handlers_, 127, 255, &H::OneCharProc<tokUnknown>);
 
-  SetDefaultFilter("Perl files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TPerlHighlighter::IdentChars() const {

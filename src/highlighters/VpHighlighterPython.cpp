@@ -50,6 +50,18 @@ const char* NumberTail(const char* p) {
 
 const TVpHighlighterClass TPythonHighlighter::kClass{"TPythonHighlighter"};
 
+// A file without an extension is read as this language when its "#!" line names one of these.
+constexpr std::string_view kInterpreters[] = {"python"};
+
+const TVpLanguageDescription TPythonHighlighter::kDescription{
+    .ComponentName = "PythonHighlighter1",
+    .ShortName = "py",
+    .DisplayName = "Python",
+    .Filter = "Python files (*.py,*.pyw)|*.py;*.pyw",
+    .Interpreters = kInterpreters,
+    .LineComment = "#",
+};
+
 const TVpCharTables& TPythonHighlighter::CharTables() {
   static const TVpCharTables tables =
       TVpCharTables::Make("0-9A-Z_a-z\x80-\xFF", TVpWeightScheme::Code);
@@ -274,7 +286,7 @@ TPythonHighlighter::TPythonHighlighter()
   SetHandler(handlers_, "#", &H::RunProc<tokComment, kVpNotLineEnds>);
   SetHandler(handlers_, "'\"", &H::QuoteProc);
 
-  SetDefaultFilter("Python files (*.py,*.pyw)|*.py;*.pyw");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TPythonHighlighter::IdentChars() const {

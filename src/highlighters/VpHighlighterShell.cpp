@@ -43,6 +43,23 @@ struct TDelimiterHash {
 
 const TVpHighlighterClass TShellHighlighter::kClass{"TShellHighlighter"};
 
+// A file without an extension is read as this language when its "#!" line names one of these.
+constexpr std::string_view kInterpreters[] = {"sh", "bash", "dash", "zsh", "ksh"};
+
+const TVpLanguageDescription TShellHighlighter::kDescription{
+    .ComponentName = "ShellHighlighter1",
+    .ShortName = "sh",
+    .DisplayName = "Shell script",
+    .Filter =
+        "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;.bash_logout;"
+        ".profile;.zshrc",
+    .Interpreters = kInterpreters,
+    .LineComment = "#",
+    // What a line has opened so far (a here-document waiting for its body, the word a
+    // command is at) is not all in the range: long lines are scanned from their start.
+    .ResumesInLine = false,
+};
+
 std::int32_t TShellHighlighter::DelimiterHash(std::string_view text) {
   TDelimiterHash hash;
   for (char c : text)
@@ -145,8 +162,7 @@ TShellHighlighter::TShellHighlighter()
   SetHandler(handlers_, "!", &H::OneOrTwoProc<tokSymbol, "=">);
   SetHandler(handlers_, "+", &H::PlusProc);
 
-  SetDefaultFilter(
-      "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;.bash_logout;.profile;.zshrc");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TShellHighlighter::IdentChars() const {

@@ -93,6 +93,14 @@ void TVBCommonHighlighter::UnknownProc() {
 
 const TVpHighlighterClass TVBHighlighter::kClass{"TVBHighlighter"};
 
+const TVpLanguageDescription TVBHighlighter::kDescription{
+    .ComponentName = "VBHighlighter1",
+    .ShortName = "vb",
+    .DisplayName = "Visual Basic",
+    .Filter = "Visual Basic files (*.bas)|*.bas",
+    .LineComment = "'",
+};
+
 const TVpKeywordTesters& TVBHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Weight, kTesterCount, tokIdentifier,
@@ -192,7 +200,7 @@ const TVpKeywordTesters& TVBHighlighter::KeywordTesters() {
 
 TVBHighlighter::TVBHighlighter() : TVBCommonHighlighter(KeywordTesters(), tokUnknown) {
   RegisterHighlighterClass(&kClass);
-  SetDefaultFilter("Visual Basic files (*.bas)|*.bas");
+  Describe(kDescription);
 }
 
 }  // namespace vp

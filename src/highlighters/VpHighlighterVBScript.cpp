@@ -4,6 +4,14 @@ namespace vp {
 
 const TVpHighlighterClass TVBScriptHighlighter::kClass{"TVBScriptHighlighter"};
 
+const TVpLanguageDescription TVBScriptHighlighter::kDescription{
+    .ComponentName = "VBScriptHighlighter1",
+    .ShortName = "vbs",
+    .DisplayName = "MS VBScript",
+    .Filter = "VBScript files (*.vbs)|*.vbs",
+    .LineComment = "'",
+};
+
 const TVpKeywordTesters& TVBScriptHighlighter::KeywordTesters() {
   // Words as the dialect's reference writes them; they match in any case.
   static const TVpKeywordTesters testers(
@@ -35,7 +43,7 @@ const TVpKeywordTesters& TVBScriptHighlighter::KeywordTesters() {
 TVBScriptHighlighter::TVBScriptHighlighter()
     : TVBCommonHighlighter(KeywordTesters(), tokIdentifier) {
   RegisterHighlighterClass(&kClass);
-  SetDefaultFilter("VBScript files (*.vbs)|*.vbs");
+  Describe(kDescription);
 }
 
 }  // namespace vp

@@ -63,6 +63,14 @@ bool IsYamlNumber(const char* p, const char* end) {
 
 const TVpHighlighterClass TYAMLHighlighter::kClass{"TYAMLHighlighter"};
 
+const TVpLanguageDescription TYAMLHighlighter::kDescription{
+    .ComponentName = "YAMLHighlighter1",
+    .ShortName = "yaml",
+    .DisplayName = "YAML",
+    .Filter = "YAML files (*.yaml,*.yml)|*.yaml;*.yml",
+    .LineComment = "#",
+};
+
 const TVpCharTables& TYAMLHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("A-Za-z~", TVpWeightScheme::Code);
   return tables;
@@ -129,7 +137,7 @@ TYAMLHighlighter::TYAMLHighlighter()
   SetHandler(handlers_, "|>", &H::BlockHeaderProc);
   SetHandler(handlers_, "\"'", &H::QuoteProc);
 
-  SetDefaultFilter("YAML files (*.yaml,*.yml)|*.yaml;*.yml");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TYAMLHighlighter::IdentChars() const {

@@ -32,19 +32,9 @@ const TVpKeywordTesters& TBatHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Weight, 131, tokIdentifier,
       {
-          {15, {"if"}, tokKey},
-          {19, {"do"}, tokKey},
-          {23, {"in"}, tokKey},
-          {28, {"call"}, tokKey},
-          {31, {"echo"}, tokKey},
-          {36, {"rem"}, tokKey},
-          {39, {"for"}, tokKey},
-          {44, {"set"}, tokKey},
-          {49, {"not"}, tokKey},
-          {57, {"goto"}, tokKey},
-          {62, {"pause", "shift"}, tokKey},
-          {77, {"exist"}, tokKey},
-          {130, {"errorlevel"}, tokKey},
+          {tokKey,
+           {"if", "do", "in", "call", "echo", "rem", "for", "set", "not", "goto", "pause", "shift",
+            "exist", "errorlevel"}},
       },
       [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
   return testers;

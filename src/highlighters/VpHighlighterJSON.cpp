@@ -77,9 +77,7 @@ const TVpKeywordTesters& TJSONHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Exact, 524, tokError,
       {
-          {443, {"null"}, tokReserved},
-          {448, {"true"}, tokReserved},
-          {523, {"false"}, tokReserved},
+          {tokReserved, {"null", "true", "false"}},
       },
       [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
   return testers;

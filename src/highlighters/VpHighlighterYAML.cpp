@@ -82,16 +82,8 @@ const TVpKeywordTesters& TYAMLHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Exact, 524, tokText,
       {
-          {126, {"~"}, tokReserved},
-          {315, {"NULL"}, tokReserved},
-          {320, {"TRUE"}, tokReserved},
-          {363, {"FALSE"}, tokReserved},
-          {411, {"Null"}, tokReserved},
-          {416, {"True"}, tokReserved},
-          {443, {"null"}, tokReserved},
-          {448, {"true"}, tokReserved},
-          {491, {"False"}, tokReserved},
-          {523, {"false"}, tokReserved},
+          {tokReserved,
+           {"~", "NULL", "TRUE", "FALSE", "Null", "True", "null", "true", "False", "false"}},
       },
       [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
   return testers;

@@ -46,8 +46,8 @@ std::unique_ptr<TVpCustomHighlighter> MakeJsonWithComments() {
   return std::make_unique<TJSONHighlighter>(true);
 }
 
-// The multi-highlighter is no language of its own: the set makes it the one of HTML documents
-// (HTML with CSS between "<style>" and "</style>"), which it describes here.
+// The multi-highlighter's class is no language of its own: the set makes it the highlighter of
+// HTML documents (HTML with CSS between "<style>" and "</style>"), described here.
 const TVpLanguageDescription kHtmlDocument{
     .ComponentName = "MultiHighlighter1",
     .ShortName = "multi",
@@ -64,8 +64,8 @@ TVpHighlighterEntry Row() {
 }
 
 // Creation order. New languages go at the end (see TVpHighlighterSet).
-const std::array<TVpHighlighterEntry, 28>& Rows() {
-  static const std::array<TVpHighlighterEntry, 28> table{
+const auto& Rows() {
+  static const std::array table{
       Row<TDfmHighlighter>(),
       Row<THTMLHighlighter>(),
       Row<TIniHighlighter>(),

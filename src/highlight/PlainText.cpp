@@ -4,6 +4,13 @@ namespace vp {
 
 const TVpHighlighterClass TTextHighlighter::kClass{"TTextHighlighter"};
 
+const TVpLanguageDescription TTextHighlighter::kDescription{
+    .ComponentName = "TextHighlighter1",
+    .ShortName = "text",
+    .DisplayName = "Text file",
+    .Filter = "Text files (*.txt)|*.txt",
+};
+
 TTextHighlighter::TTextHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   textAttri_ = AddAttribute("Text");
@@ -12,7 +19,7 @@ TTextHighlighter::TTextHighlighter() : TVpLineScanner(tokNull) {
   handlers_.fill(&TTextHighlighter::OneCharProc<tokText>);
   handlers_[0] = &TTextHighlighter::NullProc<tokNull>;
   handlers_['\r'] = &TTextHighlighter::CarriageReturnProc<tokText>;
-  SetDefaultFilter("Text files (*.txt)|*.txt");
+  Describe(kDescription);
 }
 
 TVpHighlighterAttributes* TTextHighlighter::DefaultAttribute(int) const {

@@ -13,10 +13,10 @@ class TTextHighlighter : public TVpLineScanner {
   TTextHighlighter();
   std::string ClassName() const override { return "TTextHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   TVpHighlighterAttributes* DefaultAttribute(int category) const override;
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "Text file"; }
   TVpHighlighterAttributes* TokenAttribute() const override;
   TVpHighlighterAttributes* UniformAttribute() const override { return textAttri_; }
   void NextToken() override;

@@ -24,6 +24,7 @@
 
 #include "VpEditMiscClasses.h"
 #include "VpEditTypes.h"
+#include "VpLanguageDescription.h"
 #include "VpRegistry.h"
 #include "VpScanKit.h"
 
@@ -137,7 +138,11 @@ class TVpCustomHighlighter : public TVpPersistent {
   virtual std::string PubLanguageName() const { return LanguageName(); }
   virtual void SetPubLanguageName(const std::string&) {}
   virtual TVpHighlighterCapabilities Capabilities() const { return {capRegistry}; }
-  virtual std::string LanguageName() const { return "<Unknown>"; }
+  virtual std::string LanguageName() const {
+    return description_ != nullptr ? std::string(description_->DisplayName) : "<Unknown>";
+  }
+  // What the language says of itself; null for a highlighter that is no language of its own.
+  const TVpLanguageDescription* Description() const { return description_; }
 
   // --- scanning
   virtual bool AtLineEnd() const = 0;
@@ -192,12 +197,20 @@ class TVpCustomHighlighter : public TVpPersistent {
   // name; a source of this very class also gives its sample source.
   void Assign(const TVpPersistent& source) override;
 
+ protected:
+  // A language's constructor names its description once: the default filter comes from it.
+  void Describe(const TVpLanguageDescription& description) {
+    description_ = &description;
+    defaultFilter_ = std::string(description.Filter);
+  }
+
  private:
   std::vector<std::unique_ptr<TVpHighlighterAttributes>> attributes_;  // sorted by name
   std::array<TVpHighlighterAttributes*, 5> categoryAttri_{};
   TVpNotifyEventChain notifier_;
   std::string defaultFilter_;
   std::string componentName_;
+  const TVpLanguageDescription* description_ = nullptr;
 };
 
 class EVpStringListError : public EVpError {
@@ -257,7 +270,9 @@ class TVpLineScanner : public TVpCustomHighlighter {
   int TokenKind() const override { return tokenKind_; }
   int TokenStart() const override { return base_ + tokenPos_; }
   // A language whose scan keeps anything between two tokens outside its range says no.
-  bool ResumesInLine() const override { return true; }
+  bool ResumesInLine() const override {
+    return Description() == nullptr || Description()->ResumesInLine;
+  }
   void StartLine(std::string_view line, int lineIndex) override;
   void StartLineAt(std::string_view piece, int lineIndex, int from, int at) override;
 

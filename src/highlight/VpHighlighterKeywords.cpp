@@ -37,16 +37,11 @@ TVpCharTables TVpCharTables::Make(std::string_view wordChars, TVpWeightScheme sc
 }
 
 void TVpKeywordTesters::CheckFailed(std::string_view word, std::int32_t hash) {
-  throw std::logic_error("keyword \"" + std::string(word) + "\" does not hash to " +
+  throw std::logic_error("keyword \"" + std::string(word) + "\" cannot be found: its hash is " +
                          std::to_string(hash));
 }
 
-void TVpKeywordTesters::Build(std::initializer_list<TVpKeywordRow> rows) {
-  for (const TVpKeywordRow& row : rows) {
-    if (row.Hash < 0 || row.Hash >= n_) CheckFailed(*row.Words.begin(), row.Hash);
-    for (std::string_view w : row.Words)
-      entries_.push_back({w, row.Hash, row.Kind, row.Tag});
-  }
+void TVpKeywordTesters::Build() {
   // Group by hash, keeping the test order of each hash.
   std::stable_sort(entries_.begin(), entries_.end(),
                    [](const Entry& a, const Entry& b) { return a.Hash < b.Hash; });

@@ -66,12 +66,12 @@ inline bool MatchWord(const TVpCharTables& t, TVpCaseRule rule, std::string_view
   return true;
 }
 
-// One tester: the keywords of one hash value, in test order, and the kind they give. A tag other
-// than 0 lets the language do more when that keyword matches (for example change its state).
-struct TVpKeywordRow {
-  std::int32_t Hash;
-  std::initializer_list<std::string_view> Words;
+// Keywords that give one kind, as plain words in test order: the testers compute their hashes.
+// A tag other than 0 lets the language do more when one of them matches (for example change its
+// state).
+struct TVpKeywordList {
   int Kind;
+  std::initializer_list<std::string_view> Words;
   int Tag = 0;
 };
 
@@ -82,24 +82,26 @@ class TVpKeywordTesters {
     int Tag;
   };
 
-  // Builds the testers; raises std::logic_error when a keyword does not have the hash of its row
-  // under `hash` (the tables are data, so this is a check of the data).
+  // Builds the testers, each word under the hash `hash` computes for it; words of one hash are
+  // tested in the order the lists give them. Raises std::logic_error for a word that `hash` does
+  // not take whole or whose hash is not below n: it could never be found.
   template <typename HashFn>
   TVpKeywordTesters(const TVpCharTables& tables, TVpCaseRule rule, int n, int identKind,
-                    std::initializer_list<TVpKeywordRow> rows, HashFn hash)
+                    std::initializer_list<TVpKeywordList> lists, HashFn hash)
       : tables_(tables),
         rule_(rule),
         n_(n),
         identKind_(identKind),
         first_(static_cast<std::size_t>(n) + 1, 0) {
-    for (const TVpKeywordRow& row : rows)
-      for (std::string_view w : row.Words) {
-        std::string word(w);
+    for (const TVpKeywordList& list : lists)
+      for (std::string_view w : list.Words) {
+        const std::string word(w);
         int len = 0;
-        if (hash(word.c_str(), len) != row.Hash || len != static_cast<int>(w.size()))
-          CheckFailed(w, row.Hash);
+        const std::int32_t h = hash(word.c_str(), len);
+        if (len != static_cast<int>(w.size()) || h < 0 || h >= n) CheckFailed(w, h);
+        entries_.push_back({w, h, list.Kind, list.Tag});
       }
-    Build(rows);
+    Build();
   }
 
   // The kind of the word at p whose hash and length the language computed.
@@ -136,7 +138,7 @@ class TVpKeywordTesters {
     int Tag;
   };
   [[noreturn]] static void CheckFailed(std::string_view word, std::int32_t hash);
-  void Build(std::initializer_list<TVpKeywordRow> rows);
+  void Build();
 
   const TVpCharTables& tables_;
   TVpCaseRule rule_;

@@ -50,6 +50,14 @@ constexpr std::string_view kMnemonics =
 
 const TVpHighlighterClass TAsmHighlighter::kClass{"TAsmHighlighter"};
 
+const TVpLanguageDescription TAsmHighlighter::kDescription{
+    .ComponentName = "AsmHighlighter1",
+    .ShortName = "asm",
+    .DisplayName = "x86 Assembly Language",
+    .Filter = "x86 Assembly Files (*.asm)|*.ASM",
+    .LineComment = ";",
+};
+
 const TVpCharTables& TAsmHighlighter::CharTables() {
   static const TVpCharTables tables = [] {
     TVpCharTables t = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
@@ -113,7 +121,7 @@ TAsmHighlighter::TAsmHighlighter()
 
   ConnectAttributes(TVpNotifyEvent::Of<&TAsmHighlighter::NotifyAttributeChange>(this));
   SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
-  SetDefaultFilter("x86 Assembly Files (*.asm)|*.ASM");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TAsmHighlighter::IdentChars() const {

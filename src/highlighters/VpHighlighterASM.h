@@ -36,9 +36,9 @@ class TAsmHighlighter : public TVpLineScanner {
   TAsmHighlighter();
   std::string ClassName() const override { return "TAsmHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "x86 Assembly Language"; }
 
   TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
   void NextToken() override;

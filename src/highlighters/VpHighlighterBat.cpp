@@ -13,6 +13,14 @@ constexpr TVpCharClass kNumber(".0-9");
 
 const TVpHighlighterClass TBatHighlighter::kClass{"TBatHighlighter"};
 
+const TVpLanguageDescription TBatHighlighter::kDescription{
+    .ComponentName = "BatHighlighter1",
+    .ShortName = "bat",
+    .DisplayName = "MS-DOS Batch Language",
+    .Filter = "MS-DOS Batch Files (*.bat)|*.bat",
+    .LineComment = "REM",
+};
+
 const TVpCharTables& TBatHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
   return tables;
@@ -24,19 +32,9 @@ const TVpKeywordTesters& TBatHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Weight, 131, tokIdentifier,
       {
-          {15, {"if"}, tokKey},
-          {19, {"do"}, tokKey},
-          {23, {"in"}, tokKey},
-          {28, {"call"}, tokKey},
-          {31, {"echo"}, tokKey},
-          {36, {"rem"}, tokKey},
-          {39, {"for"}, tokKey},
-          {44, {"set"}, tokKey},
-          {49, {"not"}, tokKey},
-          {57, {"goto"}, tokKey},
-          {62, {"pause", "shift"}, tokKey},
-          {77, {"exist"}, tokKey},
-          {130, {"errorlevel"}, tokKey},
+          {tokKey,
+           {"if", "do", "in", "call", "echo", "rem", "for", "set", "not", "goto", "pause", "shift",
+            "exist", "errorlevel"}},
       },
       [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
   return testers;
@@ -72,7 +70,7 @@ TBatHighlighter::TBatHighlighter()
   SetHandler(handlers_, "%", &H::RunProc<tokVariable, kVpDigits>);
   SetHandler(handlers_, ":", &H::ColonProc);
 
-  SetDefaultFilter("MS-DOS Batch Files (*.bat)|*.bat");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TBatHighlighter::IdentChars() const {

@@ -28,9 +28,9 @@ class TBatHighlighter : public TVpLineScanner {
   TBatHighlighter();
   std::string ClassName() const override { return "TBatHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "MS-DOS Batch Language"; }
 
   TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
   void NextToken() override;

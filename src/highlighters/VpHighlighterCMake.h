@@ -50,9 +50,9 @@ class TCMakeHighlighter : public TVpLineScanner {
   TCMakeHighlighter();
   std::string ClassName() const override { return "TCMakeHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "CMake"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value; }

@@ -23,6 +23,16 @@ struct TIdeAttribute {
 
 const TVpHighlighterClass TCppHighlighter::kClass{"TCppHighlighter"};
 
+const TVpLanguageDescription TCppHighlighter::kDescription{
+    .ComponentName = "CppHighlighter1",
+    .ShortName = "cpp",
+    .DisplayName = "C++",
+    .Filter = "C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp",
+    .LineComment = "//",
+    .BlockCommentOpen = "/*",
+    .BlockCommentClose = "*/",
+};
+
 const TVpCharTables& TCppHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Split);
   return tables;
@@ -32,60 +42,29 @@ const TVpKeywordTesters& TCppHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Exact, 207, tokIdentifier,
       {
-          {17, {"if"}, tokKey},
-          {21, {"do"}, tokKey},
-          {32, {"cdecl", "case", "_cdecl", "__cdecl"}, tokKey},
-          {34, {"char"}, tokKey},
-          {36, {"asm", "_asm", "__asm"}, tokKey, kAsmTag},
-          {40, {"catch"}, tokKey},
-          {42, {"for", "break"}, tokKey},
-          {45, {"else", "new"}, tokKey},
-          {46, {"__int8", "__int16", "int", "__int32", "__int64"}, tokKey},
-          {48, {"false", "bool"}, tokKey},
-          {52, {"long"}, tokKey},
-          {54, {"void"}, tokKey},
-          {57, {"enum", "delete"}, tokKey},
-          {58, {"_pascal", "__pascal", "pascal"}, tokKey},
-          {59, {"class", "float"}, tokKey},
-          {60, {"this"}, tokKey},
-          {61, {"goto", "auto"}, tokKey},
-          {62, {"__thread", "while", "friend"}, tokKey},
-          {64, {"signed"}, tokKey},
-          {65, {"double"}, tokKey},
-          {66, {"__try", "try"}, tokKey},
-          {67, {"__dispid"}, tokKey},
-          {68, {"true"}, tokKey},
-          {69, {"public", "inline"}, tokKey},
-          {71, {"__rtti"}, tokKey},
-          {74, {"__classid"}, tokKey},
-          {75, {"__declspec", "using"}, tokKey},
-          {76, {"const", "default"}, tokKey},
-          {78, {"_stdcall", "union", "__stdcall", "static"}, tokKey},
-          {79, {"__except", "wchar_t"}, tokKey},
-          {81, {"mutable"}, tokKey},
-          {82, {"_fastcall", "__fastcall"}, tokKey},
-          {85, {"short", "typeid"}, tokKey},
-          {86, {"sizeof", "__finally", "namespace"}, tokKey},
-          {88, {"switch", "typedef"}, tokKey},
-          {89, {"throw"}, tokKey},
-          {92, {"extern"}, tokKey},
-          {97, {"__import", "_import"}, tokKey},
-          {98, {"private"}, tokKey},
-          {100, {"template", "__closure"}, tokKey},
-          {101, {"unsigned"}, tokKey},
-          {102, {"return"}, tokKey},
-          {104, {"volatile", "_export", "__export"}, tokKey},
-          {105, {"__published"}, tokKey},
-          {106, {"explicit"}, tokKey},
-          {107, {"typename", "struct"}, tokKey},
-          {109, {"register", "continue", "__automated"}, tokKey},
-          {110, {"virtual"}, tokKey},
-          {115, {"protected"}, tokKey},
-          {116, {"operator"}, tokKey},
-          {123, {"dynamic_cast", "const_cast"}, tokKey},
-          {125, {"static_cast"}, tokKey},
-          {141, {"__property"}, tokKey},
-          {206, {"reinterpret_cast"}, tokKey},
+          {tokKey, {"if", "do", "cdecl", "case", "_cdecl", "__cdecl", "char"}},
+          {tokKey, {"asm", "_asm", "__asm"}, kAsmTag},
+          {tokKey, {"catch",      "for",         "break",      "else",
+                    "new",        "__int8",      "__int16",    "int",
+                    "__int32",    "__int64",     "false",      "bool",
+                    "long",       "void",        "enum",       "delete",
+                    "_pascal",    "__pascal",    "pascal",     "class",
+                    "float",      "this",        "goto",       "auto",
+                    "__thread",   "while",       "friend",     "signed",
+                    "double",     "__try",       "try",        "__dispid",
+                    "true",       "public",      "inline",     "__rtti",
+                    "__classid",  "__declspec",  "using",      "const",
+                    "default",    "_stdcall",    "union",      "__stdcall",
+                    "static",     "__except",    "wchar_t",    "mutable",
+                    "_fastcall",  "__fastcall",  "short",      "typeid",
+                    "sizeof",     "__finally",   "namespace",  "switch",
+                    "typedef",    "throw",       "extern",     "__import",
+                    "_import",    "private",     "template",   "__closure",
+                    "unsigned",   "return",      "volatile",   "_export",
+                    "__export",   "__published", "explicit",   "typename",
+                    "struct",     "register",    "continue",   "__automated",
+                    "virtual",    "protected",   "operator",   "dynamic_cast",
+                    "const_cast", "static_cast", "__property", "reinterpret_cast"}},
       },
       [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
   return testers;
@@ -135,7 +114,7 @@ TCppHighlighter::TCppHighlighter()
 
   range_ = rngNormal;
   asmStart_ = false;
-  SetDefaultFilter("C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TCppHighlighter::IdentChars() const {

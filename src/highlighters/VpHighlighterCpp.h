@@ -48,9 +48,9 @@ class TCppHighlighter : public TVpLineScanner {
   TCppHighlighter();
   std::string ClassName() const override { return "TCppHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "C++"; }
   TVpHighlighterCapabilities Capabilities() const override {
     return TVpCustomHighlighter::Capabilities() | TVpHighlighterCapabilities{capUserSettings};
   }

@@ -14,6 +14,15 @@ constexpr TVpCharClass kCommentStop = kVpLineEnds | TVpCharClass("*");  // may e
 
 const TVpHighlighterClass TCssHighlighter::kClass{"TCssHighlighter"};
 
+const TVpLanguageDescription TCssHighlighter::kDescription{
+    .ComponentName = "CssHighlighter1",
+    .ShortName = "css",
+    .DisplayName = "Cascading Stylesheets",
+    .Filter = "Cascading Stylesheets (*.css)|*.css",
+    .BlockCommentOpen = "/*",
+    .BlockCommentClose = "*/",
+};
+
 const TVpCharTables& TCssHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
   return tables;
@@ -23,28 +32,11 @@ const TVpKeywordTesters& TCssHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Weight, 139, tokIdentifier,
       {
-          {15, {"face"}, tokKey},
-          {18, {"em"}, tokKey},
-          {36, {"pt"}, tokKey},
-          {40, {"line", "px"}, tokKey},
-          {43, {"align", "left"}, tokKey},
-          {49, {"shape"}, tokKey},
-          {51, {"top"}, tokKey},
-          {55, {"font", "padding"}, tokKey},
-          {57, {"height"}, tokKey},
-          {59, {"size"}, tokKey},
-          {62, {"margin", "right"}, tokKey},
-          {63, {"color"}, tokKey},
-          {64, {"width"}, tokKey},
-          {66, {"family"}, tokKey},
-          {69, {"text"}, tokKey},
-          {72, {"weight"}, tokKey},
-          {85, {"bottom"}, tokKey},
-          {90, {"vertical"}, tokKey},
-          {96, {"background"}, tokKey},
-          {116, {"overflow"}, tokKey},
-          {117, {"position"}, tokKey},
-          {138, {"horizontal"}, tokKey},
+          {tokKey,
+           {"face",     "em",         "pt",       "line",     "px",        "align",  "left",
+            "shape",    "top",        "font",     "padding",  "height",    "size",   "margin",
+            "right",    "color",      "width",    "family",   "text",      "weight", "bottom",
+            "vertical", "background", "overflow", "position", "horizontal"}},
       },
       [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
   return testers;
@@ -84,7 +76,7 @@ TCssHighlighter::TCssHighlighter()
   // A brace and the digits after it.
   SetHandler(handlers_, "{}", &H::RunProc<tokString, kVpDigits>);
 
-  SetDefaultFilter("Cascading Stylesheets (*.css)|*.css");
+  Describe(kDescription);
   range_ = rngNormal;
 }
 

@@ -36,9 +36,9 @@ class TCssHighlighter : public TVpLineScanner {
   TCssHighlighter();
   std::string ClassName() const override { return "TCssHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "Cascading Stylesheets"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value & 0xFF; }

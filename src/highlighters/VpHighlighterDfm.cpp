@@ -13,6 +13,13 @@ constexpr TVpCharClass kNumber("0-9Ee");  // up to a "."
 
 const TVpHighlighterClass TDfmHighlighter::kClass{"TDfmHighlighter"};
 
+const TVpLanguageDescription TDfmHighlighter::kDescription{
+    .ComponentName = "DfmHighlighter1",
+    .ShortName = "dfm",
+    .DisplayName = "Delphi/C++ Builder Form Definitions",
+    .Filter = "Delphi/C++ Builder Form Files (*.dfm)|*.dfm",
+};
+
 TDfmHighlighter::TDfmHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   // Nothing scanned yet: the kind starts at zero like every other field.
@@ -48,7 +55,7 @@ TDfmHighlighter::TDfmHighlighter() : TVpLineScanner(tokNull) {
   SetHandler(handlers_, "}", &H::BlockCloseProc);
   SetHandler(handlers_, "(),./<=>[]", &H::OneCharProc<tokSymbol>);
 
-  SetDefaultFilter("Delphi/C++ Builder Form Files (*.dfm)|*.dfm");
+  Describe(kDescription);
   range_ = rngNormal;
 }
 

@@ -36,9 +36,9 @@ class TDfmHighlighter : public TVpLineScanner {
   TDfmHighlighter();
   std::string ClassName() const override { return "TDfmHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "Delphi/C++ Builder Form Definitions"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value & 0xFF; }

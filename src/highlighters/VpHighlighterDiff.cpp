@@ -79,6 +79,15 @@ bool IsContextRange(const char* p, char mark) {
 
 const TVpHighlighterClass TDiffHighlighter::kClass{"TDiffHighlighter"};
 
+const TVpLanguageDescription TDiffHighlighter::kDescription{
+    .ComponentName = "DiffHighlighter1",
+    .ShortName = "diff",
+    .DisplayName = "Diff/Patch",
+    .Filter = "Diff files (*.diff,*.patch)|*.diff;*.patch",
+    // A line's kind is decided by its first characters: a scan starts at the line's start.
+    .ResumesInLine = false,
+};
+
 TDiffHighlighter::TDiffHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   // Nothing scanned yet: the kind starts at zero like every other field.
@@ -97,7 +106,7 @@ TDiffHighlighter::TDiffHighlighter() : TVpLineScanner(tokNull) {
   kindAttri_ = {addedAttri_,      commentAttri_, contextAttri_, fileHeaderAttri_,
                 hunkHeaderAttri_, nullptr,       removedAttri_, spaceAttri_};
 
-  SetDefaultFilter("Diff files (*.diff,*.patch)|*.diff;*.patch");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TDiffHighlighter::IdentChars() const {

@@ -52,11 +52,9 @@ class TDiffHighlighter : public TVpLineScanner {
   TDiffHighlighter();
   std::string ClassName() const override { return "TDiffHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  // A line's kind is decided by its first characters: a scan starts at the line's start.
-  bool ResumesInLine() const override { return false; }
-  std::string LanguageName() const override { return "Diff/Patch"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value; }

@@ -50,11 +50,9 @@ class THTMLHighlighter : public TVpLineScanner {
   THTMLHighlighter();
   std::string ClassName() const override { return "THTMLHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  // What an entity or a tag has seen so far is not all in the range.
-  bool ResumesInLine() const override { return false; }
-  std::string LanguageName() const override { return "HTML Document"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value & 0xFF; }

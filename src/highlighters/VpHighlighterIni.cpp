@@ -14,6 +14,14 @@ constexpr TVpCharClass kKeyEnd = kVpLineEndsOr<'='>;
 
 const TVpHighlighterClass TIniHighlighter::kClass{"TIniHighlighter"};
 
+const TVpLanguageDescription TIniHighlighter::kDescription{
+    .ComponentName = "IniHighlighter1",
+    .ShortName = "ini",
+    .DisplayName = "INI files",
+    .Filter = "INI Files (*.ini)|*.ini",
+    .LineComment = ";",
+};
+
 TIniHighlighter::TIniHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   // Nothing scanned yet: the kind starts at zero like every other field.
@@ -33,7 +41,7 @@ TIniHighlighter::TIniHighlighter() : TVpLineScanner(tokNull) {
   kindAttri_ = {commentAttri_, textAttri_,  sectionAttri_, keyAttri_,    nullptr,
                 numberAttri_,  spaceAttri_, stringAttri_,  symbolAttri_, textAttri_};
 
-  SetDefaultFilter("INI Files (*.ini)|*.ini");
+  Describe(kDescription);
 
   using H = TIniHighlighter;
   handlers_.fill(&H::TextProc);

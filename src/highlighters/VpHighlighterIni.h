@@ -30,9 +30,9 @@ class TIniHighlighter : public TVpLineScanner {
   TIniHighlighter();
   std::string ClassName() const override { return "TIniHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "INI files"; }
 
   TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
   void NextToken() override;

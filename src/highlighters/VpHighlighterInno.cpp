@@ -54,6 +54,14 @@ constexpr std::string_view kParameters =
 
 const TVpHighlighterClass TInnoHighlighter::kClass{"TInnoHighlighter"};
 
+const TVpLanguageDescription TInnoHighlighter::kDescription{
+    .ComponentName = "InnoHighlighter1",
+    .ShortName = "inno",
+    .DisplayName = "Inno Setup scripts",
+    .Filter = "Inno Setup Script files (*.iss)|*.iss",
+    .LineComment = ";",
+};
+
 const TVpCharTables& TInnoHighlighter::CharTables() {
   static const TVpCharTables tables = [] {
     TVpCharTables t = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
@@ -126,7 +134,7 @@ TInnoHighlighter::TInnoHighlighter()
   SetHandler(handlers_, "\"", &H::StringProc);
   SetHandler(handlers_, "#(),:", &H::OneCharProc<tokSymbol>);
 
-  SetDefaultFilter("Inno Setup Script files (*.iss)|*.iss");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TInnoHighlighter::IdentChars() const {

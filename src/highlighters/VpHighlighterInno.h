@@ -38,9 +38,9 @@ class TInnoHighlighter : public TVpLineScanner {
   TInnoHighlighter();
   std::string ClassName() const override { return "TInnoHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "Inno Setup scripts"; }
 
   TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
   void NextToken() override;

@@ -50,6 +50,23 @@ bool IsJsonNumber(const char* p, const char* end) {
 
 const TVpHighlighterClass TJSONHighlighter::kClass{"TJSONHighlighter"};
 
+const TVpLanguageDescription TJSONHighlighter::kDescription{
+    .ComponentName = "JSONHighlighter1",
+    .ShortName = "json",
+    .DisplayName = "JSON",
+    .Filter = "JSON files (*.json,*.geojson)|*.json;*.geojson",
+};
+
+const TVpLanguageDescription TJSONHighlighter::kCommentsDescription{
+    .ComponentName = "JSONCHighlighter1",
+    .ShortName = "jsonc",
+    .DisplayName = "JSON with comments",
+    .Filter = "JSON with comments (*.jsonc)|*.jsonc",
+    .LineComment = "//",
+    .BlockCommentOpen = "/*",
+    .BlockCommentClose = "*/",
+};
+
 const TVpCharTables& TJSONHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("$0-9A-Z_a-z", TVpWeightScheme::Code);
   return tables;
@@ -60,9 +77,7 @@ const TVpKeywordTesters& TJSONHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Exact, 524, tokError,
       {
-          {443, {"null"}, tokReserved},
-          {448, {"true"}, tokReserved},
-          {523, {"false"}, tokReserved},
+          {tokReserved, {"null", "true", "false"}},
       },
       [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
   return testers;
@@ -110,8 +125,7 @@ TJSONHighlighter::TJSONHighlighter(bool comments)
   SetHandler(handlers_, kWordStart, &H::WordProc);
   SetHandler(handlers_, "/", &H::SlashProc);
 
-  SetDefaultFilter(comments_ ? "JSON with comments (*.jsonc)|*.jsonc"
-                             : "JSON files (*.json,*.geojson)|*.json;*.geojson");
+  Describe(comments_ ? kCommentsDescription : kDescription);
 }
 
 const TVpCharSet& TJSONHighlighter::IdentChars() const {

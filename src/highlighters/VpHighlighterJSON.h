@@ -41,9 +41,10 @@ class TJSONHighlighter : public TVpLineScanner {
   explicit TJSONHighlighter(bool comments = false);
   std::string ClassName() const override { return "TJSONHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
+  static const TVpLanguageDescription kCommentsDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return comments_ ? "JSON with comments" : "JSON"; }
   bool Comments() const { return comments_; }
 
   std::int32_t CurrentRange() const override { return range_; }

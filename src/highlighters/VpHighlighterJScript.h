@@ -38,9 +38,9 @@ class TJScriptHighlighter : public TVpLineScanner {
   TJScriptHighlighter();
   std::string ClassName() const override { return "TJScriptHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "Javascript"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value; }

@@ -15,6 +15,16 @@ constexpr TVpCharClass kCommentStop = kVpLineEnds | TVpCharClass("*");  // may e
 
 const TVpHighlighterClass TJavaHighlighter::kClass{"TJavaHighlighter"};
 
+const TVpLanguageDescription TJavaHighlighter::kDescription{
+    .ComponentName = "JavaHighlighter1",
+    .ShortName = "java",
+    .DisplayName = "Java",
+    .Filter = "Java files (*.java)|*.java",
+    .LineComment = "//",
+    .BlockCommentOpen = "/*",
+    .BlockCommentClose = "*/",
+};
+
 const TVpCharTables& TJavaHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("$0-9A-Z_a-z", TVpWeightScheme::Split);
   return tables;
@@ -24,51 +34,15 @@ const TVpKeywordTesters& TJavaHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Exact, 173, tokIdentifier,
       {
-          {17, {"if"}, tokKey},
-          {21, {"do"}, tokKey},
-          {32, {"case"}, tokKey},
-          {34, {"char"}, tokKey},
-          {40, {"catch"}, tokKey},
-          {42, {"break", "for"}, tokKey},
-          {45, {"else", "new"}, tokKey},
-          {46, {"int"}, tokKey},
-          {47, {"final"}, tokKey},
-          {48, {"false"}, tokKey},
-          {51, {"package"}, tokKey},
-          {52, {"long"}, tokKey},
-          {54, {"void"}, tokKey},
-          {56, {"byte"}, tokKey},
-          {59, {"class", "float"}, tokKey},
-          {60, {"this"}, tokKey},
-          {61, {"goto"}, tokKey},
-          {62, {"while"}, tokKey},
-          {63, {"null"}, tokKey},
-          {65, {"double"}, tokKey},
-          {66, {"try"}, tokKey},
-          {68, {"true"}, tokKey},
-          {69, {"public"}, tokKey},
-          {71, {"boolean"}, tokKey},
-          {76, {"const", "default"}, tokKey},
-          {77, {"native"}, tokKey},
-          {78, {"static"}, tokKey},
-          {84, {"super"}, tokKey},
-          {85, {"short"}, tokKey},
-          {86, {"finally"}, tokKey},
-          {88, {"switch"}, tokKey},
-          {89, {"throw"}, tokKey},
-          {90, {"interface"}, tokKey},
-          {92, {"abstract"}, tokKey},
-          {97, {"import"}, tokKey},
-          {98, {"extends", "private"}, tokKey},
-          {102, {"return"}, tokKey},
-          {104, {"volatile"}, tokKey},
-          {109, {"continue", "throws"}, tokKey},
-          {115, {"protected"}, tokKey},
-          {116, {"instanceof"}, tokKey},
-          {119, {"strictfp"}, tokKey},
-          {129, {"transient"}, tokKey},
-          {136, {"implements"}, tokKey},
-          {172, {"synchronized"}, tokKey},
+          {tokKey, {"if",        "do",         "case",        "char",      "catch",      "break",
+                    "for",       "else",       "new",         "int",       "final",      "false",
+                    "package",   "long",       "void",        "byte",      "class",      "float",
+                    "this",      "goto",       "while",       "null",      "double",     "try",
+                    "true",      "public",     "boolean",     "const",     "default",    "native",
+                    "static",    "super",      "short",       "finally",   "switch",     "throw",
+                    "interface", "abstract",   "import",      "extends",   "private",    "return",
+                    "volatile",  "continue",   "throws",      "protected", "instanceof", "strictfp",
+                    "transient", "implements", "synchronized"}},
       },
       [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
   return testers;
@@ -117,7 +91,7 @@ TJavaHighlighter::TJavaHighlighter()
   SetHandler(handlers_, "<", &H::DoubledProc<tokSymbol>);
   SetHandler(handlers_, ">", &H::GreaterProc);
 
-  SetDefaultFilter("Java files (*.java)|*.java");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TJavaHighlighter::IdentChars() const {

@@ -40,9 +40,9 @@ class TJavaHighlighter : public TVpLineScanner {
   TJavaHighlighter();
   std::string ClassName() const override { return "TJavaHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "Java"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   // The state is a byte: only its low eight bits are kept.

@@ -47,6 +47,17 @@ const char* SkipReference(const char* p) {
 
 const TVpHighlighterClass TMakefileHighlighter::kClass{"TMakefileHighlighter"};
 
+const TVpLanguageDescription TMakefileHighlighter::kDescription{
+    .ComponentName = "MakefileHighlighter1",
+    .ShortName = "make",
+    .DisplayName = "Makefile",
+    .Filter = "Makefiles (Makefile,*.mk)|Makefile;makefile;GNUmakefile;*.mk",
+    .LineComment = "#",
+    // Whether a word is a target, an assignment or a recipe is decided at the line's start and
+    // kept outside the range: a scan starts there.
+    .ResumesInLine = false,
+};
+
 const TVpCharTables& TMakefileHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("-0-9A-Z_a-z", TVpWeightScheme::Code);
   return tables;
@@ -56,24 +67,16 @@ const TVpKeywordTesters& TMakefileHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Exact, 902, tokIdentifier,
       {
-          {416, {"load"}, tokDirective, kPlain},
-          {421, {"ifeq"}, tokDirective, kPlain},
-          {425, {"else"}, tokDirective, kPlain},
-          {510, {"ifdef"}, tokDirective, kPlain},
-          {514, {"endef"}, tokDirective, kEndef},
-          {518, {"endif"}, tokDirective, kPlain},
-          {531, {"ifneq"}, tokDirective, kPlain},
-          {547, {"vpath"}, tokDirective, kPlain},
-          {619, {"define"}, tokDirective, kDefine},
-          {620, {"ifndef"}, tokDirective, kPlain},
-          {674, {"export"}, tokDirective, kModifier},
-          {740, {"include"}, tokDirective, kPlain},
-          {763, {"private"}, tokDirective, kModifier},
-          {785, {"-include"}, tokDirective, kPlain},
-          {846, {"undefine"}, tokDirective, kPlain},
-          {855, {"sinclude"}, tokDirective, kPlain},
-          {864, {"override"}, tokDirective, kModifier},
-          {901, {"unexport"}, tokDirective, kModifier},
+          {tokDirective, {"load", "ifeq", "else", "ifdef"}, kPlain},
+          {tokDirective, {"endef"}, kEndef},
+          {tokDirective, {"endif", "ifneq", "vpath"}, kPlain},
+          {tokDirective, {"define"}, kDefine},
+          {tokDirective, {"ifndef"}, kPlain},
+          {tokDirective, {"export"}, kModifier},
+          {tokDirective, {"include"}, kPlain},
+          {tokDirective, {"private"}, kModifier},
+          {tokDirective, {"-include", "undefine", "sinclude"}, kPlain},
+          {tokDirective, {"override", "unexport"}, kModifier},
       },
       [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
   return testers;
@@ -99,7 +102,7 @@ TMakefileHighlighter::TMakefileHighlighter()
   kindAttri_ = {commentAttri_, directiveAttri_, identifierAttri_, nullptr,       recipeAttri_,
                 spaceAttri_,   symbolAttri_,    targetAttri_,     variableAttri_};
 
-  SetDefaultFilter("Makefiles (Makefile,*.mk)|Makefile;makefile;GNUmakefile;*.mk");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TMakefileHighlighter::IdentChars() const {

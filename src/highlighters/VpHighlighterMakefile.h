@@ -46,12 +46,9 @@ class TMakefileHighlighter : public TVpLineScanner {
   TMakefileHighlighter();
   std::string ClassName() const override { return "TMakefileHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  // Whether a word is a target, an assignment or a recipe is decided at the line's start and
-  // kept outside the range: a scan starts there.
-  bool ResumesInLine() const override { return false; }
-  std::string LanguageName() const override { return "Makefile"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value; }

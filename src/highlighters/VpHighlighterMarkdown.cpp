@@ -40,6 +40,15 @@ const char* PastClosing(const char* p, char open, char close) {
 
 const TVpHighlighterClass TMarkdownHighlighter::kClass{"TMarkdownHighlighter"};
 
+const TVpLanguageDescription TMarkdownHighlighter::kDescription{
+    .ComponentName = "MarkdownHighlighter1",
+    .ShortName = "md",
+    .DisplayName = "Markdown",
+    .Filter = "Markdown files (*.md,*.markdown)|*.md;*.markdown",
+    // A line's first characters decide what the rest of it is: a scan starts at the line's start.
+    .ResumesInLine = false,
+};
+
 TMarkdownHighlighter::TMarkdownHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokBlockQuote;
@@ -68,7 +77,7 @@ TMarkdownHighlighter::TMarkdownHighlighter() : TVpLineScanner(tokNull) {
   SetHandler(handlers_, "!", &H::BangProc);
   SetHandler(handlers_, "<", &H::LessProc);
 
-  SetDefaultFilter("Markdown files (*.md,*.markdown)|*.md;*.markdown");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TMarkdownHighlighter::IdentChars() const {

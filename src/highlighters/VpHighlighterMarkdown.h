@@ -47,11 +47,9 @@ class TMarkdownHighlighter : public TVpLineScanner {
   TMarkdownHighlighter();
   std::string ClassName() const override { return "TMarkdownHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  // A line's first characters decide what the rest of it is: a scan starts at the line's start.
-  bool ResumesInLine() const override { return false; }
-  std::string LanguageName() const override { return "Markdown"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override;

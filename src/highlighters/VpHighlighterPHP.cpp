@@ -15,6 +15,20 @@ constexpr TVpCharClass kSingleQuoteStop = kVpLineEnds | TVpCharClass("'");
 
 const TVpHighlighterClass TPHPHighlighter::kClass{"TPHPHighlighter"};
 
+// A file without an extension is read as this language when its "#!" line names one of these.
+constexpr std::string_view kInterpreters[] = {"php"};
+
+const TVpLanguageDescription TPHPHighlighter::kDescription{
+    .ComponentName = "PHPHighlighter1",
+    .ShortName = "php",
+    .DisplayName = "PHP",
+    .Filter = "PHP files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc",
+    .Interpreters = kInterpreters,
+    .LineComment = "//",
+    .BlockCommentOpen = "/*",
+    .BlockCommentClose = "*/",
+};
+
 const TVpCharTables& TPHPHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
   return tables;
@@ -25,52 +39,17 @@ const TVpKeywordTesters& TPHPHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Weight, 207, tokIdentifier,
       {
-          {15, {"if"}, tokKey},
-          {18, {"die"}, tokKey},
-          {19, {"and", "do"}, tokKey},
-          {28, {"case"}, tokKey},
-          {31, {"echo"}, tokKey},
-          {33, {"or"}, tokKey},
-          {36, {"real"}, tokKey},
-          {37, {"break"}, tokKey},
-          {38, {"endif"}, tokKey},
-          {39, {"for"}, tokKey},
-          {40, {"eval"}, tokKey},
-          {41, {"else", "var"}, tokKey},
-          {42, {"new"}, tokKey},
-          {43, {"false", "int"}, tokKey},
-          {49, {"global"}, tokKey},
-          {54, {"class", "float"}, tokKey},
-          {55, {"object"}, tokKey},
-          {56, {"elseif"}, tokKey},
-          {57, {"while", "xor"}, tokKey},
-          {58, {"exit"}, tokKey},
-          {59, {"double"}, tokKey},
-          {60, {"list"}, tokKey},
-          {62, {"endfor"}, tokKey},
-          {63, {"array"}, tokKey},
-          {64, {"true"}, tokKey},
-          {68, {"include"}, tokKey},
-          {69, {"default"}, tokKey},
-          {71, {"const"}, tokKey},
-          {72, {"isset", "static"}, tokKey},
-          {77, {"print"}, tokKey},
-          {78, {"integer"}, tokKey},
-          {79, {"empty", "unset"}, tokKey},
-          {80, {"endwhile"}, tokKey},
-          {82, {"switch"}, tokKey},
-          {87, {"string"}, tokKey},
-          {91, {"extends"}, tokKey},
-          {93, {"require"}, tokKey},
-          {96, {"return"}, tokKey},
-          {101, {"continue"}, tokKey},
-          {102, {"function"}, tokKey},
-          {105, {"cfunction", "endswitch"}, tokKey},
-          {151, {"highlight_file"}, tokKey},
-          {156, {"__FILE__"}, tokKey},
-          {164, {"__LINE__", "old_function"}, tokKey},
-          {177, {"show_source"}, tokKey},
-          {206, {"highlight_string"}, tokKey},
+          {tokKey, {"if",       "die",      "and",          "do",          "case",
+                    "echo",     "or",       "real",         "break",       "endif",
+                    "for",      "eval",     "else",         "var",         "new",
+                    "false",    "int",      "global",       "class",       "float",
+                    "object",   "elseif",   "while",        "xor",         "exit",
+                    "double",   "list",     "endfor",       "array",       "true",
+                    "include",  "default",  "const",        "isset",       "static",
+                    "print",    "integer",  "empty",        "unset",       "endwhile",
+                    "switch",   "string",   "extends",      "require",     "return",
+                    "continue", "function", "cfunction",    "endswitch",   "highlight_file",
+                    "__FILE__", "__LINE__", "old_function", "show_source", "highlight_string"}},
       },
       [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
   return testers;
@@ -120,7 +99,7 @@ TPHPHighlighter::TPHPHighlighter()
   SetHandler(handlers_, "(),.:;?[]{}~", &H::OneCharProc<tokSymbol>);
   SetHandler(handlers_, "@", &H::OneCharProc<tokInvalidSymbol>);
 
-  SetDefaultFilter("PHP files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
+  Describe(kDescription);
   range_ = rngNormal;
 }
 

@@ -41,9 +41,9 @@ class TPHPHighlighter : public TVpLineScanner {
   TPHPHighlighter();
   std::string ClassName() const override { return "TPHPHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "PHP"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value & 0xFF; }

@@ -42,16 +42,13 @@ class TPasHighlighter : public TVpLineScanner {
     rngNormal = 7,
   };
 
-  static constexpr const char* kDefaultFilter =
-      "Pascal files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc";
-
   TPasHighlighter();
   std::string ClassName() const override { return "TPasHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "ObjectPascal"; }
-  bool DefaultFilterStored() const override { return DefaultFilter() != kDefaultFilter; }
+  bool DefaultFilterStored() const override { return DefaultFilter() != kDescription.Filter; }
   TVpHighlighterCapabilities Capabilities() const override {
     return TVpCustomHighlighter::Capabilities() | TVpHighlighterCapabilities{capUserSettings};
   }

@@ -36,9 +36,9 @@ class TPerlHighlighter : public TVpLineScanner {
   TPerlHighlighter();
   std::string ClassName() const override { return "TPerlHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "Perl"; }
 
   // No range: every line is scanned as if it were the first.
   TVpHighlighterAttributes* TokenAttribute() const override {

@@ -60,9 +60,9 @@ class TPythonHighlighter : public TVpLineScanner {
   TPythonHighlighter();
   std::string ClassName() const override { return "TPythonHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "Python"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override;

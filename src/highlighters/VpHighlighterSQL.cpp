@@ -407,6 +407,16 @@ TVpCharTables MakeTables(bool withAt) {
 
 const TVpHighlighterClass TSQLHighlighter::kClass{"TSQLHighlighter"};
 
+const TVpLanguageDescription TSQLHighlighter::kDescription{
+    .ComponentName = "SQLHighlighter1",
+    .ShortName = "sql",
+    .DisplayName = "SQL",
+    .Filter = "SQL files (*.sql)|*.sql",
+    .LineComment = "--",
+    .BlockCommentOpen = "/*",
+    .BlockCommentClose = "*/",
+};
+
 const TVpCharTables& TSQLHighlighter::FirstTables() {
   static const TVpCharTables tables = MakeTables(false);
   return tables;
@@ -485,7 +495,7 @@ TSQLHighlighter::TSQLHighlighter() : TVpLineScanner(tokNull), tables_(&FirstTabl
   SetHandler(handlers_, "#$\\`", &H::OneCharProc<tokUnknown>);
   SetHandlerRange(handlers_, 127, 255, &H::OneCharProc<tokUnknown>);
 
-  SetDefaultFilter("SQL files (*.sql)|*.sql");
+  Describe(kDescription);
   // A new instance speaks the Sybase dialect; the application then chooses its own.
   SetSQLDialect(sqlSybase);
 }

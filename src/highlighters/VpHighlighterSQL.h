@@ -63,9 +63,9 @@ class TSQLHighlighter : public TVpLineScanner {
   TSQLHighlighter();
   std::string ClassName() const override { return "TSQLHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "SQL"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = static_cast<std::uint8_t>(value); }

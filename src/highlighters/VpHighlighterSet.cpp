@@ -46,74 +46,57 @@ std::unique_ptr<TVpCustomHighlighter> MakeJsonWithComments() {
   return std::make_unique<TJSONHighlighter>(true);
 }
 
-// Creation order. A language's issue fills in its Create when the class exists.
-constexpr std::array kTable{
-    TVpHighlighterEntry{"DfmHighlighter1", "dfm", "Delphi/C++ Builder Form Files (*.dfm)|*.dfm",
-                        &Make<TDfmHighlighter>},
-    TVpHighlighterEntry{"HTMLHighlighter1", "html", "HTML Document (*.htm,*.html)|*.htm;*.html",
-                        &Make<THTMLHighlighter>},
-    TVpHighlighterEntry{"IniHighlighter1", "ini", "INI Files (*.ini)|*.ini",
-                        &Make<TIniHighlighter>},
-    TVpHighlighterEntry{"InnoHighlighter1", "inno", "Inno Setup Script files (*.iss)|*.iss",
-                        &Make<TInnoHighlighter>},
-    TVpHighlighterEntry{"JavaHighlighter1", "java", "Java files (*.java)|*.java",
-                        &Make<TJavaHighlighter>},
-    TVpHighlighterEntry{"JScriptHighlighter1", "js", "Javascript files (*.js)|*.js",
-                        &Make<TJScriptHighlighter>},
-    TVpHighlighterEntry{"VBScriptHighlighter1", "vbs", "VBScript files (*.vbs)|*.vbs",
-                        &Make<TVBScriptHighlighter>},
-    TVpHighlighterEntry{"BatHighlighter1", "bat", "MS-DOS Batch Files (*.bat)|*.bat",
-                        &Make<TBatHighlighter>},
-    TVpHighlighterEntry{"PasHighlighter1", "pas",
-                        "Pascal files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc",
-                        &Make<TPasHighlighter>},
-    TVpHighlighterEntry{"PerlHighlighter1", "perl", "Perl files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi",
-                        &Make<TPerlHighlighter>},
-    TVpHighlighterEntry{"PHPHighlighter1", "php",
-                        "PHP files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc",
-                        &Make<TPHPHighlighter>},
-    TVpHighlighterEntry{"SQLHighlighter1", "sql", "SQL files (*.sql)|*.sql",
-                        &Make<TSQLHighlighter>},
-    TVpHighlighterEntry{"AsmHighlighter1", "asm", "x86 Assembly Files (*.asm)|*.ASM",
-                        &Make<TAsmHighlighter>},
-    TVpHighlighterEntry{"CssHighlighter1", "css", "Cascading Stylesheets (*.css)|*.css",
-                        &Make<TCssHighlighter>},
-    TVpHighlighterEntry{"CppHighlighter1", "cpp", "C++ files (*.cpp,*.h,*.hpp)|*.cpp;*.h;*.hpp",
-                        &Make<TCppHighlighter>},
-    TVpHighlighterEntry{"VBHighlighter1", "vb", "Visual Basic files (*.bas)|*.bas",
-                        &Make<TVBHighlighter>},
-    TVpHighlighterEntry{"MultiHighlighter1", "multi", "HTML Document (*.htm,*.html)|*.htm;*.html",
-                        &Make<TMultiHighlighter>},
-    TVpHighlighterEntry{"TextHighlighter1", "text", "Text files (*.txt)|*.txt",
-                        &Make<TTextHighlighter>},
-    TVpHighlighterEntry{"ShellHighlighter1", "sh",
-                        "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;"
-                        ".bash_logout;.profile;.zshrc",
-                        &Make<TShellHighlighter>},
-    TVpHighlighterEntry{"PythonHighlighter1", "py", "Python files (*.py,*.pyw)|*.py;*.pyw",
-                        &Make<TPythonHighlighter>},
-    TVpHighlighterEntry{"JSONHighlighter1", "json",
-                        "JSON files (*.json,*.geojson)|*.json;*.geojson", &Make<TJSONHighlighter>},
-    TVpHighlighterEntry{"JSONCHighlighter1", "jsonc", "JSON with comments (*.jsonc)|*.jsonc",
-                        &MakeJsonWithComments},
-    TVpHighlighterEntry{"XMLHighlighter1", "xml",
-                        "XML files (*.xml,*.svg,*.xsd,*.xsl,*.xslt,*.ui,*.qrc,*.plist)|"
-                        "*.xml;*.svg;*.xsd;*.xsl;*.xslt;*.ui;*.qrc;*.plist",
-                        &Make<TXMLHighlighter>},
-    TVpHighlighterEntry{"MarkdownHighlighter1", "md",
-                        "Markdown files (*.md,*.markdown)|*.md;*.markdown",
-                        &Make<TMarkdownHighlighter>},
-    TVpHighlighterEntry{"YAMLHighlighter1", "yaml", "YAML files (*.yaml,*.yml)|*.yaml;*.yml",
-                        &Make<TYAMLHighlighter>},
-    TVpHighlighterEntry{"MakefileHighlighter1", "make",
-                        "Makefiles (Makefile,*.mk)|Makefile;makefile;GNUmakefile;*.mk",
-                        &Make<TMakefileHighlighter>},
-    TVpHighlighterEntry{"CMakeHighlighter1", "cmake",
-                        "CMake files (CMakeLists.txt,*.cmake)|CMakeLists.txt;*.cmake",
-                        &Make<TCMakeHighlighter>},
-    TVpHighlighterEntry{"DiffHighlighter1", "diff", "Diff files (*.diff,*.patch)|*.diff;*.patch",
-                        &Make<TDiffHighlighter>},
+// The multi-highlighter's class is no language of its own: the set makes it the highlighter of
+// HTML documents (HTML with CSS between "<style>" and "</style>"), described here.
+const TVpLanguageDescription kHtmlDocument{
+    .ComponentName = "MultiHighlighter1",
+    .ShortName = "multi",
+    .DisplayName = "HTML document",
+    .Filter = "HTML Document (*.htm,*.html)|*.htm;*.html",
+    .BlockCommentOpen = "<!--",
+    .BlockCommentClose = "-->",
+    .ResumesInLine = false,
 };
+
+template <typename T>
+TVpHighlighterEntry Row() {
+  return TVpHighlighterEntry::Of(T::kDescription, &Make<T>);
+}
+
+// Creation order. New languages go at the end (see TVpHighlighterSet).
+const auto& Rows() {
+  static const std::array table{
+      Row<TDfmHighlighter>(),
+      Row<THTMLHighlighter>(),
+      Row<TIniHighlighter>(),
+      Row<TInnoHighlighter>(),
+      Row<TJavaHighlighter>(),
+      Row<TJScriptHighlighter>(),
+      Row<TVBScriptHighlighter>(),
+      Row<TBatHighlighter>(),
+      Row<TPasHighlighter>(),
+      Row<TPerlHighlighter>(),
+      Row<TPHPHighlighter>(),
+      Row<TSQLHighlighter>(),
+      Row<TAsmHighlighter>(),
+      Row<TCssHighlighter>(),
+      Row<TCppHighlighter>(),
+      Row<TVBHighlighter>(),
+      TVpHighlighterEntry::Of(kHtmlDocument, &Make<TMultiHighlighter>),
+      Row<TTextHighlighter>(),
+      Row<TShellHighlighter>(),
+      Row<TPythonHighlighter>(),
+      Row<TJSONHighlighter>(),
+      TVpHighlighterEntry::Of(TJSONHighlighter::kCommentsDescription, &MakeJsonWithComments),
+      Row<TXMLHighlighter>(),
+      Row<TMarkdownHighlighter>(),
+      Row<TYAMLHighlighter>(),
+      Row<TMakefileHighlighter>(),
+      Row<TCMakeHighlighter>(),
+      Row<TDiffHighlighter>(),
+  };
+  return table;
+}
 
 // File names were compared without regard to case where the filters come from; masks are
 // ASCII, so folding ASCII letters is enough.
@@ -195,22 +178,19 @@ std::string_view InterpreterName(std::string_view firstLine) {
 }  // namespace
 
 std::string_view InterpreterShortName(std::string_view firstLine) {
-  static constexpr std::pair<std::string_view, std::string_view> kInterpreters[] = {
-      {"sh", "sh"},  {"bash", "sh"},   {"dash", "sh"},   {"zsh", "sh"},
-      {"ksh", "sh"}, {"python", "py"}, {"perl", "perl"}, {"php", "php"},
-  };
   const std::string_view name = InterpreterName(firstLine);
-  for (const auto& [program, shortName] : kInterpreters)
-    if (name == program) return shortName;
+  if (name.empty()) return {};
+  for (const TVpHighlighterEntry& entry : Rows())
+    for (const std::string_view program : entry.Description->Interpreters)
+      if (name == program) return entry.ShortName;
   return {};
 }
 
 TVpHighlighterSet::TVpHighlighterSet() {
-  for (const TVpHighlighterEntry& entry : kTable) {
+  for (const TVpHighlighterEntry& entry : Rows()) {
     if (entry.Create == nullptr) continue;
     std::unique_ptr<TVpCustomHighlighter> hl = entry.Create();
     hl->SetName(std::string(entry.ComponentName));
-    hl->SetDefaultFilter(std::string(entry.DefaultFilter));
     members_.push_back({&entry, std::move(hl)});
   }
   // The plain HTML highlighter leaves the file-type choice: the multi-highlighter, with the same
@@ -223,7 +203,8 @@ TVpHighlighterSet::TVpHighlighterSet() {
   if (auto* multi = dynamic_cast<TMultiHighlighter*>(ByName("MultiHighlighter1"))) {
     TVpCustomHighlighter* html = ByName("HTMLHighlighter1");
     TVpCustomHighlighter* css = ByName("CssHighlighter1");
-    multi->SetPubLanguageName("HTML document");
+    multi->SetPubLanguageName(std::string(kHtmlDocument.DisplayName));
+    multi->SetDefaultFilter(std::string(kHtmlDocument.Filter));
     multi->SetDefaultHighlighter(html);
     if (css) {
       TgmScheme& scheme = multi->Schemes().Add("CSS", "<style>", "</style>", css);
@@ -242,11 +223,11 @@ TVpHighlighterSet::~TVpHighlighterSet() {
 }
 
 std::span<const TVpHighlighterEntry> TVpHighlighterSet::Table() {
-  return kTable;
+  return Rows();
 }
 
 const TVpHighlighterEntry* TVpHighlighterSet::EntryByShortName(std::string_view shortName) {
-  for (const TVpHighlighterEntry& entry : kTable)
+  for (const TVpHighlighterEntry& entry : Rows())
     if (entry.ShortName == shortName) return &entry;
   return nullptr;
 }

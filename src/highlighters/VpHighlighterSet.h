@@ -14,17 +14,26 @@
 
 namespace vp {
 
-// One row of the creation table. Create is null while the language is not built yet; such a row
-// makes no instance, and the names stay reserved.
+// One row of the creation table: a language's description and how to make its instance. Create
+// is null while the language is not built yet; such a row makes no instance, and the names stay
+// reserved.
 struct TVpHighlighterEntry {
   std::string_view ComponentName;  // e.g. "CppHighlighter1"
   std::string_view ShortName;      // the name vellumpad-highlight's --language takes, e.g. "cpp"
-  std::string_view DefaultFilter;  // "description|masks", set on the instance after creation
+  std::string_view DefaultFilter;  // "description|masks", the instance's filter when it is made
   std::unique_ptr<TVpCustomHighlighter> (*Create)();
+  const TVpLanguageDescription* Description;
+
+  static TVpHighlighterEntry Of(const TVpLanguageDescription& description,
+                                std::unique_ptr<TVpCustomHighlighter> (*create)()) {
+    return {description.ComponentName, description.ShortName, description.Filter, create,
+            &description};
+  }
 };
 
 // The short name of the language of the program a "#!" line starts ("#!/bin/bash",
-// "#!/usr/bin/env python3"): "sh", "py", "perl" or "php"; empty for any other line.
+// "#!/usr/bin/env python3"): the first language of the set whose description lists the program
+// ("sh", "py", "perl" or "php"); empty for any other line.
 std::string_view InterpreterShortName(std::string_view firstLine);
 
 class TVpHighlighterSet {

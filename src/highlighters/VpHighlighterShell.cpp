@@ -43,6 +43,23 @@ struct TDelimiterHash {
 
 const TVpHighlighterClass TShellHighlighter::kClass{"TShellHighlighter"};
 
+// A file without an extension is read as this language when its "#!" line names one of these.
+constexpr std::string_view kInterpreters[] = {"sh", "bash", "dash", "zsh", "ksh"};
+
+const TVpLanguageDescription TShellHighlighter::kDescription{
+    .ComponentName = "ShellHighlighter1",
+    .ShortName = "sh",
+    .DisplayName = "Shell script",
+    .Filter =
+        "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;.bash_logout;"
+        ".profile;.zshrc",
+    .Interpreters = kInterpreters,
+    .LineComment = "#",
+    // What a line has opened so far (a here-document waiting for its body, the word a
+    // command is at) is not all in the range: long lines are scanned from their start.
+    .ResumesInLine = false,
+};
+
 std::int32_t TShellHighlighter::DelimiterHash(std::string_view text) {
   TDelimiterHash hash;
   for (char c : text)
@@ -61,39 +78,34 @@ const TVpKeywordTesters& TShellHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Exact, 956, tokIdentifier,
       {
-          {199, {"cd"}, tokBuiltin},       {201, {"bg", "fc"}, tokBuiltin},
-          {205, {"fg"}, tokBuiltin},       {207, {"if", "fi"}, tokKey},
-          {211, {"do"}, tokKey},           {215, {"in"}, tokKey},
-          {325, {"let"}, tokBuiltin},      {327, {"for"}, tokKey},
-          {331, {"pwd"}, tokBuiltin},      {332, {"set"}, tokBuiltin},
-          {412, {"read"}, tokBuiltin},     {412, {"case", "esac"}, tokKey},
-          {413, {"bind"}, tokBuiltin},     {415, {"echo"}, tokBuiltin},
-          {416, {"elif"}, tokKey},         {420, {"hash"}, tokBuiltin},
-          {421, {"exec"}, tokBuiltin},     {422, {"done"}, tokKey},
-          {424, {"eval"}, tokBuiltin},     {425, {"help"}, tokBuiltin},
-          {425, {"else"}, tokKey},         {428, {"kill"}, tokBuiltin},
-          {430, {"jobs"}, tokBuiltin},     {431, {"then", "time"}, tokKey},
-          {434, {"dirs"}, tokBuiltin},     {435, {"popd"}, tokBuiltin},
-          {437, {"wait"}, tokBuiltin},     {439, {"trap"}, tokBuiltin},
-          {442, {"exit"}, tokBuiltin},     {448, {"test", "true"}, tokBuiltin},
-          {450, {"type"}, tokBuiltin},     {517, {"break"}, tokBuiltin},
-          {522, {"alias"}, tokBuiltin},    {523, {"false", "local"}, tokBuiltin},
-          {537, {"while"}, tokKey},        {542, {"shift"}, tokBuiltin},
-          {545, {"umask"}, tokBuiltin},    {546, {"times"}, tokBuiltin},
-          {548, {"pushd"}, tokBuiltin},    {556, {"until"}, tokKey},
-          {558, {"shopt"}, tokBuiltin},    {559, {"unset"}, tokBuiltin},
-          {615, {"enable"}, tokBuiltin},   {627, {"caller"}, tokBuiltin},
-          {640, {"select"}, tokKey},       {657, {"source"}, tokBuiltin},
-          {659, {"printf"}, tokBuiltin},   {660, {"disown", "ulimit"}, tokBuiltin},
-          {666, {"logout"}, tokBuiltin},   {672, {"return"}, tokBuiltin},
-          {674, {"export"}, tokBuiltin},   {720, {"declare"}, tokBuiltin},
-          {734, {"mapfile"}, tokBuiltin},  {735, {"command"}, tokBuiltin},
-          {745, {"compgen"}, tokBuiltin},  {749, {"unalias"}, tokBuiltin},
-          {759, {"builtin"}, tokBuiltin},  {770, {"compopt", "suspend"}, tokBuiltin},
-          {774, {"getopts"}, tokBuiltin},  {782, {"typeset"}, tokBuiltin},
-          {786, {"history"}, tokBuiltin},  {857, {"complete"}, tokBuiltin},
-          {862, {"readonly"}, tokBuiltin}, {869, {"continue"}, tokBuiltin},
-          {870, {"function"}, tokKey},     {955, {"readarray"}, tokBuiltin},
+          {tokBuiltin, {"cd", "bg", "fc", "fg"}},
+          {tokKey, {"if", "fi", "do", "in"}},
+          {tokBuiltin, {"let"}},
+          {tokKey, {"for"}},
+          {tokBuiltin, {"pwd", "set", "read"}},
+          {tokKey, {"case", "esac"}},
+          {tokBuiltin, {"bind", "echo"}},
+          {tokKey, {"elif"}},
+          {tokBuiltin, {"hash", "exec"}},
+          {tokKey, {"done"}},
+          {tokBuiltin, {"eval", "help"}},
+          {tokKey, {"else"}},
+          {tokBuiltin, {"kill", "jobs"}},
+          {tokKey, {"then", "time"}},
+          {tokBuiltin,
+           {"dirs", "popd", "wait", "trap", "exit", "test", "true", "type", "break", "alias",
+            "false", "local"}},
+          {tokKey, {"while"}},
+          {tokBuiltin, {"shift", "umask", "times", "pushd"}},
+          {tokKey, {"until"}},
+          {tokBuiltin, {"shopt", "unset", "enable", "caller"}},
+          {tokKey, {"select"}},
+          {tokBuiltin,
+           {"source",  "printf",  "disown",  "ulimit",  "logout",   "return",   "export",
+            "declare", "mapfile", "command", "compgen", "unalias",  "builtin",  "compopt",
+            "suspend", "getopts", "typeset", "history", "complete", "readonly", "continue"}},
+          {tokKey, {"function"}},
+          {tokBuiltin, {"readarray"}},
       },
       [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
   return testers;
@@ -145,8 +157,7 @@ TShellHighlighter::TShellHighlighter()
   SetHandler(handlers_, "!", &H::OneOrTwoProc<tokSymbol, "=">);
   SetHandler(handlers_, "+", &H::PlusProc);
 
-  SetDefaultFilter(
-      "Shell scripts (*.sh,*.bash)|*.sh;*.bash;.bashrc;.bash_profile;.bash_logout;.profile;.zshrc");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TShellHighlighter::IdentChars() const {

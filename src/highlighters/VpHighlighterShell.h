@@ -67,12 +67,9 @@ class TShellHighlighter : public TVpLineScanner {
   TShellHighlighter();
   std::string ClassName() const override { return "TShellHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  // What a line has opened so far (a here-document waiting for its body, the word a
-  // command is at) is not all in the range: long lines are scanned from their start.
-  bool ResumesInLine() const override { return false; }
-  std::string LanguageName() const override { return "Shell script"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value; }

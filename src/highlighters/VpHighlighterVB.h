@@ -82,8 +82,7 @@ class TVBHighlighter : public TVBCommonHighlighter {
   TVBHighlighter();
   std::string ClassName() const override { return "TVBHighlighter"; }
   static const TVpHighlighterClass kClass;
-
-  std::string LanguageName() const override { return "Visual Basic"; }
+  static const TVpLanguageDescription kDescription;
 
   // Shared by all instances.
   static const TVpKeywordTesters& KeywordTesters();

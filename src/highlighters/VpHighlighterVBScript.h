@@ -13,8 +13,7 @@ class TVBScriptHighlighter : public TVBCommonHighlighter {
   TVBScriptHighlighter();
   std::string ClassName() const override { return "TVBScriptHighlighter"; }
   static const TVpHighlighterClass kClass;
-
-  std::string LanguageName() const override { return "MS VBScript"; }
+  static const TVpLanguageDescription kDescription;
 
   // Shared by all instances.
   static const TVpKeywordTesters& KeywordTesters();

@@ -26,6 +26,17 @@ constexpr std::int32_t kDoctypeBits =
 
 const TVpHighlighterClass TXMLHighlighter::kClass{"TXMLHighlighter"};
 
+const TVpLanguageDescription TXMLHighlighter::kDescription{
+    .ComponentName = "XMLHighlighter1",
+    .ShortName = "xml",
+    .DisplayName = "XML",
+    .Filter =
+        "XML files (*.xml,*.svg,*.xsd,*.xsl,*.xslt,*.ui,*.qrc,*.plist)|"
+        "*.xml;*.svg;*.xsd;*.xsl;*.xslt;*.ui;*.qrc;*.plist",
+    .BlockCommentOpen = "<!--",
+    .BlockCommentClose = "-->",
+};
+
 TXMLHighlighter::TXMLHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokAttrName;
@@ -64,9 +75,7 @@ TXMLHighlighter::TXMLHighlighter() : TVpLineScanner(tokNull) {
   SetHandler(tagHandlers_, ">", &H::CloseProc);
   SetHandler(tagHandlers_, "<", &H::TagProc);
 
-  SetDefaultFilter(
-      "XML files (*.xml,*.svg,*.xsd,*.xsl,*.xslt,*.ui,*.qrc,*.plist)|"
-      "*.xml;*.svg;*.xsd;*.xsl;*.xslt;*.ui;*.qrc;*.plist");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TXMLHighlighter::IdentChars() const {

@@ -55,9 +55,9 @@ class TXMLHighlighter : public TVpLineScanner {
   TXMLHighlighter();
   std::string ClassName() const override { return "TXMLHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "XML"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override;

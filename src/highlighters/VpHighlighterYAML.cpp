@@ -63,6 +63,14 @@ bool IsYamlNumber(const char* p, const char* end) {
 
 const TVpHighlighterClass TYAMLHighlighter::kClass{"TYAMLHighlighter"};
 
+const TVpLanguageDescription TYAMLHighlighter::kDescription{
+    .ComponentName = "YAMLHighlighter1",
+    .ShortName = "yaml",
+    .DisplayName = "YAML",
+    .Filter = "YAML files (*.yaml,*.yml)|*.yaml;*.yml",
+    .LineComment = "#",
+};
+
 const TVpCharTables& TYAMLHighlighter::CharTables() {
   static const TVpCharTables tables = TVpCharTables::Make("A-Za-z~", TVpWeightScheme::Code);
   return tables;
@@ -74,16 +82,8 @@ const TVpKeywordTesters& TYAMLHighlighter::KeywordTesters() {
   static const TVpKeywordTesters testers(
       CharTables(), TVpCaseRule::Exact, 524, tokText,
       {
-          {126, {"~"}, tokReserved},
-          {315, {"NULL"}, tokReserved},
-          {320, {"TRUE"}, tokReserved},
-          {363, {"FALSE"}, tokReserved},
-          {411, {"Null"}, tokReserved},
-          {416, {"True"}, tokReserved},
-          {443, {"null"}, tokReserved},
-          {448, {"true"}, tokReserved},
-          {491, {"False"}, tokReserved},
-          {523, {"false"}, tokReserved},
+          {tokReserved,
+           {"~", "NULL", "TRUE", "FALSE", "Null", "True", "null", "true", "False", "false"}},
       },
       [](const char* p, int& len) { return AdditiveHash(CharTables(), p, len); });
   return testers;
@@ -129,7 +129,7 @@ TYAMLHighlighter::TYAMLHighlighter()
   SetHandler(handlers_, "|>", &H::BlockHeaderProc);
   SetHandler(handlers_, "\"'", &H::QuoteProc);
 
-  SetDefaultFilter("YAML files (*.yaml,*.yml)|*.yaml;*.yml");
+  Describe(kDescription);
 }
 
 const TVpCharSet& TYAMLHighlighter::IdentChars() const {

@@ -64,9 +64,9 @@ class TYAMLHighlighter : public TVpLineScanner {
   TYAMLHighlighter();
   std::string ClassName() const override { return "TYAMLHighlighter"; }
   static const TVpHighlighterClass kClass;
+  static const TVpLanguageDescription kDescription;
 
   const TVpCharSet& IdentChars() const override;
-  std::string LanguageName() const override { return "YAML"; }
 
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override;

@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "VpHighlighterHashEntries.h"
@@ -38,9 +41,8 @@ TEST(KeywordTesters, ClassifyByHashLengthAndCaseRule) {
   static const auto tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
   enum { kIdent = 1, kKey = 2, kOther = 3 };
   auto hash = [](const char* p, int& len) { return AdditiveHash(tables, p, len); };
-  const TVpKeywordTesters testers(
-      tables, TVpCaseRule::Weight, 40, kIdent,
-      {{Hash(tables, "begin"), {"begin"}, kKey}, {Hash(tables, "a1"), {"a1"}, kOther, 7}}, hash);
+  const TVpKeywordTesters testers(tables, TVpCaseRule::Weight, 40, kIdent,
+                                  {{kKey, {"begin"}}, {kOther, {"a1"}, 7}}, hash);
   auto classify = [&](const char* w) {
     int len = 0;
     const std::int32_t h = hash(w, len);
@@ -54,20 +56,49 @@ TEST(KeywordTesters, ClassifyByHashLengthAndCaseRule) {
   EXPECT_EQ(classify("zzzz").Kind, kIdent);  // hash 104: beyond the table
   EXPECT_EQ(classify("").Kind, kIdent);
 
-  const TVpKeywordTesters exact(tables, TVpCaseRule::Exact, 60, kIdent,
-                                {{Hash(tables, "if"), {"IF", "if"}, kKey}}, hash);
+  const TVpKeywordTesters exact(tables, TVpCaseRule::Exact, 60, kIdent, {{kKey, {"IF", "if"}}},
+                                hash);
   int len = 0;
   EXPECT_EQ(exact.Test(hash("If", len), "If", 2).Kind, kIdent);
   EXPECT_EQ(exact.Test(hash("if", len), "if", 2).Kind, kKey);
 }
 
-TEST(KeywordTesters, AKeywordInTheWrongRowIsRejected) {
+// The hashes come from the words: each word is listed under its own hash, in hash order, and
+// words of one hash keep the order of the lists, so the first of them that matches decides.
+TEST(KeywordTesters, HashesComeFromTheWordsAndTestOrderFromTheLists) {
+  static const auto tables = TVpCharTables::Make("0-9A-Z_a-z", TVpWeightScheme::Folded);
+  enum { kIdent = 1, kKey = 2, kOther = 3 };
+  auto hash = [](const char* p, int& len) { return AdditiveHash(tables, p, len); };
+  const TVpKeywordTesters testers(tables, TVpCaseRule::Weight, 100, kIdent,
+                                  {{kKey, {"end", "a1"}}, {kOther, {"begin", "a2"}, 7}}, hash);
+  std::vector<std::tuple<std::string, std::int32_t, int>> listed;
+  testers.ForEach([&listed](std::string_view word, std::int32_t h, int kind) {
+    listed.emplace_back(std::string(word), h, kind);
+  });
+  EXPECT_THAT(listed,
+              ElementsAre(std::make_tuple("a1", 1, kKey), std::make_tuple("a2", 1, kOther),
+                          std::make_tuple("end", 23, kKey), std::make_tuple("begin", 37, kOther)));
+  int len = 0;
+  EXPECT_EQ(testers.TestWord(tables, "a7", len).Kind, kKey);  // "a1" comes first
+  EXPECT_EQ(testers.TestWord(tables, "BEGIN", len).Tag, 7);
+
+  const TVpKeywordTesters swapped(tables, TVpCaseRule::Weight, 100, kIdent,
+                                  {{kOther, {"a2"}, 7}, {kKey, {"a1"}}}, hash);
+  EXPECT_EQ(swapped.TestWord(tables, "a7", len).Kind, kOther);
+  EXPECT_EQ(swapped.TestWord(tables, "a7", len).Tag, 7);
+}
+
+// A word the testers could never find is a fault of the data, caught when they are built.
+TEST(KeywordTesters, AKeywordThatCannotBeFoundIsRejected) {
   static const auto tables = TVpCharTables::Make("A-Za-z", TVpWeightScheme::Split);
   auto hash = [](const char* p, int& len) { return AdditiveHash(tables, p, len); };
-  EXPECT_THROW(TVpKeywordTesters(tables, TVpCaseRule::Exact, 100, 0, {{16, {"if"}, 1}}, hash),
+  // Not one run of word characters: the scan would stop at the "-".
+  EXPECT_THROW(TVpKeywordTesters(tables, TVpCaseRule::Exact, 100, 0, {{1, {"i-f"}}}, hash),
                std::logic_error);
-  EXPECT_THROW(TVpKeywordTesters(tables, TVpCaseRule::Exact, 10, 0, {{17, {"if"}, 1}}, hash),
+  // Its hash, 17, lies beyond the 10 testers.
+  EXPECT_THROW(TVpKeywordTesters(tables, TVpCaseRule::Exact, 10, 0, {{1, {"if"}}}, hash),
                std::logic_error);
+  EXPECT_NO_THROW(TVpKeywordTesters(tables, TVpCaseRule::Exact, 18, 0, {{1, {"if"}}}, hash));
 }
 
 TEST(ChainedKeywords, ChainsSortedByLengthAndDuplicatesRejected) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vp {
@@ -31,6 +36,70 @@ TEST(HighlighterSetTest, InstancesFollowTheTableWithTheirNamesAndFilters) {
   EXPECT_EQ(TVpHighlighterSet::EntryByShortName("cobol"), nullptr);
   ASSERT_NE(set.ByShortName("text"), nullptr);
   EXPECT_EQ(set.ByShortName("text")->LanguageName(), "Text file");
+}
+
+// The attribute names of a line's tokens, scanned from the range a document starts in, and the
+// range the line ends in.
+std::pair<std::vector<std::string>, std::int32_t> ScanAttributes(TVpCustomHighlighter& hl,
+                                                                 const std::string& line) {
+  hl.ResetRangeState();
+  hl.StartLine(line, 0);
+  std::vector<std::string> names;
+  for (std::size_t n = 0; !hl.AtLineEnd() && n <= line.size(); ++n, hl.NextToken())
+    names.push_back(hl.TokenAttribute() ? hl.TokenAttribute()->Name() : "-");
+  return {names, hl.CurrentRange()};
+}
+
+// The set is made from the languages' descriptions: each row and instance carries its
+// description's names and filter, and what the description says of the language holds when it
+// scans (its first-line programs choose it, its comment markers open comments, and a block
+// comment stays open to the next line until its closing marker).
+TEST(HighlighterSetTest, EveryInstanceFollowsItsDescription) {
+  TVpHighlighterSet set;
+  std::set<std::string_view> components;
+  for (int i = 0; i < set.Count(); ++i) {
+    const TVpHighlighterEntry& entry = set.Entry(i);
+    ASSERT_NE(entry.Description, nullptr);
+    const TVpLanguageDescription& d = *entry.Description;
+    SCOPED_TRACE(std::string(d.ShortName));
+    TVpCustomHighlighter& hl = set.Item(i);
+    EXPECT_TRUE(components.insert(d.ComponentName).second) << "a component name is unique";
+    EXPECT_EQ(entry.ShortName, d.ShortName);
+    EXPECT_EQ(entry.DefaultFilter, d.Filter);
+    EXPECT_EQ(hl.Name(), d.ComponentName);
+    EXPECT_EQ(hl.PubLanguageName(), d.DisplayName);
+    EXPECT_EQ(hl.ResumesInLine(), d.ResumesInLine);
+    // The multi-highlighter's class is no language: the set makes it the HTML documents' one.
+    if (d.ShortName != "multi") {
+      const std::unique_ptr<TVpCustomHighlighter> made = entry.Create();
+      EXPECT_EQ(made->Description(), &d);
+      EXPECT_EQ(made->DefaultFilter(), d.Filter) << "a new instance has its filter";
+    }
+    for (const std::string_view program : d.Interpreters)
+      EXPECT_EQ(InterpreterShortName("#!/usr/bin/env " + std::string(program)), d.ShortName);
+
+    const TVpHighlighterAttributes* category = hl.DefaultAttribute(catComment);
+    const std::string comment = category != nullptr ? category->Name() : "Comment";
+    const std::int32_t start = ScanAttributes(hl, "").second;
+    EXPECT_EQ(d.BlockCommentOpen.empty(), d.BlockCommentClose.empty());
+    for (const std::string& line :
+         {d.LineComment.empty() ? std::string() : std::string(d.LineComment) + " a note",
+          d.BlockCommentOpen.empty()
+              ? std::string()
+              : std::string(d.BlockCommentOpen) + " a note " + std::string(d.BlockCommentClose)}) {
+      if (line.empty()) continue;
+      SCOPED_TRACE(line);
+      const auto [names, end] = ScanAttributes(hl, line);
+      ASSERT_FALSE(names.empty());
+      for (const std::string& name : names)
+        EXPECT_EQ(name, comment);
+      EXPECT_EQ(end, start);
+    }
+    if (!d.BlockCommentOpen.empty()) {
+      EXPECT_NE(ScanAttributes(hl, std::string(d.BlockCommentOpen) + " open").second, start)
+          << "an open block comment goes on in the next line";
+    }
+  }
 }
 
 // The choice by file name: the extension must equal one whole mask of a filter (the description

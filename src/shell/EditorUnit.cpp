@@ -18,9 +18,10 @@
 #include <memory>
 #include <utility>
 
+#include "DocumentHost.h"
 #include "EncodingCommands.h"
-#include "MainUnit.h"
 #include "VpCodePage.h"
+#include "VpEditorSettings.h"
 #include "VpSearchDialogs.h"
 #include "VpStatusFields.h"
 
@@ -33,7 +34,12 @@ constexpr TColor kGutterColor = 0x906000;  // RGB(0, 96, 144)
 
 }  // namespace
 
-TfrmEditor::TfrmEditor(TfrmMain& main) : QWidget(nullptr), main_(main) {
+QString TVpDocumentHost::BinaryFileNotice(const std::string& fileName) {
+  return QStringLiteral("\"") + ToQPath(fileName) +
+         QStringLiteral("\" is a binary file: it will be saved byte for byte.");
+}
+
+TfrmEditor::TfrmEditor(TVpDocumentHost& host) : QWidget(nullptr), host_(host) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   Memo1 = new TVpEdit(this);
@@ -42,7 +48,7 @@ TfrmEditor::TfrmEditor(TfrmMain& main) : QWidget(nullptr), main_(main) {
   setFocusProxy(Memo1);
 
   TCustomVpEdit& ed = Editor();
-  WatchForUnfitText(main, *this);
+  WatchForUnfitText(host_, *this);
   ed.SetWantTabs(true);
   TVpGutter& gutter = ed.Gutter();
   gutter.SetWidth(16);
@@ -51,7 +57,7 @@ TfrmEditor::TfrmEditor(TfrmMain& main) : QWidget(nullptr), main_(main) {
   gutter.SetDigitCount(2);
   gutter.SetShowLineNumbers(true);
   // Until a file or the highlighter box says otherwise, a document is coloured as HTML.
-  ed.SetHighlighter(main_.HTMLHighlighter1());
+  ed.SetHighlighter(host_.DefaultHighlighter());
   ed.OnReplaceText = [this](TCustomVpEdit&, std::string_view search, std::string_view replace,
                             int line, int column, TVpReplaceAction& action) {
     ConfirmReplace(search, replace, line, column, action);
@@ -60,44 +66,44 @@ TfrmEditor::TfrmEditor(TfrmMain& main) : QWidget(nullptr), main_(main) {
   ed.OnStatusChange = [this](TCustomVpEdit&, TVpStatusChanges changes) {
     // stcAll: the whole text was replaced (and may not be in place yet).
     if (changes.Contains(stcAll)) mixedBreaksKnown_ = false;
-    main_.DocumentStatusChanged(this, changes);
+    host_.DocumentStatusChanged(this, changes);
   };
 
   Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    if (QMenu* popup = main_.PopupMenu()) popup->popup(Memo1->viewport()->mapToGlobal(pos));
+    if (QMenu* popup = host_.PopupMenu()) popup->popup(Memo1->viewport()->mapToGlobal(pos));
   });
-  // The main window's command keys win over the editor's bindings for the same keys.
+  // The frame's command keys win over the editor's bindings for the same keys.
   Memo1->installEventFilter(this);
 
   aHelp = new QAction(this);
   aHelp->setShortcut(QKeySequence(Qt::Key_F1));
   aHelp->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(aHelp);
-  connect(aHelp, &QAction::triggered, this, [this] { main_.ShowHelp(HelpKeyword()); });
+  connect(aHelp, &QAction::triggered, this, [this] { host_.ShowHelp(HelpKeyword()); });
 
   // The editor takes the shared settings now and follows every change of them.
-  main_.EditorSettings().Follow(*Memo1);
-  main_.DocumentCreated(this);
+  host_.EditorSettings().Follow(*Memo1);
+  host_.DocumentCreated(this);
   known_ = {};
 }
 
 TfrmEditor::~TfrmEditor() {
   // The editor outlives this part of the window by a moment; nothing of it reaches back here.
   Editor().OnStatusChange = nullptr;
-  main_.DocumentDestroyed(this);
+  host_.DocumentDestroyed(this);
 }
 
 void TfrmEditor::SetFileName(std::string name) {
   fileName_ = std::move(name);
   setWindowTitle(ToQPath(fileName_));
-  main_.UpdateFileNode(this);
+  host_.UpdateFileNode(this);
   Editor().SetModified(true);
 }
 
 void TfrmEditor::SetDocHighlighter(TVpCustomHighlighter* highlighter) {
   Editor().SetHighlighter(highlighter);
-  main_.SelectHighlighterItem(highlighter);
+  host_.SelectHighlighterItem(highlighter);
 }
 
 // Shows how far a load got once it has taken longer than the delay: a modal progress dialog with
@@ -147,10 +153,10 @@ void TfrmEditor::CheckNotLoading() const {
 void TfrmEditor::ReloadFile() {
   CheckNotLoading();
   std::string path = WhereNameLeads(fileName_);
-  LoadProgress progress(&main_, fileName_);
+  LoadProgress progress(host_.MessageParent(), fileName_);
   loading_ = true;
   try {
-    Editor().Lines().SetFallbackCodePage(main_.EditorSettings().Values().FallbackEncoding);
+    Editor().Lines().SetFallbackCodePage(host_.EditorSettings().Values().FallbackEncoding);
     Editor().Lines().LoadFromFile(fileName_, chosenEncoding_,
                                   [&progress](std::int64_t done, std::int64_t total) {
                                     return progress.Update(done, total);
@@ -182,13 +188,13 @@ void TfrmEditor::FileLoaded() {
   TakeFileIdentity();
   // The node's hint tells whether the file is binary for as long as it is; the status line
   // says so once.
-  main_.UpdateFileNode(this);
+  host_.UpdateFileNode(this);
   if (Editor().Lines().LooksBinary() && !binaryNoticeGiven_) {
     binaryNoticeGiven_ = true;
-    main_.ShowStatusNotice(TfrmMain::BinaryFileNotice(fileName_));
+    host_.ShowStatusNotice(TVpDocumentHost::BinaryFileNotice(fileName_));
   }
   if (Editor().Lines().EncodingFellBack())
-    main_.ShowStatusNotice(Utf16FallbackNotice(fileName_, Editor().Lines().FileEncoding()));
+    host_.ShowStatusNotice(Utf16FallbackNotice(fileName_, Editor().Lines().FileEncoding()));
 }
 
 void TfrmEditor::LoadFile() {
@@ -198,7 +204,7 @@ void TfrmEditor::LoadFile() {
     return;
   }
   TVpEditStringList& lines = Editor().Lines();
-  lines.SetFallbackCodePage(main_.EditorSettings().Values().FallbackEncoding);
+  lines.SetFallbackCodePage(host_.EditorSettings().Values().FallbackEncoding);
   std::string path = WhereNameLeads(fileName_);
   slicedLoad_ = lines.StartSlicedLoad(fileName_, SliceBytes);
   if (!slicedLoad_) {
@@ -210,7 +216,7 @@ void TfrmEditor::LoadFile() {
   Editor().SetReadOnly(true);
   Editor().SetModified(false);
   slicedLoadClock_.start();
-  main_.UpdateCommandStates();
+  host_.UpdateCommandStates();
   QTimer::singleShot(0, this, &TfrmEditor::ContinueSlicedLoad);
 }
 
@@ -234,8 +240,8 @@ void TfrmEditor::ContinueSlicedLoad() {
   // The encoding may have turned to the fallback code page on the way, and the line breaks
   // were looked at in part of the file.
   mixedBreaksKnown_ = false;
-  main_.DocumentStatusChanged(this, TVpStatusChanges{stcAll});
-  main_.UpdateCommandStates();
+  host_.DocumentStatusChanged(this, TVpStatusChanges{stcAll});
+  host_.UpdateCommandStates();
   if (caretWhenLoaded_) PlaceCaret(*std::exchange(caretWhenLoaded_, std::nullopt));
 }
 
@@ -280,7 +286,7 @@ void TfrmEditor::AbandonSlicedLoad(const QString& error) {
   Editor().SetModified(false);
   if (!error.isEmpty()) ShowMessage(this, TVpMessageKind::Error, error);
   // Deleted once the event loop has this window's last event behind it.
-  if (QMdiSubWindow* sub = main_.WindowOf(this)) sub->close();
+  if (QMdiSubWindow* sub = host_.WindowOf(this)) sub->close();
 }
 
 bool TfrmEditor::SaveFile() {
@@ -336,7 +342,7 @@ void TfrmEditor::CheckFileChanged() {
   std::string ext = ExtractFileExt(fileName_);
   if (!ext.empty()) ext.erase(0, 1);
   const std::vector<std::string> autoReload =
-      SplitWords(main_.EditorSettings().Values().AutoReloadExt);
+      SplitWords(host_.EditorSettings().Values().AutoReloadExt);
   const bool follow =
       !ext.empty() && std::find(autoReload.begin(), autoReload.end(), ext) != autoReload.end();
   // A followed file (a log) is reloaded without a word, but never over edits made here.
@@ -355,7 +361,7 @@ void TfrmEditor::CheckFileChanged() {
     return;
   }
 
-  main_.ActivateDocument(this);
+  host_.ActivateDocument(this);
   Editor().SetModified(true);
   // Recorded before asking: a check that runs while the question is open sees nothing new.
   known_ = now;
@@ -394,11 +400,11 @@ std::string TfrmEditor::ToUtf8(const std::string& bytes) const {
 void TfrmEditor::ShowSearchDialog(bool replace) {
   std::unique_ptr<TTextSearchDialog> dialog;
   if (replace)
-    dialog = std::make_unique<TTextReplaceDialog>(this, main_.SettingsFile());
+    dialog = std::make_unique<TTextReplaceDialog>(this, host_.SettingsFile());
   else
-    dialog = std::make_unique<TTextSearchDialog>(this, main_.SettingsFile());
+    dialog = std::make_unique<TTextSearchDialog>(this, host_.SettingsFile());
   dialog->SetSearchText(SearchPrefill());
-  if (main_.ExecDialog(*dialog) != QDialog::Accepted) return;
+  if (host_.ExecDialog(*dialog) != QDialog::Accepted) return;
 
   continueFromCaret_ = dialog->FromCaret();
   const std::string text = ToDocument(dialog->SearchText());
@@ -449,7 +455,7 @@ void TfrmEditor::ConfirmReplace(std::string_view search, std::string_view replac
   const QRect window(mapToGlobal(QPoint(0, 0)), size());
   TConfirmReplaceDialog dialog(this);
   dialog.PlaceForMatch(window, match.x(), match.y(), match.y() + ed.LineHeight(), search);
-  action = ReplaceActionFor(main_.ExecDialog(dialog));
+  action = ReplaceActionFor(host_.ExecDialog(dialog));
 }
 
 std::string TfrmEditor::HelpKeyword() {
@@ -476,7 +482,7 @@ bool TfrmEditor::CanClose() {
     switch (ShowMessage(this, TVpMessageKind::Confirmation, question,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
       case QMessageBox::Yes:
-        main_.SaveDocument(*this);
+        host_.SaveDocument(*this);
         break;
       case QMessageBox::No:
         Editor().SetModified(false);
@@ -494,15 +500,15 @@ void TfrmEditor::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
-  // Gone for the main window at once, although Qt deletes the window a moment later.
-  main_.DocumentDestroyed(this);
+  // Gone for the host at once, although Qt deletes the window a moment later.
+  host_.DocumentDestroyed(this);
 }
 
 bool TfrmEditor::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Memo1 && event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (main_.IsCommandShortcut(QKeySequence(key->keyCombination()))) {
-      // Not claimed: the key goes to the main window's command.
+    if (host_.IsCommandShortcut(QKeySequence(key->keyCombination()))) {
+      // Not claimed: the key goes to the frame's command.
       event->ignore();
       return true;
     }

@@ -1,6 +1,6 @@
 // TfrmEditor: a document window. It shows one text in one editor control, knows the file the
 // text belongs to, notices when another program changes that file, and drives search and
-// replace for its editor. It lives in a subwindow of the main window's document area.
+// replace for its editor. It lives in a subwindow of its host's document area.
 #pragma once
 
 #include <QElapsedTimer>
@@ -23,7 +23,7 @@ class QProgressBar;
 
 namespace vp {
 
-class TfrmMain;
+class TVpDocumentHost;
 
 class TfrmEditor : public QWidget {
   Q_OBJECT
@@ -34,9 +34,9 @@ class TfrmEditor : public QWidget {
   static constexpr const char* kEditsLostWarning =
       " Your unsaved changes in this window will be lost.";
 
-  // Builds the window, whose editor follows the main window's editor settings from then on. The
-  // main window puts it into a subwindow of its document area.
-  explicit TfrmEditor(TfrmMain& main);
+  // Builds the window, whose editor follows the host's editor settings from then on. The host
+  // puts it into a subwindow of its document area.
+  explicit TfrmEditor(TVpDocumentHost& host);
   ~TfrmEditor() override;
 
   TVpEdit* Memo1 = nullptr;
@@ -47,7 +47,7 @@ class TfrmEditor : public QWidget {
   const std::string& FileName() const { return fileName_; }
   // Renames the document (not the file) and marks it modified.
   void SetFileName(std::string name);
-  // The document's highlighter (null: no colouring); the main window's box follows.
+  // The document's highlighter (null: no colouring); the host's highlighter box follows.
   void SetDocHighlighter(TVpCustomHighlighter* highlighter);
 
   // Loads the file into the editor, discarding unsaved changes; the caller asks first. On
@@ -139,7 +139,7 @@ class TfrmEditor : public QWidget {
   // Ends a load in slices early and closes the window; with a message when error is not empty.
   void AbandonSlicedLoad(const QString& error);
 
-  TfrmMain& main_;
+  TVpDocumentHost& host_;
   QAction* aHelp = nullptr;
   std::string fileName_;
   class LoadProgress;

@@ -7,8 +7,8 @@
 #include <QMimeData>
 #include <memory>
 
+#include "DocumentHost.h"
 #include "EditorUnit.h"
-#include "MainUnit.h"
 #include "ShellSupport.h"
 
 namespace vp {
@@ -43,23 +43,23 @@ std::vector<TVpFileEncoding> SelectableEncodings() {
   return list;
 }
 
-void FillEncodingMenus(TfrmMain& main, QMenu& reopen, QMenu& save) {
+void FillEncodingMenus(TVpFileFrame& frame, QMenu& reopen, QMenu& save) {
   for (const TVpFileEncoding& encoding : SelectableEncodings()) {
     QAction* r = reopen.addAction(EncodingName(encoding));
     QAction* s = save.addAction(EncodingName(encoding));
     r->setCheckable(true);
     s->setCheckable(true);
-    QObject::connect(r, &QAction::triggered, &main, [&main, encoding] {
-      if (TfrmEditor* doc = main.ActiveDocument()) ReopenWithEncoding(main, *doc, encoding);
+    QObject::connect(r, &QAction::triggered, &reopen, [&frame, encoding] {
+      if (TfrmEditor* doc = frame.ActiveDocument()) ReopenWithEncoding(frame, *doc, encoding);
     });
-    QObject::connect(s, &QAction::triggered, &main, [&main, encoding] {
-      if (TfrmEditor* doc = main.ActiveDocument()) SaveWithEncoding(main, *doc, encoding);
+    QObject::connect(s, &QAction::triggered, &save, [&frame, encoding] {
+      if (TfrmEditor* doc = frame.ActiveDocument()) SaveWithEncoding(frame, *doc, encoding);
     });
   }
   // The entries show the active document's encoding when the menu opens.
-  auto follow = [&main](QMenu& menu, bool needsFile) {
-    QObject::connect(&menu, &QMenu::aboutToShow, &main, [&main, &menu, needsFile] {
-      const TfrmEditor* doc = main.ActiveDocument();
+  auto follow = [&frame](QMenu& menu, bool needsFile) {
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&frame, &menu, needsFile] {
+      const TfrmEditor* doc = frame.ActiveDocument();
       const std::vector<TVpFileEncoding> all = SelectableEncodings();
       const QList<QAction*> actions = menu.actions();
       for (qsizetype i = 0; i < actions.size(); ++i) {
@@ -80,13 +80,13 @@ void FillEncodingMenus(TfrmMain& main, QMenu& reopen, QMenu& save) {
   follow(save, false);
 }
 
-bool ReopenWithEncoding(TfrmMain& main, TfrmEditor& doc, const TVpFileEncoding& encoding) {
+bool ReopenWithEncoding(TVpDocumentHost& host, TfrmEditor& doc, const TVpFileEncoding& encoding) {
   if (doc.FileName().empty() || doc.Loading()) return false;
   if (doc.Editor().Modified()) {
     const QString question = DocumentName(doc) +
                              QStringLiteral(" has unsaved changes. Reopen it as ") +
                              EncodingName(encoding) + QStringLiteral(" and discard them?");
-    if (ShowMessage(&main, TVpMessageKind::Confirmation, question,
+    if (ShowMessage(host.MessageParent(), TVpMessageKind::Confirmation, question,
                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
       return false;
   }
@@ -98,17 +98,17 @@ bool ReopenWithEncoding(TfrmMain& main, TfrmEditor& doc, const TVpFileEncoding& 
     // The text on screen stays as it was, and so does the way the file is read.
     doc.SetChosenEncoding(old);
     if (dynamic_cast<const EVpLoadCancelled*>(&e) == nullptr)
-      ShowMessage(&main, TVpMessageKind::Error, FileErrorText(e, doc.FileName()));
+      ShowMessage(host.MessageParent(), TVpMessageKind::Error, FileErrorText(e, doc.FileName()));
     return false;
   }
   return true;
 }
 
-bool SaveWithEncoding(TfrmMain& main, TfrmEditor& doc, const TVpFileEncoding& encoding) {
+bool SaveWithEncoding(TVpDocumentHost& host, TfrmEditor& doc, const TVpFileEncoding& encoding) {
   // Part of the file is still to come, in the encoding it was opened in.
   if (doc.Loading()) return false;
   if (const std::optional<TVpEditPosition> unfit = doc.Memo1->Recode(encoding)) {
-    ShowMessage(&main, TVpMessageKind::Error,
+    ShowMessage(host.MessageParent(), TVpMessageKind::Error,
                 QStringLiteral("The character at line %1, column %2 cannot be saved as %3. "
                                "Nothing was saved.")
                     .arg(unfit->Line)
@@ -117,21 +117,21 @@ bool SaveWithEncoding(TfrmMain& main, TfrmEditor& doc, const TVpFileEncoding& en
     return false;
   }
   doc.SetChosenEncoding(encoding);
-  main.UpdateFileNode(&doc);
-  main.UpdateStatusBar();
-  return main.SaveDocument(doc);
+  host.UpdateFileNode(&doc);
+  host.UpdateStatusBar();
+  return host.SaveDocument(doc);
 }
 
-void WatchForUnfitText(TfrmMain& main, TfrmEditor& doc) {
+void WatchForUnfitText(TVpDocumentHost& host, TfrmEditor& doc) {
   auto refused = std::make_shared<bool>(false);
-  doc.Memo1->OnUnencodable = [&main, &doc, refused] {
+  doc.Memo1->OnUnencodable = [&host, &doc, refused] {
     if (*refused) return false;
     const QString question =
         DocumentName(doc) + QStringLiteral(" is in ") + QString::fromUtf8(doc.Memo1->CodePage()) +
         QStringLiteral(
             ", which has no such character. Convert the document to UTF-8? It is then "
             "saved as UTF-8.");
-    if (ShowMessage(&main, TVpMessageKind::Confirmation, question,
+    if (ShowMessage(host.MessageParent(), TVpMessageKind::Confirmation, question,
                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
       *refused = true;
       return false;
@@ -139,8 +139,8 @@ void WatchForUnfitText(TfrmMain& main, TfrmEditor& doc) {
     const bool converted = !doc.Memo1->Recode(TVpFileEncoding::Utf8());
     if (converted) {
       doc.SetChosenEncoding(TVpFileEncoding::Utf8());
-      main.UpdateFileNode(&doc);
-      main.UpdateStatusBar();
+      host.UpdateFileNode(&doc);
+      host.UpdateStatusBar();
     }
     return converted;
   };

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -81,18 +82,11 @@ void Guarded(QWidget* parent, F&& f) {
 // ---------------------------------------------------------------------------------------------
 // creation
 
-TfrmMain::TfrmMain(TVpShellFiles files, QWidget* parent)
-    : QMainWindow(parent), files_(std::move(files)) {
-  EditorOptionsDialog = [this](TVpEditorSettings& settings) {
-    return RunEditorOptionsDialog(settings, highlighters_, this, DialogRunner());
-  };
-  EditorKeystrokesDialog = [this](TVpEditKeyStrokes& keys) {
-    return RunEditorKeystrokesDialog(keys, this, DialogRunner());
-  };
-  EditorColorsDialog = [this](TVpEditorSettings& settings) {
-    RunEditorColorsDialog(settings, highlighters_, ini_.get(), this, DialogRunner());
-  };
-  AboutDialog = [this] { RunAboutDialog(this, DialogRunner()); };
+TfrmMain::TfrmMain(TVpShellFiles files, std::shared_ptr<const TVpMainHooks> hooks, QWidget* parent)
+    : QMainWindow(parent),
+      files_(std::move(files)),
+      hooks_(hooks ? std::move(hooks) : std::make_shared<const TVpMainHooks>()),
+      fileCommands_(*this) {
   if (files_.SettingsFile.empty()) files_.SettingsFile = SettingsFileName();
   if (files_.KeystrokesFile.empty()) files_.KeystrokesFile = KeystrokesFileName();
 
@@ -169,67 +163,78 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::CreateActions() {
-  auto make = [this](const char* caption, QKeySequence keys, auto handler) {
+  auto make = [this](const char* name, const char* caption, QKeySequence keys, auto handler) {
     auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
     if (!keys.isEmpty()) action->setShortcut(keys);
     connect(action, &QAction::triggered, this, [this, handler] { Guarded(this, handler); });
     return action;
   };
   const auto ctrl = [](int key) { return QKeySequence(Qt::CTRL | key); };
 
-  aNew = make("&New", ctrl(Qt::Key_N), [this] { FileNew(); });
-  aOpen = make("&Open", ctrl(Qt::Key_O), [this] { FileOpen(); });
-  aOpenInFolder = make("Open in &folder", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_O),
-                       [this] { FileOpenInFolder(); });
-  aSave = make("&Save", ctrl(Qt::Key_S), [this] { FileSave(); });
-  aSaveAs = make("Save &As...", {}, [this] { FileSaveAs(); });
-  aReload = make("Reload", ctrl(Qt::Key_F5), [this] { FileReload(); });
-  aClose = make("&Close", ctrl(Qt::Key_F4), [this] { FileClose(); });
-  aCloseAll = make("Close all", {}, [this] { FileCloseAll(); });
-  aExit = make("E&xit", {}, [this] { close(); });
+  aNew = make("aNew", "&New", ctrl(Qt::Key_N), [this] { FileNew(); });
+  aOpen = make("aOpen", "&Open", ctrl(Qt::Key_O), [this] { FileOpen(); });
+  aOpenInFolder =
+      make("aOpenInFolder", "Open in &folder", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_O),
+           [this] { FileOpenInFolder(); });
+  aSave = make("aSave", "&Save", ctrl(Qt::Key_S), [this] { FileSave(); });
+  aSaveAs = make("aSaveAs", "Save &As...", {}, [this] { FileSaveAs(); });
+  aReload = make("aReload", "Reload", ctrl(Qt::Key_F5), [this] { FileReload(); });
+  aClose = make("aClose", "&Close", ctrl(Qt::Key_F4), [this] { FileClose(); });
+  aCloseAll = make("aCloseAll", "Close all", {}, [this] { FileCloseAll(); });
+  aExit = make("aExit", "E&xit", {}, [this] { close(); });
   // The editor's own keys do these in a document (the menus only name them), so they take no
   // shortcut away from it.
-  aUndo = make("&Undo", {}, [this] { EditCommand(ecUndo); });
-  aRedo = make("&Redo", {}, [this] { EditCommand(ecRedo); });
-  aCut = make("Cu&t", {}, [this] { EditCommand(ecCut); });
-  aCopy = make("&Copy", {}, [this] { EditCommand(ecCopy); });
-  aPaste = make("&Paste", {}, [this] { EditCommand(ecPaste); });
-  aSelectAll = make("Select &All", {}, [this] { EditCommand(ecSelectAll); });
+  aUndo = make("aUndo", "&Undo", {}, [this] { EditCommand(ecUndo); });
+  aRedo = make("aRedo", "&Redo", {}, [this] { EditCommand(ecRedo); });
+  aCut = make("aCut", "Cu&t", {}, [this] { EditCommand(ecCut); });
+  aCopy = make("aCopy", "&Copy", {}, [this] { EditCommand(ecCopy); });
+  aPaste = make("aPaste", "&Paste", {}, [this] { EditCommand(ecPaste); });
+  aSelectAll = make("aSelectAll", "Select &All", {}, [this] { EditCommand(ecSelectAll); });
   // No default key binding uses Ctrl+G.
-  aGotoLine = make("&Go to line...", ctrl(Qt::Key_G), [this] { GotoLine(); });
-  aFind = make("Find", ctrl(Qt::Key_F), [this] {
+  aGotoLine = make("aGotoLine", "&Go to line...", ctrl(Qt::Key_G), [this] { GotoLine(); });
+  aFind = make("aFind", "Find", ctrl(Qt::Key_F), [this] {
     if (TfrmEditor* doc = ActiveDocument()) doc->ShowSearchDialog(false);
   });
-  aReplace = make("Replace", ctrl(Qt::Key_R), [this] {
+  aReplace = make("aReplace", "Replace", ctrl(Qt::Key_R), [this] {
     if (TfrmEditor* doc = ActiveDocument()) doc->ShowSearchDialog(true);
   });
-  aFindNext = make("Find next", QKeySequence(Qt::Key_F3), [this] {
+  aFindNext = make("aFindNext", "Find next", QKeySequence(Qt::Key_F3), [this] {
     if (TfrmEditor* doc = ActiveDocument()) doc->RepeatSearch(false);
   });
-  aFindPrev = make("Find prev", QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] {
+  aFindPrev = make("aFindPrev", "Find prev", QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] {
     if (TfrmEditor* doc = ActiveDocument()) doc->RepeatSearch(true);
   });
-  aEditorColors = make("Editor colors", {}, [this] {
-    if (EditorColorsDialog) EditorColorsDialog(editorSettings_);
+  aEditorColors = make("aEditorColors", "Editor colors", {}, [this] {
+    if (hooks_->EditorColorsDialog)
+      hooks_->EditorColorsDialog(editorSettings_);
+    else
+      RunEditorColorsDialog(editorSettings_, highlighters_, ini_.get(), this, DialogRunner());
   });
-  aEditorOptions = make("&Editor options", {}, [this] { RunEditorOptions(); });
-  aEditorKeystrokes = make("Editor &keystrokes", {}, [this] { RunEditorKeystrokes(); });
-  aAbout = make("&About...", {}, [this] {
-    if (AboutDialog) AboutDialog();
+  aEditorOptions = make("aEditorOptions", "&Editor options", {}, [this] { RunEditorOptions(); });
+  aEditorKeystrokes =
+      make("aEditorKeystrokes", "Editor &keystrokes", {}, [this] { RunEditorKeystrokes(); });
+  aAbout = make("aAbout", "&About...", {}, [this] {
+    if (hooks_->AboutDialog)
+      hooks_->AboutDialog();
+    else
+      RunAboutDialog(this, DialogRunner());
   });
-  aCascade = make("&Cascade", {}, [this] { mdiArea_->cascadeSubWindows(); });
-  aTileHorizontally = make("Tile &Horizontally", {}, [this] { TileDocuments(true); });
-  aTileVertically = make("Tile &Vertically", {}, [this] { TileDocuments(false); });
-  aMinimizeAll = make("&Minimize All", {}, [this] {
+  aCascade = make("aCascade", "&Cascade", {}, [this] { mdiArea_->cascadeSubWindows(); });
+  aTileHorizontally =
+      make("aTileHorizontally", "Tile &Horizontally", {}, [this] { TileDocuments(true); });
+  aTileVertically =
+      make("aTileVertically", "Tile &Vertically", {}, [this] { TileDocuments(false); });
+  aMinimizeAll = make("aMinimizeAll", "&Minimize All", {}, [this] {
     for (QMdiSubWindow* sub : mdiArea_->subWindowList())
       sub->showMinimized();
   });
-  aArrangeAll = make("&Arrange All", {}, [this] { ArrangeIcons(); });
-  aTabbedDocuments = make("&Tabbed documents", {}, [this] {
+  aArrangeAll = make("aArrangeAll", "&Arrange All", {}, [this] { ArrangeIcons(); });
+  aTabbedDocuments = make("aTabbedDocuments", "&Tabbed documents", {}, [this] {
     editorSettings_.SetTabbedDocuments(aTabbedDocuments->isChecked());
   });
   aTabbedDocuments->setCheckable(true);
-  aCleanupMRU = make("Cleanup &MRU list", {}, [this] { CleanupRecentFiles(); });
+  aCleanupMRU = make("aCleanupMRU", "Cleanup &MRU list", {}, [this] { CleanupRecentFiles(); });
 
   // Tool bar pictures; where the icon theme has none the button shows its caption.
   const auto icon = [this](const char* name, QStyle::StandardPixmap fallback) {
@@ -432,9 +437,10 @@ void TfrmMain::BuildHighlighterList() {
     cbHighlighter->addItem(ToQText(h->PubLanguageName()), QVariant::fromValue<void*>(h));
   cbHighlighter->setCurrentIndex(-1);
 
-  openFilter_ = "All files (*.*)|*.*";
+  std::string openFilter = "All files (*.*)|*.*";
   for (const std::string& filter : filters)
-    openFilter_ += "|" + filter;
+    openFilter += "|" + filter;
+  fileCommands_.SetOpenDialogFilter(std::move(openFilter));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -470,7 +476,7 @@ TVpWindowPlacement TfrmMain::CurrentPlacement() const {
 void TfrmMain::LoadSettingsFile() {
   TVpMainSettings s;
   static_cast<TVpEditorSettingValues&>(s) = editorSettings_.Values();
-  s.OpenDialogInitialDir = openInitialDir_;
+  s.OpenDialogInitialDir = fileCommands_.OpenDialogInitialDir();
   TVpWindowPlacement placement;
   placement.ShowCmd = 3;  // a document-area frame opens maximized unless told otherwise
   placement_ = placement;
@@ -483,7 +489,7 @@ void TfrmMain::LoadSettingsFile() {
   recent_.Clear();
   for (auto it = s.RecentFiles.rbegin(); it != s.RecentFiles.rend(); ++it)
     recent_.Add(it->Path, it->Tag);
-  openInitialDir_ = s.OpenDialogInitialDir;
+  fileCommands_.SetOpenDialogInitialDir(s.OpenDialogInitialDir);
   if (placement.Found) {
     // A stored size or place beyond the screens (an edited file, a screen since removed) would
     // give a window too big to draw or out of reach.
@@ -509,7 +515,7 @@ void TfrmMain::SaveSettingsFiles() {
   TVpMainSettings s;
   static_cast<TVpEditorSettingValues&>(s) = editorSettings_.Values();
   s.RecentFiles = recent_.Items();
-  s.OpenDialogInitialDir = openInitialDir_;
+  s.OpenDialogInitialDir = fileCommands_.OpenDialogInitialDir();
   Guarded(this,
           [&] { WriteMainSettings(*ini_, s, CurrentPlacement(), ScreenInfo(), highlighters_); });
   Guarded(this, [&] { SaveKeystrokesFile(files_.KeystrokesFile, editorSettings_.Keystrokes()); });
@@ -538,28 +544,33 @@ void TfrmMain::SettingChanged(TVpEditorSetting what) {
 }
 
 void TfrmMain::RunEditorOptions() {
-  if (!EditorOptionsDialog) return;
   const TVpEditorSettingValues before = editorSettings_.Values();
   const auto dialect = highlighters_.StoredOption("SQLHighlighter1", "SQLDialect");
-  if (EditorOptionsDialog(editorSettings_)) return;
+  const bool ok =
+      hooks_->EditorOptionsDialog
+          ? hooks_->EditorOptionsDialog(editorSettings_)
+          : RunEditorOptionsDialog(editorSettings_, highlighters_, this, DialogRunner());
+  if (ok) return;
   // Cancelled: the dialog changed the settings live, so every one of them goes back.
   editorSettings_.Assign(before);
   if (dialect) highlighters_.SetStoredOption("SQLHighlighter1", "SQLDialect", *dialect);
 }
 
 void TfrmMain::RunEditorKeystrokes() {
-  if (!EditorKeystrokesDialog) return;
   TVpEditKeyStrokes keys;
   keys.Assign(editorSettings_.Keystrokes());
-  if (EditorKeystrokesDialog(keys)) editorSettings_.SetKeystrokes(keys);
+  const bool ok = hooks_->EditorKeystrokesDialog
+                      ? hooks_->EditorKeystrokesDialog(keys)
+                      : RunEditorKeystrokesDialog(keys, this, DialogRunner());
+  if (ok) editorSettings_.SetKeystrokes(keys);
 }
 
 void TfrmMain::ShowHelp(const std::string& keyword) {
-  if (HelpHandler) HelpHandler(keyword);
+  if (hooks_->Help) hooks_->Help(keyword);
 }
 
 int TfrmMain::ExecDialog(QDialog& dialog) {
-  return RunDialog(ModalDialogHandler, dialog);
+  return RunDialog(hooks_->ModalDialog, dialog);
 }
 
 TVpDialogRunner TfrmMain::DialogRunner() {
@@ -567,7 +578,181 @@ TVpDialogRunner TfrmMain::DialogRunner() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// the file commands, carried out by fileCommands_
+
+bool TfrmMain::OpenFile(const std::string& name) {
+  return fileCommands_.OpenFile(name);
+}
+
+TVpCustomHighlighter* TfrmMain::FindHighlighter(const std::string& fileName) const {
+  return fileCommands_.FindHighlighter(fileName);
+}
+
+void TfrmMain::OpenCommandLineFiles(const std::vector<TVpCommandLineFile>& files) {
+  fileCommands_.OpenCommandLineFiles(files);
+}
+
+void TfrmMain::FileNew() {
+  fileCommands_.New();
+}
+
+void TfrmMain::FileOpen() {
+  fileCommands_.Open();
+}
+
+void TfrmMain::FileOpenInFolder() {
+  fileCommands_.OpenInFolder();
+}
+
+void TfrmMain::FileSave() {
+  fileCommands_.Save();
+}
+
+void TfrmMain::FileSaveAs() {
+  fileCommands_.SaveAs();
+}
+
+void TfrmMain::FileReload() {
+  fileCommands_.Reload();
+}
+
+void TfrmMain::FileClose() {
+  fileCommands_.Close();
+}
+
+void TfrmMain::FileCloseAll() {
+  fileCommands_.CloseAll();
+}
+
+bool TfrmMain::SaveDocument(TfrmEditor& doc) {
+  return fileCommands_.SaveDocument(doc);
+}
+
+bool TfrmMain::SaveDocumentAs(TfrmEditor& doc) {
+  return fileCommands_.SaveDocumentAs(doc);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the file dialogs
+
+std::vector<std::string> TfrmMain::RunOpenDialog(const TVpFileDialogRequest& request) {
+  if (hooks_->OpenDialog) return hooks_->OpenDialog(request);
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setNameFilters(request.NameFilters);
+  if (request.SelectedFilter < request.NameFilters.size())
+    dialog.selectNameFilter(request.NameFilters[request.SelectedFilter]);
+  if (!request.Directory.empty()) dialog.setDirectory(ToQPath(request.Directory));
+  std::vector<std::string> files;
+  if (dialog.exec() != QDialog::Accepted) return files;
+  for (const QString& file : dialog.selectedFiles())
+    files.push_back(FromQPath(file));
+  return files;
+}
+
+std::string TfrmMain::RunSaveDialog(const TVpFileDialogRequest& request) {
+  if (hooks_->SaveDialog) return hooks_->SaveDialog(request);
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // SaveDocumentAs asks before an existing file is replaced, and no extension is added by the
+  // dialog.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setNameFilters(request.NameFilters);
+  if (request.SelectedFilter < request.NameFilters.size())
+    dialog.selectNameFilter(request.NameFilters[request.SelectedFilter]);
+  if (!request.Directory.empty()) dialog.setDirectory(ToQPath(request.Directory));
+  dialog.selectFile(ToQPath(request.FileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return FromQPath(dialog.selectedFiles().front());
+}
+
+// ---------------------------------------------------------------------------------------------
+// the highlighter box
+
+void TfrmMain::SelectHighlighterItem(TVpCustomHighlighter* h) {
+  cbHighlighter->setCurrentIndex(h ? cbHighlighter->findData(QVariant::fromValue<void*>(h)) : -1);
+}
+
+void TfrmMain::HighlighterChosen(int index) {
+  auto* h = static_cast<TVpCustomHighlighter*>(cbHighlighter->itemData(index).value<void*>());
+  if (h == nullptr) return;
+  TfrmEditor* doc = ActiveDocument();
+  if (doc == nullptr) return;
+  // The document, not the file, takes the language's extension; the next save writes it.
+  doc->SetFileName(ChangeFileExt(doc->FileName(), FirstMaskExtension(h->DefaultFilter())));
+  doc->SetDocHighlighter(h);
+}
+
+// ---------------------------------------------------------------------------------------------
+// recent files
+
+void TfrmMain::AddRecentFile(const std::string& path) {
+  recent_.Add(path, 5);
+  RebuildRecentMenu();
+}
+
+void TfrmMain::CleanupRecentFiles() {
+  recent_.Cleanup([](const std::string& path) { return FileExists(path); });
+  RebuildRecentMenu();
+}
+
+void TfrmMain::RebuildRecentMenu() {
+  MRUMenu->clear();
+  MRUMenu->addAction(aCleanupMRU);
+  const std::vector<TVpRecentFile>& items = recent_.Items();
+  if (items.empty()) return;
+  MRUMenu->addSeparator();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const char accelerator = i < 10 ? static_cast<char>('0' + i) : static_cast<char>('A' + i - 10);
+    QString path = ToQPath(items[i].Path);
+    path.replace(QLatin1Char('&'), QStringLiteral("&&"));  // shown as it is, not as a mnemonic
+    QAction* item = MRUMenu->addAction(QStringLiteral("&") + QLatin1Char(accelerator) +
+                                       QLatin1Char(' ') + path);
+    item->setToolTip(ToQPath(items[i].Path));
+    item->setStatusTip(ToQPath(items[i].Path));
+    // Queued: opening rebuilds this menu, which deletes the item that was chosen.
+    connect(
+        item, &QAction::triggered, this,
+        [this, path = items[i].Path] {
+          try {
+            OpenFile(path);
+          } catch (const std::exception& e) {
+            ShowMessage(this, TVpMessageKind::Error, QString::fromLocal8Bit(e.what()));
+          }
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // documents and the tree of open files
+
+TfrmEditor* TfrmMain::NewDocument() {
+  auto* doc = new TfrmEditor(*this);
+  QMdiSubWindow* sub = mdiArea_->addSubWindow(doc);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  // New windows step down and right from the top-left corner, as far as the area allows.
+  const QSize area = mdiArea_->viewport()->size();
+  if (area.width() > 100 && area.height() > 100) {
+    const QSize size = area * 3 / 4;
+    const int step = 24;
+    const int room =
+        std::max(1, std::min(area.width() - size.width(), area.height() - size.height()) / step);
+    const int n = static_cast<int>(mdiArea_->subWindowList().size() - 1) % (room + 1);
+    sub->setGeometry(n * step, n * step, size.width(), size.height());
+  }
+  sub->show();
+  mdiArea_->setActiveSubWindow(sub);
+  doc->setFocus();
+  RefreshTabs();  // the new tab shows the document's name, as the tree does
+  return doc;
+}
+
+QWidget* TfrmMain::OpenFilesView() const {
+  return tvOpenFiles;
+}
 
 QMdiSubWindow* TfrmMain::WindowOf(TfrmEditor* doc) const {
   if (doc == nullptr) return nullptr;
@@ -795,11 +980,6 @@ void TfrmMain::ApplyTabbedDocuments() {
 void TfrmMain::ShowStatusNotice(const QString& text) {
   constexpr int kNoticeMilliseconds = 8000;
   statusBar()->showMessage(text, kNoticeMilliseconds);
-}
-
-QString TfrmMain::BinaryFileNotice(const std::string& fileName) {
-  return QStringLiteral("\"") + ToQPath(fileName) +
-         QStringLiteral("\" is a binary file: it will be saved byte for byte.");
 }
 
 void TfrmMain::RemoveFileNode(TfrmEditor* doc) {
@@ -1103,10 +1283,6 @@ void TfrmMain::IdleWork() {
     }
   }
   UpdateCommandStates();
-}
-
-void TfrmMain::FlushClosedWindows() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

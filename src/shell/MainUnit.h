@@ -1,7 +1,8 @@
 // TfrmMain: the program's frame. It owns everything the documents share (the highlighter
 // instances, the editor settings with the key bindings, the recent-files list), holds the
-// document area, the tool bar, the menus and the tree of open files, runs the file commands and
-// the idle work, and keeps the settings and key-binding files.
+// document area, the tool bar, the menus and the tree of open files, runs the idle work, and keeps
+// the settings and key-binding files. It is the documents' host; its file commands are a
+// TVpFileCommands working through that host.
 #pragma once
 
 #include <QMainWindow>
@@ -12,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "DocumentHost.h"
 #include "EditorUnit.h"
+#include "FileCommands.h"
 #include "VpEditKeyCmds.h"
 #include "VpEditorSettings.h"
 #include "VpHighlighterSet.h"
@@ -44,22 +47,31 @@ struct TVpShellFiles {
   std::string LockDir;
 };
 
-// A file named on the command line and where its caret goes: 1-based, 0 when not given.
-struct TVpCommandLineFile {
-  std::string Path;
-  int Line = 0;
-  int Column = 0;
+// Stand-ins for the dialogs and the help system, handed to the main window when it is made; an
+// empty one leaves the real thing in place (for help: nothing). The window reads them each time,
+// so whoever made them may change them later.
+struct TVpMainHooks {
+  // The open dialog returns the chosen files (none: cancelled), the save dialog the chosen name
+  // (empty: cancelled).
+  std::function<std::vector<std::string>(const TVpFileDialogRequest&)> OpenDialog;
+  std::function<std::string(const TVpFileDialogRequest&)> SaveDialog;
+  // Every modal dialog (search, replace, the replace question, options...) runs here; returns
+  // what exec() would.
+  std::function<int(QDialog&)> ModalDialog;
+  // Runs the options dialog, which changes the settings live; true for OK. Anything else puts
+  // back what it changed.
+  std::function<bool(TVpEditorSettings&)> EditorOptionsDialog;
+  // Runs the key-binding editor on a copy of the bindings; true for OK, which puts the copy in
+  // force.
+  std::function<bool(TVpEditKeyStrokes& keys)> EditorKeystrokesDialog;
+  std::function<void(TVpEditorSettings&)> EditorColorsDialog;
+  std::function<void()> AboutDialog;
+  // F1 in a document hands its keyword to the help system here. The program ships no help file,
+  // so nothing is set and F1 shows nothing.
+  std::function<void(const std::string& keyword)> Help;
 };
 
-// What a file dialog is asked to show.
-struct TVpFileDialogRequest {
-  QStringList NameFilters;
-  int SelectedFilter = 0;  // index into NameFilters
-  std::string Directory;   // the folder it starts in
-  std::string FileName;    // the name it proposes (file-name part only)
-};
-
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public TVpFileFrame {
   Q_OBJECT
 
  public:
@@ -67,7 +79,8 @@ class TfrmMain : public QMainWindow {
   static constexpr const char* kCantClose = "Can't close Vellumpad with open files.";
   static constexpr int kCollapsedPanelWidth = 16;
 
-  explicit TfrmMain(TVpShellFiles files = {}, QWidget* parent = nullptr);
+  explicit TfrmMain(TVpShellFiles files = {}, std::shared_ptr<const TVpMainHooks> hooks = {},
+                    QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   // Shows the window in the state the settings file gave (maximized on a first start).
@@ -84,14 +97,14 @@ class TfrmMain : public QMainWindow {
   bool OpenFile(const std::string& name);
   // The highlighter the file's name chooses (or, without an extension, its "#!" line), or null.
   TVpCustomHighlighter* FindHighlighter(const std::string& fileName) const;
-  TfrmEditor* NewDocument();
-  TfrmEditor* ActiveDocument() const;
-  void ActivateDocument(TfrmEditor* doc);
+  TfrmEditor* NewDocument() override;
+  TfrmEditor* ActiveDocument() const override;
+  void ActivateDocument(TfrmEditor* doc) override;
   // The subwindow of the document area that holds doc.
-  QMdiSubWindow* WindowOf(TfrmEditor* doc) const;
+  QMdiSubWindow* WindowOf(TfrmEditor* doc) const override;
   // Every open document window, in the order they were created.
-  const std::vector<TfrmEditor*>& Documents() const { return documents_; }
-  QMdiArea* DocumentArea() const { return mdiArea_; }
+  const std::vector<TfrmEditor*>& Documents() const override { return documents_; }
+  QMdiArea* DocumentArea() const override { return mdiArea_; }
 
   // ----- file commands (the menu and tool bar run these)
   void FileNew();
@@ -102,45 +115,44 @@ class TfrmMain : public QMainWindow {
   void FileReload();
   void FileClose();
   void FileCloseAll();
-  void CleanupRecentFiles();
-  // Saves doc by the rules of Save (Save As when it has no real name yet); false on failure or
-  // cancel. Failures are shown.
-  bool SaveDocument(TfrmEditor& doc);
+  void CleanupRecentFiles() override;
+  bool SaveDocument(TfrmEditor& doc) override;
   bool SaveDocumentAs(TfrmEditor& doc);
 
-  // ----- file dialogs; a test can stand in for the user here
-  // The open dialog returns the chosen files (none: cancelled), the save dialog the chosen name
-  // (empty: cancelled).
-  std::function<std::vector<std::string>(const TVpFileDialogRequest&)> OpenDialogHandler;
-  std::function<std::string(const TVpFileDialogRequest&)> SaveDialogHandler;
-  // Every modal dialog of the documents (search, replace, the replace question) runs here; the
-  // handler returns what exec() would.
-  std::function<int(QDialog&)> ModalDialogHandler;
-  int ExecDialog(QDialog& dialog);
+  // ----- file dialogs and modal dialogs, run through the hooks when they stand in
+  std::vector<std::string> RunOpenDialog(const TVpFileDialogRequest& request) override;
+  std::string RunSaveDialog(const TVpFileDialogRequest& request) override;
+  int ExecDialog(QDialog& dialog) override;
+  QWidget* MessageParent() override { return this; }
   // "All files (*.*)|*.*" followed by every offered highlighter's filter, sorted.
-  const std::string& OpenDialogFilter() const { return openFilter_; }
-  const std::string& OpenDialogInitialDir() const { return openInitialDir_; }
-  void SetOpenDialogInitialDir(std::string dir) { openInitialDir_ = std::move(dir); }
+  const std::string& OpenDialogFilter() const { return fileCommands_.OpenDialogFilter(); }
+  const std::string& OpenDialogInitialDir() const { return fileCommands_.OpenDialogInitialDir(); }
+  void SetOpenDialogInitialDir(std::string dir) {
+    fileCommands_.SetOpenDialogInitialDir(std::move(dir));
+  }
 
   // ----- highlighters
   TVpHighlighterSet& Highlighters() { return highlighters_; }
+  const TVpHighlighterSet& HighlighterSet() const override { return highlighters_; }
   TVpCustomHighlighter* HTMLHighlighter1() const { return html_; }
+  TVpCustomHighlighter* DefaultHighlighter() const override { return html_; }
   QComboBox* HighlighterBox() const { return cbHighlighter; }
   // Selects the box item of h; no selection for null or a highlighter the box does not offer.
-  void SelectHighlighterItem(TVpCustomHighlighter* h);
+  void SelectHighlighterItem(TVpCustomHighlighter* h) override;
   // What picking item index of the box does.
   void HighlighterChosen(int index);
 
   // ----- recent files
   const TVpRecentFiles& RecentFiles() const { return recent_; }
-  void AddRecentFile(const std::string& path);
+  void AddRecentFile(const std::string& path) override;
   QMenu* RecentFilesMenu() const { return MRUMenu; }
 
   // ----- the tree of open files
   QTreeWidget* OpenFilesTree() const { return tvOpenFiles; }
+  QWidget* OpenFilesView() const override;
   void AddFileNode(TfrmEditor* doc);
   void RemoveFileNode(TfrmEditor* doc);
-  void UpdateFileNode(TfrmEditor* doc);
+  void UpdateFileNode(TfrmEditor* doc) override;
   void SelectFileNode(TfrmEditor* doc);
   // The name the tree, the tabs and the Window menu show: the file-name part of the document's
   // name, "Untitled N" (plus the extension the highlighter box gave) for a document that has no
@@ -162,7 +174,7 @@ class TfrmMain : public QMainWindow {
   };
   QString StatusFieldText(TStatusField field) const;
   // Brings every field up to date now; changes of the active document ask for this by themselves.
-  void UpdateStatusBar();
+  void UpdateStatusBar() override;
 
   // ----- edit commands of the menus, carried out by the active document's editor
   void EditCommand(TVpEditorCommand command);
@@ -170,11 +182,7 @@ class TfrmMain : public QMainWindow {
   void GotoLine();
 
   // ----- notices that need no answer: a few seconds in the status line
-  void ShowStatusNotice(const QString& text);
-  // What the status line says about a file opened or reloaded with NUL bytes in it, and the line
-  // its node's hint adds.
-  static QString BinaryFileNotice(const std::string& fileName);
-  static constexpr const char* kBinaryFileHint = "Binary file: it will be saved byte for byte.";
+  void ShowStatusNotice(const QString& text) override;
   // Collapses the tree's panel to a strip, or gives it back its width.
   void TogglePanel();
   int PanelWidth() const;
@@ -182,37 +190,43 @@ class TfrmMain : public QMainWindow {
   // ----- settings
   // The editor settings every document follows (tabbed documents among them: the document area
   // then shows tabs instead of overlapping windows).
-  TVpEditorSettings& EditorSettings() { return editorSettings_; }
+  TVpEditorSettings& EditorSettings() override { return editorSettings_; }
   // The settings file, shared with the search dialogs.
-  TVpIniFile* SettingsFile() { return ini_.get(); }
+  TVpIniFile* SettingsFile() override { return ini_.get(); }
   const TVpShellFiles& Files() const { return files_; }
   // Writes the main settings and the key bindings (also done when the window is destroyed).
   void SaveSettingsFiles();
 
-  // ----- the option dialogs; tests put stand-ins here, an empty hook does nothing
-  // Runs the options dialog, which changes the settings live; true for OK. Anything else puts
-  // back what it changed.
-  std::function<bool(TVpEditorSettings&)> EditorOptionsDialog;
-  // Runs the key-binding editor on a copy of the bindings; true for OK, which puts the copy in
-  // force.
-  std::function<bool(TVpEditKeyStrokes& keys)> EditorKeystrokesDialog;
-  std::function<void(TVpEditorSettings&)> EditorColorsDialog;
-  std::function<void()> AboutDialog;
+  // ----- the option dialogs
   void RunEditorOptions();
   void RunEditorKeystrokes();
-  // F1 in a document hands its keyword to the help system here. The program ships no help file,
-  // so nothing is set and F1 shows nothing.
-  std::function<void(const std::string& keyword)> HelpHandler;
-  void ShowHelp(const std::string& keyword);
+  void ShowHelp(const std::string& keyword) override;
 
   // ----- the pop-up menu of every document's editor
-  QMenu* PopupMenu() const { return PopupMenu1; }
+  QMenu* PopupMenu() const override { return PopupMenu1; }
 
   // ----- idle work: command states and each document's file check
   void IdleWork();
-  void UpdateCommandStates();
+  void UpdateCommandStates() override;
 
-  // ----- actions, named after their captions
+  // True when a key combination belongs to an enabled command of this window rather than to
+  // the focused editor.
+  bool IsCommandShortcut(const QKeySequence& keys) const override;
+
+  // Called by document windows.
+  void DocumentCreated(TfrmEditor* doc) override;
+  void DocumentDestroyed(TfrmEditor* doc) override;
+  void DocumentActivated(TfrmEditor* doc);
+  // The document's editor reported a change of caret, selection, mode or modified state.
+  void DocumentStatusChanged(TfrmEditor* doc, TVpStatusChanges changes) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // ----- actions, named after their captions; each also bears its name as its object name
   QAction* aNew = nullptr;
   QAction* aOpen = nullptr;
   QAction* aOpenInFolder = nullptr;
@@ -245,23 +259,6 @@ class TfrmMain : public QMainWindow {
   QAction* aTabbedDocuments = nullptr;
   QAction* aCleanupMRU = nullptr;
 
-  // True when a key combination belongs to an enabled command of this window rather than to
-  // the focused editor.
-  bool IsCommandShortcut(const QKeySequence& keys) const;
-
-  // Called by document windows.
-  void DocumentCreated(TfrmEditor* doc);
-  void DocumentDestroyed(TfrmEditor* doc);
-  void DocumentActivated(TfrmEditor* doc);
-  // The document's editor reported a change of caret, selection, mode or modified state.
-  void DocumentStatusChanged(TfrmEditor* doc, TVpStatusChanges changes);
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();
@@ -286,12 +283,8 @@ class TfrmMain : public QMainWindow {
   void RefreshDocumentLabel(TfrmEditor* doc);
   void RefreshTabs();
   void ScheduleIdle();
-  std::vector<std::string> RunOpenDialog(const TVpFileDialogRequest& request);
-  std::string RunSaveDialog(const TVpFileDialogRequest& request);
   TVpScreenInfo ScreenInfo() const;
   TVpWindowPlacement CurrentPlacement() const;
-  // Deletes the windows of closed documents now rather than at the next turn of the loop.
-  static void FlushClosedWindows();
 
   TVpShellFiles files_;
   std::unique_ptr<TVpInstanceLock> lock_;
@@ -301,8 +294,8 @@ class TfrmMain : public QMainWindow {
   TVpRecentFiles recent_;
   std::unique_ptr<TVpIniFile> ini_;
   TVpSettingsReport previousReport_;  // the receiver of settings-file reports before this window
-  std::string openFilter_;
-  std::string openInitialDir_;
+  std::shared_ptr<const TVpMainHooks> hooks_;
+  TVpFileCommands fileCommands_;
   std::vector<TfrmEditor*> documents_;
   std::vector<TVpCommandLineFile> commandLineFiles_;
   bool shown_ = false;

@@ -12,6 +12,7 @@
 #include "MainWindowTestSupport.h"
 
 using namespace vp;
+using vp::test::Action;
 using vp::test::ShellTestEnv;
 
 namespace {
@@ -45,7 +46,7 @@ void AboutUnitTest::helpMenuShowsTheBoxAndOkClosesIt() {
   QString caption;
   bool creditsRunning = false;
   int result = -1;
-  main->ModalDialogHandler = [&](QDialog& dialog) {
+  env.hooks->ModalDialog = [&](QDialog& dialog) {
     QTimer::singleShot(0, &dialog, [&] {
       if (auto* about = qobject_cast<TfrmAbout*>(&dialog)) {
         caption = about->windowTitle();
@@ -57,7 +58,7 @@ void AboutUnitTest::helpMenuShowsTheBoxAndOkClosesIt() {
     result = dialog.exec();
     return result;
   };
-  main->aAbout->trigger();
+  Action(*main, "aAbout")->trigger();
   QCOMPARE(caption, QStringLiteral("About Vellumpad 1.0"));
   QVERIFY(creditsRunning);
   QCOMPARE(result, int{QDialog::Accepted});

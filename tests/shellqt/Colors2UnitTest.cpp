@@ -21,6 +21,7 @@
 #include "SettingsTestSupport.h"
 
 using namespace vp;
+using vp::test::Action;
 using vp::test::SettingsBench;
 using vp::test::ShellTestEnv;
 
@@ -620,7 +621,7 @@ void Colors2UnitTest::mainWindowCommandRunsTheDialogOnce() {
   auto main = env_->MakeMain();
   TfrmEditor* doc = main->NewDocument();
   QPointer<TfrmSetColors> seen;
-  main->ModalDialogHandler = [&](QDialog& dialog) -> int {
+  env_->hooks->ModalDialog = [&](QDialog& dialog) -> int {
     auto* colours = qobject_cast<TfrmSetColors*>(&dialog);
     if (colours == nullptr) return QDialog::Rejected;
     seen = colours;
@@ -628,7 +629,7 @@ void Colors2UnitTest::mainWindowCommandRunsTheDialogOnce() {
     ClickCell(*colours, 1, 7, Qt::RightButton);
     return QDialog::Rejected;
   };
-  main->aEditorColors->trigger();
+  Action(*main, "aEditorColors")->trigger();
   QVERIFY(seen.isNull());  // made for one showing
   QCOMPARE(doc->Editor().Color(), Rgb(0x121212));
   QVERIFY(ShellTestEnv::Read(env_->Path("vellumpad.ini")).find("[MRU colors]") !=

@@ -15,6 +15,7 @@
 #include "VpStatusFields.h"
 
 using namespace vp;
+using vp::test::Action;
 using vp::test::ShellTestEnv;
 using Field = TfrmMain::TStatusField;
 
@@ -306,7 +307,7 @@ void DocumentStatusTest::treeMarksModifiedDocumentsAndNamesUntitledOnes() {
   QCOMPARE(TreeTexts(main->OpenFilesTree()).at(2), QStringLiteral("*Untitled 1.cpp"));
 
   // Saved under a name of its own, it drops the number.
-  main->SaveDialogHandler = [&](const TVpFileDialogRequest&) { return env.Path("b"); };
+  env.hooks->SaveDialog = [&](const TVpFileDialogRequest&) { return env.Path("b"); };
   QVERIFY(main->SaveDocument(*third));
   QCOMPARE(TreeTexts(main->OpenFilesTree()), QStringList({"Untitled 2", "a.txt", "b.cpp"}));
   QCOMPARE(third->UntitledNumber(), 0);
@@ -323,10 +324,10 @@ void DocumentStatusTest::tabbedDocumentsShowLabelsAndCloseLikeWindows() {
   QVERIFY(main->OpenFile(env.Path("b.txt")));
   TfrmEditor* b = main->ActiveDocument();
   main->NewDocument();
-  QVERIFY(!main->aTabbedDocuments->isChecked());
+  QVERIFY(!Action(*main, "aTabbedDocuments")->isChecked());
   QCOMPARE(main->DocumentArea()->viewMode(), QMdiArea::SubWindowView);
 
-  main->aTabbedDocuments->trigger();
+  Action(*main, "aTabbedDocuments")->trigger();
   QVERIFY(main->EditorSettings().Values().TabbedDocuments);
   QMdiArea* area = main->DocumentArea();
   QCOMPARE(area->viewMode(), QMdiArea::TabbedView);
@@ -336,7 +337,8 @@ void DocumentStatusTest::tabbedDocumentsShowLabelsAndCloseLikeWindows() {
   QCOMPARE(Tabs(*main)->tabToolTip(0), QString::fromStdString(env.Path("a.txt")));
   // Arranging windows has no meaning among tabs.
   main->UpdateCommandStates();
-  QVERIFY(!main->aCascade->isEnabled() && !main->aTileVertically->isEnabled());
+  QVERIFY(!Action(*main, "aCascade")->isEnabled() &&
+          !Action(*main, "aTileVertically")->isEnabled());
 
   // Labels follow the documents: a change, a tab moved, a new name.
   QTest::keyClicks(b->Memo1, QStringLiteral("x"));
@@ -362,10 +364,10 @@ void DocumentStatusTest::tabbedDocumentsShowLabelsAndCloseLikeWindows() {
   QCOMPARE(TabTexts(*main), QStringList({"Untitled 1", "a.txt", "Untitled 2"}));
 
   // Back to overlapping windows.
-  main->aTabbedDocuments->trigger();
+  Action(*main, "aTabbedDocuments")->trigger();
   QCOMPARE(area->viewMode(), QMdiArea::SubWindowView);
   main->UpdateCommandStates();
-  QVERIFY(main->aCascade->isEnabled());
+  QVERIFY(Action(*main, "aCascade")->isEnabled());
   QVERIFY(main->WindowOf(fourth)->isVisible());
 }
 
@@ -391,9 +393,9 @@ void DocumentStatusTest::tabbedSettingLivesInASectionOfItsOwn() {
   {
     auto main = env.MakeMain();
     QVERIFY(main->EditorSettings().Values().TabbedDocuments);
-    QVERIFY(main->aTabbedDocuments->isChecked());
+    QVERIFY(Action(*main, "aTabbedDocuments")->isChecked());
     QCOMPARE(main->DocumentArea()->viewMode(), QMdiArea::TabbedView);
-    main->aTabbedDocuments->trigger();
+    Action(*main, "aTabbedDocuments")->trigger();
     QVERIFY(main->close());
   }
   QCOMPARE(ShellTestEnv::Read(ini), plain);

@@ -10,6 +10,7 @@
 #include "MainWindowTestSupport.h"
 
 using namespace vp;
+using vp::test::Action;
 using vp::test::ShellTestEnv;
 
 namespace {
@@ -20,8 +21,10 @@ QString EditStates(TfrmMain& main) {
   main.UpdateCommandStates();
   QString states;
   const std::pair<QAction*, char> actions[] = {
-      {main.aUndo, 'u'},  {main.aRedo, 'r'},      {main.aCut, 't'},     {main.aCopy, 'c'},
-      {main.aPaste, 'p'}, {main.aSelectAll, 'a'}, {main.aGotoLine, 'g'}};
+      {Action(main, "aUndo"), 'u'},    {Action(main, "aRedo"), 'r'},
+      {Action(main, "aCut"), 't'},     {Action(main, "aCopy"), 'c'},
+      {Action(main, "aPaste"), 'p'},   {Action(main, "aSelectAll"), 'a'},
+      {Action(main, "aGotoLine"), 'g'}};
   for (const auto& [action, letter] : actions)
     states += action->isEnabled() ? QLatin1Char(letter) : QLatin1Char('-');
   return states;
@@ -95,20 +98,20 @@ void EditMenuTest::copyCutAndPasteFromTheMenuBetweenDocuments() {
   main->ActivateDocument(a);
   Select(a, {7, 1}, {11, 1});
   main->UpdateCommandStates();
-  main->aCopy->trigger();
+  Action(*main, "aCopy")->trigger();
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("beta"));
   QCOMPARE(a->Editor().Text(), std::string("alpha beta\r\n"));
 
   main->ActivateDocument(b);
   b->Editor().SetCaretPos({2, 1});
   main->UpdateCommandStates();
-  main->aPaste->trigger();
+  Action(*main, "aPaste")->trigger();
   QCOMPARE(b->Editor().Text(), std::string("xbeta\r\n"));
   QCOMPARE(a->Editor().Text(), std::string("alpha beta\r\n"));
 
   Select(b, {1, 1}, {2, 1});
   main->UpdateCommandStates();
-  main->aCut->trigger();
+  Action(*main, "aCut")->trigger();
   QCOMPARE(b->Editor().Text(), std::string("beta\r\n"));
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x"));
   QVERIFY(b->Editor().Modified());
@@ -122,16 +125,16 @@ void EditMenuTest::undoRedoAndSelectAllFromTheMenu() {
   QTest::keyClicks(doc->Memo1, QStringLiteral("ab"));
   QCOMPARE(doc->Editor().Text(), std::string("ab\r\n"));
   main->UpdateCommandStates();
-  main->aUndo->trigger();
+  Action(*main, "aUndo")->trigger();
   QVERIFY(doc->Editor().Text() != "ab\r\n");
   main->UpdateCommandStates();
-  while (main->aUndo->isEnabled()) {
-    main->aUndo->trigger();
+  while (Action(*main, "aUndo")->isEnabled()) {
+    Action(*main, "aUndo")->trigger();
     main->UpdateCommandStates();
   }
   QCOMPARE(doc->Editor().Text(), std::string());
-  while (main->aRedo->isEnabled()) {
-    main->aRedo->trigger();
+  while (Action(*main, "aRedo")->isEnabled()) {
+    Action(*main, "aRedo")->trigger();
     main->UpdateCommandStates();
   }
   QCOMPARE(doc->Editor().Text(), std::string("ab\r\n"));
@@ -139,7 +142,7 @@ void EditMenuTest::undoRedoAndSelectAllFromTheMenu() {
 
   doc->Editor().SetText("one\ntwo\n");
   main->UpdateCommandStates();
-  main->aSelectAll->trigger();
+  Action(*main, "aSelectAll")->trigger();
   QCOMPARE(doc->Editor().SelFirst(), (TVpEditPosition{1, 1}));
   QCOMPARE(doc->Editor().SelLast(), (TVpEditPosition{4, 2}));
 }
@@ -150,14 +153,14 @@ void EditMenuTest::popupMenuShowsStatesOfTheMoment() {
   TfrmEditor* doc = main->NewDocument();
   doc->Editor().SetText("word\n");
   main->UpdateCommandStates();
-  QVERIFY(!main->aCopy->isEnabled());
+  QVERIFY(!Action(*main, "aCopy")->isEnabled());
   // A selection made a moment ago, before any idle moment: the menus ask again as they open.
   Select(doc, {1, 1}, {5, 1});
   Q_EMIT main->PopupMenu()->aboutToShow();
-  QVERIFY(main->aCopy->isEnabled());
+  QVERIFY(Action(*main, "aCopy")->isEnabled());
   doc->Editor().SetSelAnchor({1, 1});
   Q_EMIT main->menuBar()->actions().at(1)->menu()->aboutToShow();  // &Edit
-  QVERIFY(!main->aCopy->isEnabled());
+  QVERIFY(!Action(*main, "aCopy")->isEnabled());
 }
 
 void EditMenuTest::editorKeysStayTheEditorsAndTheMenuNamesThem() {
@@ -173,7 +176,7 @@ void EditMenuTest::editorKeysStayTheEditorsAndTheMenuNamesThem() {
   doc->Editor().SetText("one two\n");
   Select(doc, {1, 1}, {4, 1});
   main->UpdateCommandStates();
-  QVERIFY(main->aCopy->isEnabled());
+  QVERIFY(Action(*main, "aCopy")->isEnabled());
   QGuiApplication::clipboard()->clear();
   QTest::keyClick(doc->Memo1, Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one"));
@@ -186,9 +189,9 @@ void EditMenuTest::editorKeysStayTheEditorsAndTheMenuNamesThem() {
   QVERIFY(at >= 0);
   keys[at].SetCommand(ecSelectAll);
   main->EditorSettings().SetKeystrokes(keys);
-  QCOMPARE(main->aCopy->text(), QStringLiteral("&Copy\tCtrl+Ins"));
-  QCOMPARE(main->aSelectAll->text(), QStringLiteral("Select &All\tCtrl+A"));
-  QVERIFY(main->aCopy->shortcut().isEmpty());
+  QCOMPARE(Action(*main, "aCopy")->text(), QStringLiteral("&Copy\tCtrl+Ins"));
+  QCOMPARE(Action(*main, "aSelectAll")->text(), QStringLiteral("Select &All\tCtrl+A"));
+  QVERIFY(Action(*main, "aCopy")->shortcut().isEmpty());
   QGuiApplication::clipboard()->clear();
   Select(doc, {1, 1}, {4, 1});
   main->UpdateCommandStates();
@@ -209,7 +212,7 @@ void EditMenuTest::gotoLineMovesTheCaretToAClampedLine() {
   QString title;
   int answer = QDialog::Accepted;
   int typed = 99;
-  main->ModalDialogHandler = [&](QDialog& dialog) {
+  env.hooks->ModalDialog = [&](QDialog& dialog) {
     title = dialog.windowTitle();
     auto* line = dialog.findChild<QSpinBox*>(QStringLiteral("seLine"));
     if (line == nullptr) return int{QDialog::Rejected};
@@ -219,8 +222,8 @@ void EditMenuTest::gotoLineMovesTheCaretToAClampedLine() {
     return answer;
   };
   main->UpdateCommandStates();
-  QVERIFY(main->aGotoLine->isEnabled());
-  main->aGotoLine->trigger();
+  QVERIFY(Action(*main, "aGotoLine")->isEnabled());
+  Action(*main, "aGotoLine")->trigger();
   QCOMPARE(title, QStringLiteral("Go to line"));
   QCOMPARE(shownMaximum, 5);
   QCOMPARE(shownValue, 2);  // it starts at the caret's line
@@ -229,12 +232,12 @@ void EditMenuTest::gotoLineMovesTheCaretToAClampedLine() {
   QVERIFY(!doc->Editor().HasSelection());
 
   typed = 3;
-  main->aGotoLine->trigger();
+  Action(*main, "aGotoLine")->trigger();
   QCOMPARE(doc->Editor().CaretXY(), (TVpEditPosition{1, 3}));
 
   answer = QDialog::Rejected;
   typed = 1;
-  main->aGotoLine->trigger();
+  Action(*main, "aGotoLine")->trigger();
   QCOMPARE(doc->Editor().CaretXY(), (TVpEditPosition{1, 3}));
 }
 

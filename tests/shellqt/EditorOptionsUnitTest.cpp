@@ -18,6 +18,7 @@
 #include "VpHighlighterSQL.h"
 
 using namespace vp;
+using vp::test::Action;
 using vp::test::SettingsBench;
 using vp::test::ShellTestEnv;
 
@@ -108,14 +109,14 @@ class EditorOptionsUnitTest : public QObject {
   // Runs "&Editor options" from the menu with the real dialog, really modal; act plays the user
   // and closes the dialog. Whatever act leaves open is cancelled, so a broken test cannot hang.
   void RunFromMenu(std::function<void(TfrmEditorOptions&)> act) {
-    main_->ModalDialogHandler = [act](QDialog& dialog) {
+    env_->hooks->ModalDialog = [act](QDialog& dialog) {
       QTimer::singleShot(0, &dialog, [&dialog, act] {
         if (auto* options = qobject_cast<TfrmEditorOptions*>(&dialog)) act(*options);
         if (dialog.isVisible()) dialog.reject();
       });
       return dialog.exec();
     };
-    main_->aEditorOptions->trigger();
+    Action(*main_, "aEditorOptions")->trigger();
   }
 
  private slots:

@@ -13,6 +13,7 @@
 #include "VpSearchDialogs.h"
 
 using namespace vp;
+using vp::test::Action;
 using vp::test::ShellTestEnv;
 
 namespace {
@@ -46,7 +47,7 @@ class EditorUnitTest : public QObject {
   // Answers the search or replace dialog with input, and the replace question from
   // confirmAnswers_.
   void AnswerDialogs(const SearchInput& input) {
-    main_->ModalDialogHandler = [this, input](QDialog& dialog) -> int {
+    env_->hooks->ModalDialog = [this, input](QDialog& dialog) -> int {
       if (auto* confirm = qobject_cast<TConfirmReplaceDialog*>(&dialog)) {
         Q_UNUSED(confirm);
         const int answer = confirmAsked_ < static_cast<int>(confirmAnswers_.size())
@@ -268,12 +269,12 @@ void EditorUnitTest::searchFindsNextAndPreviousAndCollapsesAtTheEnd() {
   QCOMPARE(doc->LastSearchOptions(), TVpSearchFlags({sfMatchCase}));
   QVERIFY(doc->ContinueFromCaret());
 
-  main_->aFindNext->trigger();  // "Foo" does not match case-sensitively
+  Action(*main_, "aFindNext")->trigger();  // "Foo" does not match case-sensitively
   QCOMPARE(ed.SelFirst(), (TVpEditPosition{1, 2}));
-  main_->aFindNext->trigger();  // no further match: the selection collapses at its end
+  Action(*main_, "aFindNext")->trigger();  // no further match: the selection collapses at its end
   QVERIFY(!ed.HasSelection());
   QCOMPARE(ed.CaretXY(), (TVpEditPosition{4, 2}));
-  main_->aFindPrev->trigger();
+  Action(*main_, "aFindPrev")->trigger();
   QCOMPARE(ed.SelFirst(), (TVpEditPosition{1, 2}));
   QCOMPARE(ed.SelectedText(), std::string("foo"));
   QVERIFY(env_->TakeMessages().isEmpty());
@@ -312,7 +313,7 @@ void EditorUnitTest::replaceAsksBeforeEachMatch() {
   AnswerDialogs({"foo", "baz"});
   doc->ShowSearchDialog(true);
   QCOMPARE(ed.Text(), std::string("foo foo foo\r\n"));
-  main_->aFindNext->trigger();
+  Action(*main_, "aFindNext")->trigger();
   QCOMPARE(confirmAsked_, 2);
   QCOMPARE(ed.Text(), std::string("foo baz baz\r\n"));
 }
@@ -331,7 +332,7 @@ void EditorUnitTest::searchDialogStartsWithSelectionOrWord() {
   QCOMPARE(doc->SearchPrefill(), std::string("gamma"));
 
   // Cancel changes nothing of the search state.
-  main_->ModalDialogHandler = [](QDialog&) { return int{QDialog::Rejected}; };
+  env_->hooks->ModalDialog = [](QDialog&) { return int{QDialog::Rejected}; };
   doc->ShowSearchDialog(false);
   QVERIFY(doc->LastSearchText().empty());
   QVERIFY(!doc->ContinueFromCaret());
@@ -358,7 +359,7 @@ void EditorUnitTest::closingUntitledWithYesRunsSaveAs() {
   doc->Editor().SetSelectedText("draft");
   int dialogs = 0;
   std::string answer;  // empty: the save dialog is cancelled
-  main_->SaveDialogHandler = [&](const TVpFileDialogRequest&) {
+  env_->hooks->SaveDialog = [&](const TVpFileDialogRequest&) {
     ++dialogs;
     return answer;
   };

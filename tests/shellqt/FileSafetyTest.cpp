@@ -22,6 +22,7 @@
 #include "VpFileProtection.h"
 
 using namespace vp;
+using vp::test::Action;
 using vp::test::ShellTestEnv;
 using vp::test::ShownMessage;
 
@@ -61,7 +62,7 @@ class FileSafetyTest : public QObject {
     QTest::keyClicks(doc->Memo1, QString::fromLatin1(text));
   }
   void SaveAsAnswers(const std::string& path) {
-    main_->SaveDialogHandler = [path](const TVpFileDialogRequest&) { return path; };
+    env_->hooks->SaveDialog = [path](const TVpFileDialogRequest&) { return path; };
   }
   // The one message shown since the last look.
   ShownMessage OnlyMessage() {
@@ -345,7 +346,7 @@ void FileSafetyTest::reloadAsksBeforeDiscardingEdits() {
 
   env_->replies = {yes ? QMessageBox::Yes : QMessageBox::No};
   // The command the File menu, Ctrl+F5 and the pop-up menu share.
-  main_->aReload->trigger();
+  Action(*main_, "aReload")->trigger();
 
   if (edited) {
     const ShownMessage asked = OnlyMessage();
@@ -594,9 +595,9 @@ void FileSafetyTest::aBigFileOpensInSlicesReadOnlyUntilItIsIn() {
   QCOMPARE(doc->Editor().Encoding(), teUtf8);
   QVERIFY(doc->Editor().ReadOnly());
   QVERIFY(!doc->Editor().Modified());
-  QVERIFY(!main_->aSave->isEnabled());
-  QVERIFY(!main_->aSaveAs->isEnabled());
-  QVERIFY(!main_->aReload->isEnabled());
+  QVERIFY(!Action(*main_, "aSave")->isEnabled());
+  QVERIFY(!Action(*main_, "aSaveAs")->isEnabled());
+  QVERIFY(!Action(*main_, "aReload")->isEnabled());
   QVERIFY_THROWS_EXCEPTION(EVpError, doc->SaveFile());
   QVERIFY_THROWS_EXCEPTION(EVpError, doc->ReloadFile());
   Type(doc, "x");
@@ -613,12 +614,12 @@ void FileSafetyTest::aBigFileOpensInSlicesReadOnlyUntilItIsIn() {
                QStringLiteral("windows-1252"));
   QVERIFY(!doc->Editor().ReadOnly());
   QVERIFY(!doc->Editor().Modified());
-  QVERIFY(main_->aSaveAs->isEnabled());
+  QVERIFY(Action(*main_, "aSaveAs")->isEnabled());
   QVERIFY(doc->Known() == CurrentFileState(path));
   QVERIFY(env_->TakeMessages().isEmpty());
   Type(doc, "x");
   main_->IdleWork();
-  QVERIFY(main_->aSave->isEnabled());
+  QVERIFY(Action(*main_, "aSave")->isEnabled());
   main_->FileSave();
   QCOMPARE(ShellTestEnv::Read(path), "x" + bytes);
 }

@@ -14,6 +14,7 @@
 #include "VpEditKeyCmdsEditor.h"
 
 using namespace vp;
+using vp::test::Action;
 using vp::test::ShellTestEnv;
 
 Q_DECLARE_METATYPE(QKeyCombination)
@@ -582,7 +583,7 @@ void KeystrokeEditorsTest::cancelFromTheMainWindowKeepsBindings() {
   int shown = 0;
   QStringList atStart;
   QStringList afterAction;
-  main->ModalDialogHandler = [&](QDialog& dialog) -> int {
+  env_->hooks->ModalDialog = [&](QDialog& dialog) -> int {
     if (qobject_cast<TVpEditKeystrokeEditorForm*>(&dialog))
       return Answer({"ecUndo", QKeyCombination(Qt::Key_F11)})(dialog);
     auto* list = qobject_cast<TVpEditKeystrokesEditorForm*>(&dialog);
@@ -600,7 +601,7 @@ void KeystrokeEditorsTest::cancelFromTheMainWindowKeepsBindings() {
     list->btnCancel->click();
     return list->result();
   };
-  main->aEditorKeystrokes->trigger();
+  Action(*main, "aEditorKeystrokes")->trigger();
 
   QCOMPARE(shown, 1);
   QCOMPARE(atStart, before);
@@ -612,7 +613,7 @@ void KeystrokeEditorsTest::cancelFromTheMainWindowKeepsBindings() {
 void KeystrokeEditorsTest::okReachesEveryDocument() {
   auto main = env_->MakeMain();
   TfrmEditor* doc = main->NewDocument();
-  main->ModalDialogHandler = [](QDialog& dialog) -> int {
+  env_->hooks->ModalDialog = [](QDialog& dialog) -> int {
     if (qobject_cast<TVpEditKeystrokeEditorForm*>(&dialog))
       return Answer({"ecDeleteLine", Ctrl(Qt::Key_K), Ctrl(Qt::Key_D)})(dialog);
     auto* list = qobject_cast<TVpEditKeystrokesEditorForm*>(&dialog);
@@ -621,7 +622,7 @@ void KeystrokeEditorsTest::okReachesEveryDocument() {
     list->btnOK->click();
     return list->result();
   };
-  main->aEditorKeystrokes->trigger();
+  Action(*main, "aEditorKeystrokes")->trigger();
   QVERIFY(env_->TakeMessages().isEmpty());
 
   const int added = main->EditorSettings().Keystrokes().FindShortcut2(scCtrl | 'K', scCtrl | 'D');

@@ -16,6 +16,7 @@
 #include "VpQtKeys.h"
 
 using namespace vp;
+using vp::test::Action;
 using vp::test::ShellTestEnv;
 
 namespace {
@@ -178,7 +179,7 @@ void MainUnitTest::menusHoldTheirCommandsWithShortcuts() {
   // Go to line takes a key no default binding uses.
   TVpEditKeyStrokes defaults;
   defaults.ResetDefaults();
-  const QKeyCombination gotoKey = main->aGotoLine->shortcut()[0];
+  const QKeyCombination gotoKey = Action(*main, "aGotoLine")->shortcut()[0];
   const TVpKeyPress press = VpKeyFromQt(gotoKey.key(), gotoKey.keyboardModifiers());
   QCOMPARE(defaults.FindKeycode(press.Key, TVpShiftState::FromBits(press.Shift)), -1);
   QCOMPARE(MenuCaptions(main->RecentFilesMenu()), QStringList({"Cleanup &MRU list"}));
@@ -193,7 +194,7 @@ void MainUnitTest::openDialogOpensEveryChosenFile() {
   }
   auto main = env.MakeMain();
   TVpFileDialogRequest asked;
-  main->OpenDialogHandler = [&](const TVpFileDialogRequest& request) {
+  env.hooks->OpenDialog = [&](const TVpFileDialogRequest& request) {
     asked = request;
     return files;
   };
@@ -213,7 +214,7 @@ void MainUnitTest::openDialogOpensEveryChosenFile() {
   main->FileCloseAll();
   QVERIFY(main->OpenFile(other + "/e.txt"));
   main->SetOpenDialogInitialDir("/somewhere/");
-  main->OpenDialogHandler = [&](const TVpFileDialogRequest& request) {
+  env.hooks->OpenDialog = [&](const TVpFileDialogRequest& request) {
     asked = request;
     return std::vector<std::string>{};
   };
@@ -470,7 +471,7 @@ void MainUnitTest::saveAsProposesNameAndAddsExtension() {
 
   TVpFileDialogRequest asked;
   int dialogs = 0;
-  main->SaveDialogHandler = [&](const TVpFileDialogRequest& request) {
+  env.hooks->SaveDialog = [&](const TVpFileDialogRequest& request) {
     asked = request;
     ++dialogs;
     return folder + typed.toStdString();
@@ -589,7 +590,7 @@ void MainUnitTest::failedSaveKeepsDocumentModified() {
                                             QString::fromStdString(folder + "/a.txt") + reason}));
 
   // Save As into that folder: the document keeps its name and its text.
-  main->SaveDialogHandler = [&](const TVpFileDialogRequest&) { return folder + "/b.txt"; };
+  env.hooks->SaveDialog = [&](const TVpFileDialogRequest&) { return folder + "/b.txt"; };
   main->FileSaveAs();
   QVERIFY(doc->Editor().Modified());
   QCOMPARE(doc->FileName(), folder + "/a.txt");
@@ -646,7 +647,7 @@ void MainUnitTest::cancelledOptionsDialogPutsEverythingBack() {
   QVERIFY(sql != nullptr);
   const TSQLDialect dialect = sql->SQLDialect();
   // The dialog changes settings live, then the user cancels.
-  main->EditorOptionsDialog = [&](TVpEditorSettings& s) {
+  env.hooks->EditorOptionsDialog = [&](TVpEditorSettings& s) {
     s.SetRightEdge(120);
     s.SetTabWidth(3);
     s.SetIndentWidth(7);
@@ -665,7 +666,7 @@ void MainUnitTest::cancelledOptionsDialogPutsEverythingBack() {
   QCOMPARE(main->EditorSettings().Values().AutoReloadExt, std::string("log,err"));
   QCOMPARE(sql->SQLDialect(), dialect);
 
-  main->EditorOptionsDialog = [](TVpEditorSettings& s) {
+  env.hooks->EditorOptionsDialog = [](TVpEditorSettings& s) {
     s.SetRightEdge(100);
     return true;
   };
@@ -678,22 +679,26 @@ void MainUnitTest::commandStatesFollowTheActiveDocument() {
   ShellTestEnv::Write(env.Path("a.txt"), "x\n");
   auto main = env.MakeMain();
   main->UpdateCommandStates();
-  for (QAction* a : {main->aSave, main->aSaveAs, main->aReload, main->aClose, main->aCloseAll,
-                     main->aOpenInFolder, main->aFind, main->aFindNext})
+  for (QAction* a :
+       {Action(*main, "aSave"), Action(*main, "aSaveAs"), Action(*main, "aReload"),
+        Action(*main, "aClose"), Action(*main, "aCloseAll"), Action(*main, "aOpenInFolder"),
+        Action(*main, "aFind"), Action(*main, "aFindNext")})
     QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
-  QVERIFY(main->aNew->isEnabled() && main->aOpen->isEnabled() && main->aExit->isEnabled());
+  QVERIFY(Action(*main, "aNew")->isEnabled() && Action(*main, "aOpen")->isEnabled() &&
+          Action(*main, "aExit")->isEnabled());
 
   QVERIFY(main->OpenFile(env.Path("a.txt")));
   main->IdleWork();
-  QVERIFY(!main->aSave->isEnabled());
-  QVERIFY(main->aReload->isEnabled() && main->aSaveAs->isEnabled() && main->aFind->isEnabled());
+  QVERIFY(!Action(*main, "aSave")->isEnabled());
+  QVERIFY(Action(*main, "aReload")->isEnabled() && Action(*main, "aSaveAs")->isEnabled() &&
+          Action(*main, "aFind")->isEnabled());
   QVERIFY(main->HighlighterBox()->isEnabled());
 
   TfrmEditor* fresh = main->NewDocument();
   main->IdleWork();  // a new document counts as modified after the first idle moment
   QVERIFY(fresh->Editor().Modified());
-  QVERIFY(main->aSave->isEnabled());
-  QVERIFY(!main->aReload->isEnabled());
+  QVERIFY(Action(*main, "aSave")->isEnabled());
+  QVERIFY(!Action(*main, "aReload")->isEnabled());
 }
 
 void MainUnitTest::commandKeysWinOverEditorBindings() {

@@ -3,6 +3,7 @@
 // dialogs answered by the test.
 #pragma once
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,8 +49,10 @@ class ShellTestEnv {
   std::string Dir() const { return dir_.path().toStdString(); }
   std::string Path(const std::string& name) const { return Dir() + "/" + name; }
   TVpShellFiles Files() const { return {Path("vellumpad.ini"), Path("vellumpad.kst"), Dir()}; }
+  // Every main window of this environment runs its dialogs through hooks, which a test may set
+  // or change at any time.
   std::unique_ptr<TfrmMain> MakeMain() {
-    auto main = std::make_unique<TfrmMain>(Files());
+    auto main = std::make_unique<TfrmMain>(Files(), hooks);
     main->resize(1000, 700);
     return main;
   }
@@ -89,6 +92,7 @@ class ShellTestEnv {
 
   std::vector<ShownMessage> messages;
   std::deque<QMessageBox::StandardButton> replies;
+  std::shared_ptr<TVpMainHooks> hooks = std::make_shared<TVpMainHooks>();
 
  private:
   static QString BaseFolder() {
@@ -101,5 +105,12 @@ class ShellTestEnv {
   QTemporaryDir dir_;
   TVpMessageBoxHandler previous_;
 };
+
+// A command of the main window, found by the name its action bears.
+inline QAction* Action(const TfrmMain& main, const char* name) {
+  auto* action = main.findChild<QAction*>(QString::fromLatin1(name));
+  if (action == nullptr) qFatal("The main window has no action %s", name);
+  return action;
+}
 
 }  // namespace vp::test

@@ -2,6 +2,13 @@
 
 namespace vp {
 
+namespace {
+
+// The one attribute; DefaultAttribute gives it for every category.
+constexpr TVpAttributeDescription kAttributes[] = {{.Name = "Text"}};
+
+}  // namespace
+
 const TVpHighlighterClass TTextHighlighter::kClass{"TTextHighlighter"};
 
 const TVpLanguageDescription TTextHighlighter::kDescription{
@@ -9,11 +16,13 @@ const TVpLanguageDescription TTextHighlighter::kDescription{
     .ShortName = "text",
     .DisplayName = "Text file",
     .Filter = "Text files (*.txt)|*.txt",
+    .Attributes = kAttributes,
 };
 
 TTextHighlighter::TTextHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
-  textAttri_ = AddAttribute("Text");
+  MakeAttributes(kDescription.Attributes);
+  textAttri_ = DescribedAttribute(0);
   ConnectAttributes(TVpNotifyEvent::Of<&TTextHighlighter::NotifyAttributeChange>(this));
   // Every character is a token of its own, CR LF one token.
   handlers_.fill(&TTextHighlighter::OneCharProc<tokText>);

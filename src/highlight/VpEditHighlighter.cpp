@@ -256,6 +256,16 @@ TVpHighlighterAttributes* TVpCustomHighlighter::AddAttribute(std::string name, T
   return attribute;
 }
 
+void TVpCustomHighlighter::MakeAttributes(std::span<const TVpAttributeDescription> rows) {
+  for (const TVpAttributeDescription& row : rows) {
+    TVpHighlighterAttributes* attribute =
+        AddAttribute(std::string(row.Name), row.Style, row.Foreground, row.Background);
+    described_.push_back(attribute);
+    if (row.Category >= 0 && row.Category < static_cast<int>(categoryAttri_.size()))
+      categoryAttri_[static_cast<std::size_t>(row.Category)] = attribute;
+  }
+}
+
 TVpHighlighterAttributes* TVpCustomHighlighter::DefaultAttribute(int category) const {
   return category >= 0 && category < static_cast<int>(categoryAttri_.size())
              ? categoryAttri_[static_cast<std::size_t>(category)]

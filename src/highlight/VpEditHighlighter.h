@@ -15,8 +15,10 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,9 +104,6 @@ class TVpHighlighterAttributes : public TVpPersistent {
 
 enum TVpHighlighterCapability : std::uint8_t { capUserSettings = 0, capRegistry = 1 };
 using TVpHighlighterCapabilities = TVpSet<TVpHighlighterCapability>;
-
-// Categories of DefaultAttribute, the same for every highlighter.
-enum : int { catComment = 0, catIdentifier = 1, catKeyword = 2, catString = 3, catWhitespace = 4 };
 
 class TVpCustomHighlighter : public TVpPersistent {
  public:
@@ -203,10 +202,15 @@ class TVpCustomHighlighter : public TVpPersistent {
     description_ = &description;
     defaultFilter_ = std::string(description.Filter);
   }
+  // Makes the attributes of those rows, in their order, and gives each category its attribute.
+  void MakeAttributes(std::span<const TVpAttributeDescription> rows);
+  // The attribute MakeAttributes made of its row `row`.
+  TVpHighlighterAttributes* DescribedAttribute(std::size_t row) const { return described_.at(row); }
 
  private:
   std::vector<std::unique_ptr<TVpHighlighterAttributes>> attributes_;  // sorted by name
   std::array<TVpHighlighterAttributes*, 5> categoryAttri_{};
+  std::vector<TVpHighlighterAttributes*> described_;  // in the order of their rows
   TVpNotifyEventChain notifier_;
   std::string defaultFilter_;
   std::string componentName_;

@@ -1,13 +1,58 @@
 // What a language says of itself apart from its scanner: the names it goes by, the files it
-// claims, the programs whose "#!" line it reads, its comment markers and whether a scan may start
-// inside a line. Each language keeps its one description beside its scanner; the application's
-// set of highlighters, its file filters and the first-line rule are derived from these.
+// claims, the programs whose "#!" line it reads, its comment markers, its attributes and whether a
+// scan may start inside a line. Each language keeps its one description beside its scanner; the
+// application's set of highlighters, its file filters, the first-line rule and the attributes a
+// highlighter makes are derived from these.
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "VpEditTypes.h"
+
 namespace vp {
+
+// Categories of DefaultAttribute, the same for every highlighter; catNone for an attribute that
+// stands for none.
+enum : int {
+  catNone = -1,
+  catComment = 0,
+  catIdentifier = 1,
+  catKeyword = 2,
+  catString = 3,
+  catWhitespace = 4
+};
+
+// One attribute a language makes, with the look it has until the user changes it (clNone: the
+// editor's colour).
+struct TVpAttributeDescription {
+  std::string_view Name;
+  TFontStyles Style = {};
+  TColor Foreground = clNone;
+  TColor Background = clNone;
+  int Category = catNone;
+  // The name the settings file stores it under, where that is not the derived one (see
+  // StoredKey): the oldest languages' "Reserved word" is "KeyAttri".
+  std::string_view StoredKey = {};
+};
+
+// The name an attribute is stored under: its own StoredKey, else its name with every word
+// capitalised, blanks dropped and "Attri" after it ("Here document" is "HereDocumentAttri").
+inline std::string StoredKey(const TVpAttributeDescription& attribute) {
+  if (!attribute.StoredKey.empty()) return std::string(attribute.StoredKey);
+  std::string key;
+  bool wordStart = true;
+  for (const char c : attribute.Name) {
+    if (c == ' ') {
+      wordStart = true;
+      continue;
+    }
+    key += wordStart && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    wordStart = false;
+  }
+  return key + "Attri";
+}
 
 struct TVpLanguageDescription {
   std::string_view ComponentName;  // the instance's name in the application, e.g. "CppHighlighter1"
@@ -24,6 +69,8 @@ struct TVpLanguageDescription {
   std::string_view BlockCommentClose = {};
   // False for a language whose tokens depend on more than the range between two tokens.
   bool ResumesInLine = true;
+  // In the order the highlighter makes them; the settings file keeps that order.
+  std::span<const TVpAttributeDescription> Attributes = {};
 };
 
 }  // namespace vp

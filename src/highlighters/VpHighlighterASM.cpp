@@ -1,5 +1,6 @@
 #include "VpHighlighterASM.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -46,6 +47,19 @@ constexpr std::string_view kMnemonics =
     "sgdt, shl, shld, shr, shrd, sidt, sldt, smsw, stc, std, sti, stos, stosb, stosd, stosw, "
     "str, sub, test, verr, verw, wait, wbinvd, xadd, xchg, xlat, xlatb, xor";
 
+// The attributes, in the order they are made.
+enum : std::size_t { attComment, attIdentifier, attKey, attNumber, attSpace, attString, attSymbol };
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Reserved word", .Style = {fsBold}, .Category = catKeyword, .StoredKey = "KeyAttri"},
+    {.Name = "Number"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TAsmHighlighter::kClass{"TAsmHighlighter"};
@@ -56,6 +70,7 @@ const TVpLanguageDescription TAsmHighlighter::kDescription{
     .DisplayName = "x86 Assembly Language",
     .Filter = "x86 Assembly Files (*.asm)|*.ASM",
     .LineComment = ";",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TAsmHighlighter::CharTables() {
@@ -93,13 +108,14 @@ TAsmHighlighter::TAsmHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word", {fsBold});
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
+  MakeAttributes(kDescription.Attributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
 
   // The scanned kind picks the attribute; the end of line has none.
   kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,    nullptr,         numberAttri_,
@@ -120,7 +136,6 @@ TAsmHighlighter::TAsmHighlighter()
   SetHandler(handlers_, "&'()*+-.:=^{}", &H::OneCharProc<tokSymbol>);
 
   ConnectAttributes(TVpNotifyEvent::Of<&TAsmHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
   Describe(kDescription);
 }
 

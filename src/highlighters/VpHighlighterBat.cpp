@@ -1,5 +1,6 @@
 #include "VpHighlighterBat.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -8,6 +9,18 @@ namespace vp {
 namespace {
 
 constexpr TVpCharClass kNumber(".0-9");
+
+// The attributes, in the order they are made.
+enum : std::size_t { attComment, attIdentifier, attKey, attNumber, attSpace, attVariable };
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Comment", .Style = {fsItalic}, .Foreground = 0x800000, .Category = catComment},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Key", .Style = {fsBold}, .Category = catKeyword},
+    {.Name = "Number", .Foreground = 0xFF0000},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "Variable", .Foreground = 0x008000},
+};
 
 }  // namespace
 
@@ -19,6 +32,7 @@ const TVpLanguageDescription TBatHighlighter::kDescription{
     .DisplayName = "MS-DOS Batch Language",
     .Filter = "MS-DOS Batch Files (*.bat)|*.bat",
     .LineComment = "REM",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TBatHighlighter::CharTables() {
@@ -46,15 +60,15 @@ TBatHighlighter::TBatHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic}, 0x800000);
-  identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Key", {fsBold});
-  numberAttri_ = AddAttribute("Number", {}, 0xFF0000);
-  spaceAttri_ = AddAttribute("Space");
-  variableAttri_ = AddAttribute("Variable", {}, 0x008000);
+  MakeAttributes(kDescription.Attributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TBatHighlighter::NotifyAttributeChange>(this));
   // There is no string attribute.
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, nullptr, spaceAttri_});
 
   // The scanned kind picks the attribute; unknown characters look like identifiers and the end
   // of the line has none.

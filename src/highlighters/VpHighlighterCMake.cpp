@@ -1,5 +1,6 @@
 #include "VpHighlighterCMake.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -10,6 +11,31 @@ namespace {
 // What ends an unquoted argument; a "$" ends it only where a reference starts.
 constexpr TVpCharClass kArgumentStop = kVpLineEnds | kVpBlanks | TVpCharClass("()#\"\\$");
 constexpr TVpCharClass kNumber(".0-9");
+
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attCommand,
+  attComment,
+  attIdentifier,
+  attKey,
+  attNumber,
+  attSpace,
+  attString,
+  attSymbol,
+  attVariable
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Command", .Style = {fsBold}},
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Reserved word", .Foreground = clAqua, .Category = catKeyword},
+    {.Name = "Number"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+    {.Name = "Variable", .Foreground = clLightOrange},
+};
 
 }  // namespace
 
@@ -23,6 +49,7 @@ const TVpLanguageDescription TCMakeHighlighter::kDescription{
     .LineComment = "#",
     .BlockCommentOpen = "#[[",
     .BlockCommentClose = "]]",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TCMakeHighlighter::CharTables() {
@@ -165,17 +192,17 @@ TCMakeHighlighter::TCMakeHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokCommand;
 
-  commandAttri_ = AddAttribute("Command", {fsBold});
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word", {}, clAqua);
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
-  variableAttri_ = AddAttribute("Variable", {}, clLightOrange);
+  MakeAttributes(kDescription.Attributes);
+  commandAttri_ = DescribedAttribute(attCommand);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
+  variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TCMakeHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   kindAttri_ = {commandAttri_, commentAttri_, identifierAttri_, keyAttri_,    nullptr,
                 numberAttri_,  spaceAttri_,   stringAttri_,     symbolAttri_, variableAttri_};

@@ -1,5 +1,6 @@
 #include "VpHighlighterCpp.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -19,6 +20,33 @@ struct TIdeAttribute {
   const char* newName;
 };
 
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attAsm,
+  attComment,
+  attIdentifier,
+  attInvalid,
+  attKey,
+  attNumber,
+  attSpace,
+  attString,
+  attSymbol,
+  attDirec
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Assembler", .StoredKey = "AsmAttri"},
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Illegal char", .StoredKey = "InvalidAttri"},
+    {.Name = "Reserved word", .Style = {fsBold}, .Category = catKeyword, .StoredKey = "KeyAttri"},
+    {.Name = "Number"},
+    {.Name = "Space", .Foreground = clWindow, .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+    {.Name = "Preprocessor", .StoredKey = "DirecAttri"},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TCppHighlighter::kClass{"TCppHighlighter"};
@@ -31,6 +59,7 @@ const TVpLanguageDescription TCppHighlighter::kDescription{
     .LineComment = "//",
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TCppHighlighter::CharTables() {
@@ -76,18 +105,18 @@ TCppHighlighter::TCppHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokAsm;
 
-  asmAttri_ = AddAttribute("Assembler");
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  identifierAttri_ = AddAttribute("Identifier");
-  invalidAttri_ = AddAttribute("Illegal char");
-  keyAttri_ = AddAttribute("Reserved word", {fsBold});
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space", {}, clWindow);
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
-  direcAttri_ = AddAttribute("Preprocessor");
+  MakeAttributes(kDescription.Attributes);
+  asmAttri_ = DescribedAttribute(attAsm);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  invalidAttri_ = DescribedAttribute(attInvalid);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
+  direcAttri_ = DescribedAttribute(attDirec);
   ConnectAttributes(TVpNotifyEvent::Of<&TCppHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none.
   kindAttri_ = {asmAttri_,    commentAttri_, direcAttri_,  identifierAttri_, keyAttri_,    nullptr,

@@ -1,5 +1,6 @@
 #include "VpHighlighterCss.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -9,6 +10,19 @@ namespace {
 
 constexpr TVpCharClass kNumber(".0-9Ee");
 constexpr TVpCharClass kCommentStop = kVpLineEnds | TVpCharClass("*");  // may end a comment step
+
+// The attributes, in the order they are made.
+enum : std::size_t { attComment, attIdentifier, attKey, attNumber, attSpace, attString, attSymbol };
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Key", .Style = {fsBold}, .Category = catKeyword},
+    {.Name = "Number"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+};
 
 }  // namespace
 
@@ -21,6 +35,7 @@ const TVpLanguageDescription TCssHighlighter::kDescription{
     .Filter = "Cascading Stylesheets (*.css)|*.css",
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TCssHighlighter::CharTables() {
@@ -48,15 +63,15 @@ TCssHighlighter::TCssHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Key", {fsBold});
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
+  MakeAttributes(kDescription.Attributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TCssHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none, and characters the
   // language gives no meaning are drawn like identifiers.

@@ -1,5 +1,6 @@
 #include "VpHighlighterDfm.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -8,6 +9,19 @@ namespace vp {
 namespace {
 
 constexpr TVpCharClass kNumber("0-9Ee");  // up to a "."
+
+// The attributes, in the order they are made.
+enum : std::size_t { attComment, attIdentifier, attKey, attNumber, attSpace, attString, attSymbol };
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Key", .Style = {fsBold}, .Category = catKeyword},
+    {.Name = "Number"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+};
 
 }  // namespace
 
@@ -18,6 +32,7 @@ const TVpLanguageDescription TDfmHighlighter::kDescription{
     .ShortName = "dfm",
     .DisplayName = "Delphi/C++ Builder Form Definitions",
     .Filter = "Delphi/C++ Builder Form Files (*.dfm)|*.dfm",
+    .Attributes = kAttributes,
 };
 
 TDfmHighlighter::TDfmHighlighter() : TVpLineScanner(tokNull) {
@@ -25,15 +40,15 @@ TDfmHighlighter::TDfmHighlighter() : TVpLineScanner(tokNull) {
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Key", {fsBold});
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
+  MakeAttributes(kDescription.Attributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TDfmHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; unknown characters look like identifiers and the end
   // of the line has none.

@@ -1,5 +1,6 @@
 #include "VpHighlighterDiff.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -75,6 +76,27 @@ bool IsContextRange(const char* p, char mark) {
          p[4] == mark;
 }
 
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attAdded,
+  attComment,
+  attContext,
+  attFileHeader,
+  attHunkHeader,
+  attRemoved,
+  attSpace
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Added line", .Foreground = clLime},
+    {.Name = "Comment", .Style = {fsItalic}, .Foreground = clSilver, .Category = catComment},
+    {.Name = "Context line"},
+    {.Name = "File header", .Style = {fsBold}, .Foreground = clAqua},
+    {.Name = "Hunk header", .Foreground = clLightOrange},
+    {.Name = "Removed line", .Foreground = clLightRed},
+    {.Name = "Space", .Category = catWhitespace},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TDiffHighlighter::kClass{"TDiffHighlighter"};
@@ -86,6 +108,7 @@ const TVpLanguageDescription TDiffHighlighter::kDescription{
     .Filter = "Diff files (*.diff,*.patch)|*.diff;*.patch",
     // A line's kind is decided by its first characters: a scan starts at the line's start.
     .ResumesInLine = false,
+    .Attributes = kAttributes,
 };
 
 TDiffHighlighter::TDiffHighlighter() : TVpLineScanner(tokNull) {
@@ -93,15 +116,15 @@ TDiffHighlighter::TDiffHighlighter() : TVpLineScanner(tokNull) {
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokAdded;
 
-  addedAttri_ = AddAttribute("Added line", {}, clLime);
-  commentAttri_ = AddAttribute("Comment", {fsItalic}, clSilver);
-  contextAttri_ = AddAttribute("Context line");
-  fileHeaderAttri_ = AddAttribute("File header", {fsBold}, clAqua);
-  hunkHeaderAttri_ = AddAttribute("Hunk header", {}, clLightOrange);
-  removedAttri_ = AddAttribute("Removed line", {}, clLightRed);
-  spaceAttri_ = AddAttribute("Space");
+  MakeAttributes(kDescription.Attributes);
+  addedAttri_ = DescribedAttribute(attAdded);
+  commentAttri_ = DescribedAttribute(attComment);
+  contextAttri_ = DescribedAttribute(attContext);
+  fileHeaderAttri_ = DescribedAttribute(attFileHeader);
+  hunkHeaderAttri_ = DescribedAttribute(attHunkHeader);
+  removedAttri_ = DescribedAttribute(attRemoved);
+  spaceAttri_ = DescribedAttribute(attSpace);
   ConnectAttributes(TVpNotifyEvent::Of<&TDiffHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, nullptr, nullptr, nullptr, spaceAttri_});
 
   kindAttri_ = {addedAttri_,      commentAttri_, contextAttri_, fileHeaderAttri_,
                 hunkHeaderAttri_, nullptr,       removedAttri_, spaceAttri_};

@@ -1,5 +1,6 @@
 #include "VpHighlighterHTML.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,43 @@ struct TEntityIndex {
   }
 };
 
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attAsp,
+  attComment,
+  attIdentifier,
+  attKey,
+  attSpace,
+  attSymbol,
+  attText,
+  attUndefKey,
+  attValue,
+  attAnd
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Asp", .Foreground = 0x000000, .Background = 0x00FFFF, .StoredKey = "ASPAttri"},
+    {.Name = "Comment", .Category = catComment},
+    {.Name = "Identifier", .Style = {fsBold}, .Category = catIdentifier},
+    {.Name = "Reserved word",
+     .Style = {fsBold},
+     .Foreground = 0xFF0080,
+     .Category = catKeyword,
+     .StoredKey = "KeyAttri"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "Symbol", .Style = {fsBold}},
+    {.Name = "Text"},
+    {.Name = "Unknown word",
+     .Style = {fsBold},
+     .Foreground = 0x0000FF,
+     .StoredKey = "UndefKeyAttri"},
+    {.Name = "Value", .Foreground = 0xFF8000},
+    {.Name = "Escape ampersand",
+     .Style = {fsBold},
+     .Foreground = 0x00FF00,
+     .StoredKey = "AndAttri"},
+};
+
 }  // namespace
 
 const TVpHighlighterClass THTMLHighlighter::kClass{"THTMLHighlighter"};
@@ -45,6 +83,7 @@ const TVpLanguageDescription THTMLHighlighter::kDescription{
     .BlockCommentClose = "-->",
     // What an entity or a tag has seen so far is not all in the range.
     .ResumesInLine = false,
+    .Attributes = kAttributes,
 };
 
 const std::array<std::string_view, THTMLHighlighter::kEntityCount>& THTMLHighlighter::Entities() {
@@ -148,18 +187,18 @@ THTMLHighlighter::THTMLHighlighter() : TVpLineScanner(tokNull), testers_(Keyword
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokAmpersand;
 
-  aspAttri_ = AddAttribute("Asp", {}, 0x000000, 0x00FFFF);
-  commentAttri_ = AddAttribute("Comment");
-  identifierAttri_ = AddAttribute("Identifier", {fsBold});
-  keyAttri_ = AddAttribute("Reserved word", {fsBold}, 0xFF0080);
-  spaceAttri_ = AddAttribute("Space");
-  symbolAttri_ = AddAttribute("Symbol", {fsBold});
-  textAttri_ = AddAttribute("Text");
-  undefKeyAttri_ = AddAttribute("Unknown word", {fsBold}, 0x0000FF);
-  valueAttri_ = AddAttribute("Value", {}, 0xFF8000);
-  andAttri_ = AddAttribute("Escape ampersand", {fsBold}, 0x00FF00);
+  MakeAttributes(kDescription.Attributes);
+  aspAttri_ = DescribedAttribute(attAsp);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  keyAttri_ = DescribedAttribute(attKey);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  symbolAttri_ = DescribedAttribute(attSymbol);
+  textAttri_ = DescribedAttribute(attText);
+  undefKeyAttri_ = DescribedAttribute(attUndefKey);
+  valueAttri_ = DescribedAttribute(attValue);
+  andAttri_ = DescribedAttribute(attAnd);
   ConnectAttributes(TVpNotifyEvent::Of<&THTMLHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, nullptr, spaceAttri_});
 
   // The scanned kind picks the attribute; quoted text and values share one, the end of line
   // has none.

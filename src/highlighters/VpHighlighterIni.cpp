@@ -1,5 +1,6 @@
 #include "VpHighlighterIni.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -9,6 +10,29 @@ namespace {
 
 constexpr TVpCharClass kNumber(".0-9Ee");
 constexpr TVpCharClass kKeyEnd = kVpLineEndsOr<'='>;
+
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attComment,
+  attText,
+  attSection,
+  attKey,
+  attNumber,
+  attSpace,
+  attString,
+  attSymbol
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Comment", .Style = {fsItalic}, .Foreground = 0x008000, .Category = catComment},
+    {.Name = "Text"},
+    {.Name = "Section", .Style = {fsBold}},
+    {.Name = "Key", .Category = catKeyword},
+    {.Name = "Number"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+};
 
 }  // namespace
 
@@ -20,6 +44,7 @@ const TVpLanguageDescription TIniHighlighter::kDescription{
     .DisplayName = "INI files",
     .Filter = "INI Files (*.ini)|*.ini",
     .LineComment = ";",
+    .Attributes = kAttributes,
 };
 
 TIniHighlighter::TIniHighlighter() : TVpLineScanner(tokNull) {
@@ -27,16 +52,16 @@ TIniHighlighter::TIniHighlighter() : TVpLineScanner(tokNull) {
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic}, 0x008000);
-  textAttri_ = AddAttribute("Text");
-  sectionAttri_ = AddAttribute("Section", {fsBold});
-  keyAttri_ = AddAttribute("Key");
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
+  MakeAttributes(kDescription.Attributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  textAttri_ = DescribedAttribute(attText);
+  sectionAttri_ = DescribedAttribute(attSection);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TIniHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, nullptr, keyAttri_, stringAttri_, spaceAttri_});
 
   kindAttri_ = {commentAttri_, textAttri_,  sectionAttri_, keyAttri_,    nullptr,
                 numberAttri_,  spaceAttri_, stringAttri_,  symbolAttri_, textAttri_};

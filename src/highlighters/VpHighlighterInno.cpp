@@ -1,5 +1,6 @@
 #include "VpHighlighterInno.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -50,6 +51,45 @@ constexpr std::string_view kParameters =
     "uninsdeletekeyifempty, uninsdeletesection, uninsdeletesectionifempty, uninsdeletevalue, "
     "uninsneveruninstall, useapppaths, verysilent, waituntilidle";
 
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attComment,
+  attIdentifier,
+  attInvalid,
+  attKey,
+  attNumber,
+  attSpace,
+  attString,
+  attConstant,
+  attSymbol,
+  attParameter,
+  attSection
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Comment", .Style = {fsItalic}, .Foreground = 0x808080, .Category = catComment},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Illegal char", .StoredKey = "InvalidAttri"},
+    {.Name = "Reserved word",
+     .Style = {fsBold},
+     .Foreground = 0x800000,
+     .Category = catKeyword,
+     .StoredKey = "KeyAttri"},
+    {.Name = "Number", .Foreground = 0x000080},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Foreground = 0xFF0000, .Category = catString},
+    {.Name = "Directive",
+     .Style = {fsBold, fsItalic},
+     .Foreground = 0x808000,
+     .StoredKey = "ConstantAttri"},
+    {.Name = "Symbol"},
+    {.Name = "Preprocessor",
+     .Style = {fsBold},
+     .Foreground = 0x008080,
+     .StoredKey = "ParameterAttri"},
+    {.Name = "Section", .Style = {fsBold}, .Foreground = 0x0000FF},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TInnoHighlighter::kClass{"TInnoHighlighter"};
@@ -60,6 +100,7 @@ const TVpLanguageDescription TInnoHighlighter::kDescription{
     .DisplayName = "Inno Setup scripts",
     .Filter = "Inno Setup Script files (*.iss)|*.iss",
     .LineComment = ";",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TInnoHighlighter::CharTables() {
@@ -101,19 +142,19 @@ TInnoHighlighter::TInnoHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic}, 0x808080);
-  identifierAttri_ = AddAttribute("Identifier");
-  invalidAttri_ = AddAttribute("Illegal char");
-  keyAttri_ = AddAttribute("Reserved word", {fsBold}, 0x800000);
-  numberAttri_ = AddAttribute("Number", {}, 0x000080);
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String", {}, 0xFF0000);
-  constantAttri_ = AddAttribute("Directive", {fsBold, fsItalic}, 0x808000);
-  symbolAttri_ = AddAttribute("Symbol");
-  parameterAttri_ = AddAttribute("Preprocessor", {fsBold}, 0x008080);
-  sectionAttri_ = AddAttribute("Section", {fsBold}, 0x0000FF);
+  MakeAttributes(kDescription.Attributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  invalidAttri_ = DescribedAttribute(attInvalid);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  constantAttri_ = DescribedAttribute(attConstant);
+  symbolAttri_ = DescribedAttribute(attSymbol);
+  parameterAttri_ = DescribedAttribute(attParameter);
+  sectionAttri_ = DescribedAttribute(attSection);
   ConnectAttributes(TVpNotifyEvent::Of<&TInnoHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none, and the illegal-character
   // attribute is only there to be shown and stored.

@@ -1,5 +1,9 @@
 #include "VpHighlighterJSON.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
@@ -46,6 +50,26 @@ bool IsJsonNumber(const char* p, const char* end) {
   return p == end;
 }
 
+// The attributes, in the order they are made; JSON with comments makes "Comment" before them.
+enum : std::size_t { attError, attKey, attNumber, attReserved, attSpace, attString, attSymbol };
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Error", .Style = {fsUnderline}, .Foreground = clLightRed},
+    {.Name = "Key", .Style = {fsBold}, .Foreground = clAqua},
+    {.Name = "Number", .Foreground = clFuchsia},
+    {.Name = "Reserved word", .Style = {fsBold}, .Category = catKeyword},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Foreground = clYellow, .Category = catString},
+    {.Name = "Symbol"},
+};
+
+constexpr auto kCommentsAttributes = [] {
+  std::array<TVpAttributeDescription, std::size(kAttributes) + 1> rows{};
+  rows[0] = {.Name = "Comment", .Style = {fsItalic}, .Foreground = clLime, .Category = catComment};
+  std::copy(std::begin(kAttributes), std::end(kAttributes), rows.begin() + 1);
+  return rows;
+}();
+
 }  // namespace
 
 const TVpHighlighterClass TJSONHighlighter::kClass{"TJSONHighlighter"};
@@ -55,6 +79,7 @@ const TVpLanguageDescription TJSONHighlighter::kDescription{
     .ShortName = "json",
     .DisplayName = "JSON",
     .Filter = "JSON files (*.json,*.geojson)|*.json;*.geojson",
+    .Attributes = kAttributes,
 };
 
 const TVpLanguageDescription TJSONHighlighter::kCommentsDescription{
@@ -65,6 +90,7 @@ const TVpLanguageDescription TJSONHighlighter::kCommentsDescription{
     .LineComment = "//",
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
+    .Attributes = kCommentsAttributes,
 };
 
 const TVpCharTables& TJSONHighlighter::CharTables() {
@@ -92,18 +118,19 @@ TJSONHighlighter::TJSONHighlighter(bool comments)
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokComment;
 
-  if (comments_) {
-    commentAttri_ = AddAttribute("Comment", {fsItalic}, clLime);
-  }
-  errorAttri_ = AddAttribute("Error", {fsUnderline}, clLightRed);
-  keyAttri_ = AddAttribute("Key", {fsBold}, clAqua);
-  numberAttri_ = AddAttribute("Number", {}, clFuchsia);
-  reservedAttri_ = AddAttribute("Reserved word", {fsBold});
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String", {}, clYellow);
-  symbolAttri_ = AddAttribute("Symbol");
+  const TVpLanguageDescription& description = comments_ ? kCommentsDescription : kDescription;
+  MakeAttributes(description.Attributes);
+  // The rows of kAttributes follow "Comment" where there is one.
+  const std::size_t first = comments_ ? 1 : 0;
+  if (comments_) commentAttri_ = DescribedAttribute(0);
+  errorAttri_ = DescribedAttribute(first + attError);
+  keyAttri_ = DescribedAttribute(first + attKey);
+  numberAttri_ = DescribedAttribute(first + attNumber);
+  reservedAttri_ = DescribedAttribute(first + attReserved);
+  spaceAttri_ = DescribedAttribute(first + attSpace);
+  stringAttri_ = DescribedAttribute(first + attString);
+  symbolAttri_ = DescribedAttribute(first + attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TJSONHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, nullptr, reservedAttri_, stringAttri_, spaceAttri_});
 
   kindAttri_ = {comments_ ? commentAttri_ : errorAttri_,
                 errorAttri_,
@@ -125,7 +152,7 @@ TJSONHighlighter::TJSONHighlighter(bool comments)
   SetHandler(handlers_, kWordStart, &H::WordProc);
   SetHandler(handlers_, "/", &H::SlashProc);
 
-  Describe(comments_ ? kCommentsDescription : kDescription);
+  Describe(description);
 }
 
 const TVpCharSet& TJSONHighlighter::IdentChars() const {

@@ -1,5 +1,6 @@
 #include "VpHighlighterJScript.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,19 @@ constexpr TVpCharClass kSingleStringStop = kVpLineEnds | TVpCharClass("'");
 constexpr TVpCharClass kDoubleStringStop = kVpLineEnds | TVpCharClass("\"");
 constexpr TVpCharClass kCommentStop(std::string_view("\0*", 2));
 
+// The attributes, in the order they are made.
+enum : std::size_t { attComment, attIdentifier, attKey, attNumber, attSpace, attString, attSymbol };
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Reserved word", .Style = {fsBold}, .Category = catKeyword, .StoredKey = "KeyAttri"},
+    {.Name = "Number"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TJScriptHighlighter::kClass{"TJScriptHighlighter"};
@@ -26,6 +40,7 @@ const TVpLanguageDescription TJScriptHighlighter::kDescription{
     .LineComment = "//",
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TJScriptHighlighter::CharTables() {
@@ -300,15 +315,15 @@ TJScriptHighlighter::TJScriptHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word", {fsBold});
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
+  MakeAttributes(kDescription.Attributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TJScriptHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none, and characters that have no
   // place in a script are drawn like strings.

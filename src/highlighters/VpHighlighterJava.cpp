@@ -1,5 +1,6 @@
 #include "VpHighlighterJava.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -10,6 +11,31 @@ namespace {
 // The exponent sign is part of a number, so 1.5e-3 stays one token (and so does 1-2).
 constexpr TVpCharClass kNumber("-.0-9A-FLXa-flx");
 constexpr TVpCharClass kCommentStop = kVpLineEnds | TVpCharClass("*");  // may end "/* */"
+
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attComment,
+  attDocument,
+  attIdentifier,
+  attInvalid,
+  attKey,
+  attNumber,
+  attSpace,
+  attString,
+  attSymbol
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Documentation", .Style = {fsItalic}, .StoredKey = "DocumentAttri"},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Invalid symbol", .StoredKey = "InvalidAttri"},
+    {.Name = "Reserved word", .Style = {fsBold}, .Category = catKeyword, .StoredKey = "KeyAttri"},
+    {.Name = "Number"},
+    {.Name = "Space", .Foreground = clWindow, .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+};
 
 }  // namespace
 
@@ -23,6 +49,7 @@ const TVpLanguageDescription TJavaHighlighter::kDescription{
     .LineComment = "//",
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TJavaHighlighter::CharTables() {
@@ -54,18 +81,18 @@ TJavaHighlighter::TJavaHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  documentAttri_ = AddAttribute("Documentation", {fsItalic});
-  identifierAttri_ = AddAttribute("Identifier");
-  invalidAttri_ = AddAttribute("Invalid symbol");
-  keyAttri_ = AddAttribute("Reserved word", {fsBold});
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space", {}, clWindow);
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
+  MakeAttributes(kDescription.Attributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  documentAttri_ = DescribedAttribute(attDocument);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  invalidAttri_ = DescribedAttribute(attInvalid);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
   range_ = rngNormal;
   ConnectAttributes(TVpNotifyEvent::Of<&TJavaHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none, and characters outside the
   // language share the attribute of the invalid ones.

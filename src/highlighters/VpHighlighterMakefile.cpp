@@ -1,5 +1,6 @@
 #include "VpHighlighterMakefile.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -43,6 +44,29 @@ const char* SkipReference(const char* p) {
   return p;
 }
 
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attComment,
+  attDirective,
+  attIdentifier,
+  attRecipe,
+  attSpace,
+  attSymbol,
+  attTarget,
+  attVariable
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Directive", .Style = {fsBold}, .Category = catKeyword},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Recipe"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "Symbol"},
+    {.Name = "Target", .Style = {fsBold}, .Foreground = clAqua},
+    {.Name = "Variable", .Foreground = clLightOrange},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TMakefileHighlighter::kClass{"TMakefileHighlighter"};
@@ -56,6 +80,7 @@ const TVpLanguageDescription TMakefileHighlighter::kDescription{
     // Whether a word is a target, an assignment or a recipe is decided at the line's start and
     // kept outside the range: a scan starts there.
     .ResumesInLine = false,
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TMakefileHighlighter::CharTables() {
@@ -88,16 +113,16 @@ TMakefileHighlighter::TMakefileHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  directiveAttri_ = AddAttribute("Directive", {fsBold});
-  identifierAttri_ = AddAttribute("Identifier");
-  recipeAttri_ = AddAttribute("Recipe");
-  spaceAttri_ = AddAttribute("Space");
-  symbolAttri_ = AddAttribute("Symbol");
-  targetAttri_ = AddAttribute("Target", {fsBold}, clAqua);
-  variableAttri_ = AddAttribute("Variable", {}, clLightOrange);
+  MakeAttributes(kDescription.Attributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  directiveAttri_ = DescribedAttribute(attDirective);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  recipeAttri_ = DescribedAttribute(attRecipe);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  symbolAttri_ = DescribedAttribute(attSymbol);
+  targetAttri_ = DescribedAttribute(attTarget);
+  variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TMakefileHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, directiveAttri_, nullptr, spaceAttri_});
 
   kindAttri_ = {commentAttri_, directiveAttri_, identifierAttri_, nullptr,       recipeAttri_,
                 spaceAttri_,   symbolAttri_,    targetAttri_,     variableAttri_};

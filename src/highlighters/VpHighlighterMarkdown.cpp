@@ -1,5 +1,6 @@
 #include "VpHighlighterMarkdown.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -36,6 +37,29 @@ const char* PastClosing(const char* p, char open, char close) {
   return nullptr;
 }
 
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attBlockQuote,
+  attCode,
+  attEmphasis,
+  attHeading,
+  attLink,
+  attListMarker,
+  attSpace,
+  attText
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Block quote", .Style = {fsBold}, .Foreground = clSilver},
+    {.Name = "Code", .Foreground = clYellow, .Category = catString},
+    {.Name = "Emphasis", .Style = {fsItalic}},
+    {.Name = "Heading", .Style = {fsBold}, .Foreground = clAqua, .Category = catKeyword},
+    {.Name = "Link", .Style = {fsUnderline}, .Foreground = clLightBlue},
+    {.Name = "List marker", .Style = {fsBold}, .Foreground = clPink},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "Text", .Category = catIdentifier},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TMarkdownHighlighter::kClass{"TMarkdownHighlighter"};
@@ -47,22 +71,23 @@ const TVpLanguageDescription TMarkdownHighlighter::kDescription{
     .Filter = "Markdown files (*.md,*.markdown)|*.md;*.markdown",
     // A line's first characters decide what the rest of it is: a scan starts at the line's start.
     .ResumesInLine = false,
+    .Attributes = kAttributes,
 };
 
 TMarkdownHighlighter::TMarkdownHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokBlockQuote;
 
-  blockQuoteAttri_ = AddAttribute("Block quote", {fsBold}, clSilver);
-  codeAttri_ = AddAttribute("Code", {}, clYellow);
-  emphasisAttri_ = AddAttribute("Emphasis", {fsItalic});
-  headingAttri_ = AddAttribute("Heading", {fsBold}, clAqua);
-  linkAttri_ = AddAttribute("Link", {fsUnderline}, clLightBlue);
-  listMarkerAttri_ = AddAttribute("List marker", {fsBold}, clPink);
-  spaceAttri_ = AddAttribute("Space");
-  textAttri_ = AddAttribute("Text");
+  MakeAttributes(kDescription.Attributes);
+  blockQuoteAttri_ = DescribedAttribute(attBlockQuote);
+  codeAttri_ = DescribedAttribute(attCode);
+  emphasisAttri_ = DescribedAttribute(attEmphasis);
+  headingAttri_ = DescribedAttribute(attHeading);
+  linkAttri_ = DescribedAttribute(attLink);
+  listMarkerAttri_ = DescribedAttribute(attListMarker);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  textAttri_ = DescribedAttribute(attText);
   ConnectAttributes(TVpNotifyEvent::Of<&TMarkdownHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({nullptr, textAttri_, headingAttri_, codeAttri_, spaceAttri_});
 
   kindAttri_ = {blockQuoteAttri_, codeAttri_, emphasisAttri_, headingAttri_, linkAttri_,
                 listMarkerAttri_, nullptr,    spaceAttri_,    textAttri_};

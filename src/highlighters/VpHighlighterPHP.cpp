@@ -1,5 +1,6 @@
 #include "VpHighlighterPHP.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -10,6 +11,31 @@ namespace {
 constexpr TVpCharClass kNumber("-.0-9A-FLXa-flx");
 constexpr TVpCharClass kCommentStop = kVpLineEnds | TVpCharClass("*");  // may end "/* */"
 constexpr TVpCharClass kSingleQuoteStop = kVpLineEnds | TVpCharClass("'");
+
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attComment,
+  attIdentifier,
+  attInvalidSymbol,
+  attKey,
+  attNumber,
+  attSpace,
+  attString,
+  attSymbol,
+  attVariable
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Invalid symbol"},
+    {.Name = "Reserved word", .Style = {fsBold}, .Category = catKeyword, .StoredKey = "KeyAttri"},
+    {.Name = "Number"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+    {.Name = "Variable"},
+};
 
 }  // namespace
 
@@ -27,6 +53,7 @@ const TVpLanguageDescription TPHPHighlighter::kDescription{
     .LineComment = "//",
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TPHPHighlighter::CharTables() {
@@ -61,17 +88,17 @@ TPHPHighlighter::TPHPHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  identifierAttri_ = AddAttribute("Identifier");
-  invalidSymbolAttri_ = AddAttribute("Invalid symbol");
-  keyAttri_ = AddAttribute("Reserved word", {fsBold});
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
-  variableAttri_ = AddAttribute("Variable");
+  MakeAttributes(kDescription.Attributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  invalidSymbolAttri_ = DescribedAttribute(attInvalidSymbol);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
+  variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TPHPHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none, and characters foreign to
   // the language are drawn like identifiers.

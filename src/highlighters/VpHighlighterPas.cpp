@@ -1,5 +1,6 @@
 #include "VpHighlighterPas.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -39,6 +40,29 @@ struct TIdeAttribute {
   const char* name;  // the IDE's name of the attribute
 };
 
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attAsm,
+  attComment,
+  attIdentifier,
+  attKey,
+  attNumber,
+  attSpace,
+  attString,
+  attSymbol
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Assembler", .StoredKey = "AsmAttri"},
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Reserved word", .Style = {fsBold}, .Category = catKeyword, .StoredKey = "KeyAttri"},
+    {.Name = "Number"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TPasHighlighter::kClass{"TPasHighlighter"};
@@ -51,6 +75,7 @@ const TVpLanguageDescription TPasHighlighter::kDescription{
     .LineComment = "//",
     .BlockCommentOpen = "{",
     .BlockCommentClose = "}",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TPasHighlighter::CharTables() {
@@ -116,16 +141,16 @@ TPasHighlighter::TPasHighlighter()
   tokenKind_ = tokAsm;
   d4syntax_ = true;
 
-  asmAttri_ = AddAttribute("Assembler");
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word", {fsBold});
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
+  MakeAttributes(kDescription.Attributes);
+  asmAttri_ = DescribedAttribute(attAsm);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TPasHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The reported kind picks the attribute; unknown characters draw as symbols, the end of line
   // has none.

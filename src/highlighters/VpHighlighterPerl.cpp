@@ -1,5 +1,6 @@
 #include "VpHighlighterPerl.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -12,6 +13,35 @@ constexpr TVpCharClass kNumber(".0-9A-FXa-fx_");
 constexpr TVpCharClass kDollarPunct("!-+--@[\\]_`|~");
 constexpr TVpCharClass kCaretName("ADFILPTWX");  // a three-character variable after "$^"
 constexpr TVpCharClass kWordStart("A-Z_a-z");    // a "." before it is a symbol
+
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attComment,
+  attIdentifier,
+  attInvalid,
+  attKey,
+  attNumber,
+  attOperator,
+  attPragma,
+  attSpace,
+  attString,
+  attSymbol,
+  attVariable
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Illegal char", .StoredKey = "InvalidAttri"},
+    {.Name = "Reserved word", .Style = {fsBold}, .Category = catKeyword, .StoredKey = "KeyAttri"},
+    {.Name = "Number"},
+    {.Name = "Operator"},
+    {.Name = "Pragma", .Style = {fsBold}},
+    {.Name = "Space", .Foreground = clWindow, .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+    {.Name = "Variable", .Style = {fsBold}},
+};
 
 }  // namespace
 
@@ -27,6 +57,7 @@ const TVpLanguageDescription TPerlHighlighter::kDescription{
     .Filter = "Perl files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi",
     .Interpreters = kInterpreters,
     .LineComment = "#",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TPerlHighlighter::CharTables() {
@@ -160,19 +191,19 @@ TPerlHighlighter::TPerlHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  identifierAttri_ = AddAttribute("Identifier");
-  invalidAttri_ = AddAttribute("Illegal char");
-  keyAttri_ = AddAttribute("Reserved word", {fsBold});
-  numberAttri_ = AddAttribute("Number");
-  operatorAttri_ = AddAttribute("Operator");
-  pragmaAttri_ = AddAttribute("Pragma", {fsBold});
-  spaceAttri_ = AddAttribute("Space", {}, clWindow);
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
-  variableAttri_ = AddAttribute("Variable", {fsBold});
+  MakeAttributes(kDescription.Attributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  invalidAttri_ = DescribedAttribute(attInvalid);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  operatorAttri_ = DescribedAttribute(attOperator);
+  pragmaAttri_ = DescribedAttribute(attPragma);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
+  variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TPerlHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none.
   kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,     nullptr,

@@ -1,5 +1,6 @@
 #include "VpHighlighterPython.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -46,6 +47,35 @@ const char* NumberTail(const char* p) {
   return p;
 }
 
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attBuiltin,
+  attComment,
+  attDecorator,
+  attDocString,
+  attIdentifier,
+  attInterpolation,
+  attNumber,
+  attReserved,
+  attSpace,
+  attString,
+  attSymbol
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Built-in", .Foreground = clAqua},
+    {.Name = "Comment", .Style = {fsItalic}, .Foreground = clLime, .Category = catComment},
+    {.Name = "Decorator", .Foreground = clLightOrange},
+    {.Name = "Doc string", .Style = {fsItalic}, .Foreground = clYellow},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Interpolation", .Foreground = clLightBlue},
+    {.Name = "Number", .Foreground = clFuchsia},
+    {.Name = "Reserved word", .Style = {fsBold}, .Category = catKeyword},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Foreground = clYellow, .Category = catString},
+    {.Name = "Symbol"},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TPythonHighlighter::kClass{"TPythonHighlighter"};
@@ -60,6 +90,7 @@ const TVpLanguageDescription TPythonHighlighter::kDescription{
     .Filter = "Python files (*.py,*.pyw)|*.py;*.pyw",
     .Interpreters = kInterpreters,
     .LineComment = "#",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TPythonHighlighter::CharTables() {
@@ -205,20 +236,19 @@ TPythonHighlighter::TPythonHighlighter()
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokBuiltin;
 
-  builtinAttri_ = AddAttribute("Built-in", {}, clAqua);
-  commentAttri_ = AddAttribute("Comment", {fsItalic}, clLime);
-  decoratorAttri_ = AddAttribute("Decorator", {}, clLightOrange);
-  docStringAttri_ = AddAttribute("Doc string", {fsItalic}, clYellow);
-  identifierAttri_ = AddAttribute("Identifier");
-  interpolationAttri_ = AddAttribute("Interpolation", {}, clLightBlue);
-  numberAttri_ = AddAttribute("Number", {}, clFuchsia);
-  reservedAttri_ = AddAttribute("Reserved word", {fsBold});
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String", {}, clYellow);
-  symbolAttri_ = AddAttribute("Symbol");
+  MakeAttributes(kDescription.Attributes);
+  builtinAttri_ = DescribedAttribute(attBuiltin);
+  commentAttri_ = DescribedAttribute(attComment);
+  decoratorAttri_ = DescribedAttribute(attDecorator);
+  docStringAttri_ = DescribedAttribute(attDocString);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  interpolationAttri_ = DescribedAttribute(attInterpolation);
+  numberAttri_ = DescribedAttribute(attNumber);
+  reservedAttri_ = DescribedAttribute(attReserved);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TPythonHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes(
-      {commentAttri_, identifierAttri_, reservedAttri_, stringAttri_, spaceAttri_});
 
   kindAttri_ = {builtinAttri_,    commentAttri_,       decoratorAttri_, docStringAttri_,
                 identifierAttri_, interpolationAttri_, nullptr,         numberAttri_,

@@ -1,5 +1,6 @@
 #include "VpHighlighterSQL.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -403,6 +404,41 @@ TVpCharTables MakeTables(bool withAt) {
   return t;
 }
 
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attComment,
+  attDataType,
+  attDefaultPackage,
+  attException,
+  attFunction,
+  attIdentifier,
+  attKey,
+  attNumber,
+  attPlsql,
+  attSpace,
+  attSqlPlus,
+  attString,
+  attSymbol,
+  attVariable
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Data type", .Style = {fsBold}},
+    {.Name = "Default packages", .Style = {fsBold}, .StoredKey = "DefaultPackageAttri"},
+    {.Name = "Exception", .Style = {fsItalic}},
+    {.Name = "Function", .Style = {fsBold}},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Reserved word", .Style = {fsBold}, .Category = catKeyword, .StoredKey = "KeyAttri"},
+    {.Name = "Number"},
+    {.Name = "Reserved word (PL/SQL)", .Style = {fsBold}, .StoredKey = "PLSQLAttri"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "SQL*Plus command", .Style = {fsBold}, .StoredKey = "SQLPlusAttri"},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+    {.Name = "Variable"},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TSQLHighlighter::kClass{"TSQLHighlighter"};
@@ -415,6 +451,7 @@ const TVpLanguageDescription TSQLHighlighter::kDescription{
     .LineComment = "--",
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TSQLHighlighter::FirstTables() {
@@ -449,22 +486,22 @@ TSQLHighlighter::TSQLHighlighter() : TVpLineScanner(tokNull), tables_(&FirstTabl
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  dataTypeAttri_ = AddAttribute("Data type", {fsBold});
-  defaultPackageAttri_ = AddAttribute("Default packages", {fsBold});
-  exceptionAttri_ = AddAttribute("Exception", {fsItalic});
-  functionAttri_ = AddAttribute("Function", {fsBold});
-  identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word", {fsBold});
-  numberAttri_ = AddAttribute("Number");
-  plsqlAttri_ = AddAttribute("Reserved word (PL/SQL)", {fsBold});
-  spaceAttri_ = AddAttribute("Space");
-  sqlPlusAttri_ = AddAttribute("SQL*Plus command", {fsBold});
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
-  variableAttri_ = AddAttribute("Variable");
+  MakeAttributes(kDescription.Attributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  dataTypeAttri_ = DescribedAttribute(attDataType);
+  defaultPackageAttri_ = DescribedAttribute(attDefaultPackage);
+  exceptionAttri_ = DescribedAttribute(attException);
+  functionAttri_ = DescribedAttribute(attFunction);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  plsqlAttri_ = DescribedAttribute(attPlsql);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  sqlPlusAttri_ = DescribedAttribute(attSqlPlus);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
+  variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TSQLHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // Stray characters are drawn as identifiers; the end of line has no attribute.
   kindAttri_ = {commentAttri_,   dataTypeAttri_, defaultPackageAttri_,

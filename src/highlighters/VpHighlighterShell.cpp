@@ -1,6 +1,7 @@
 #include "VpHighlighterShell.h"
 
 #include <bit>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -39,6 +40,33 @@ struct TDelimiterHash {
   }
 };
 
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attBuiltin,
+  attComment,
+  attHereDoc,
+  attIdentifier,
+  attKey,
+  attNumber,
+  attSpace,
+  attString,
+  attSymbol,
+  attVariable
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Built-in command", .Foreground = clAqua},
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Here document", .Foreground = clFuchsia},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Reserved word", .Style = {fsBold}, .Category = catKeyword},
+    {.Name = "Number"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+    {.Name = "Variable", .Foreground = clLightOrange},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TShellHighlighter::kClass{"TShellHighlighter"};
@@ -58,6 +86,7 @@ const TVpLanguageDescription TShellHighlighter::kDescription{
     // What a line has opened so far (a here-document waiting for its body, the word a
     // command is at) is not all in the range: long lines are scanned from their start.
     .ResumesInLine = false,
+    .Attributes = kAttributes,
 };
 
 std::int32_t TShellHighlighter::DelimiterHash(std::string_view text) {
@@ -117,18 +146,18 @@ TShellHighlighter::TShellHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokBuiltin;
 
-  builtinAttri_ = AddAttribute("Built-in command", {}, clAqua);
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  hereDocAttri_ = AddAttribute("Here document", {}, clFuchsia);
-  identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word", {fsBold});
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
-  variableAttri_ = AddAttribute("Variable", {}, clLightOrange);
+  MakeAttributes(kDescription.Attributes);
+  builtinAttri_ = DescribedAttribute(attBuiltin);
+  commentAttri_ = DescribedAttribute(attComment);
+  hereDocAttri_ = DescribedAttribute(attHereDoc);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
+  variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TShellHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   kindAttri_ = {builtinAttri_, commentAttri_, hereDocAttri_, identifierAttri_,
                 keyAttri_,     nullptr,       numberAttri_,  spaceAttri_,

@@ -1,5 +1,6 @@
 #include "VpHighlighterVB.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -10,7 +11,19 @@ namespace {
 // No sign after an exponent and no type suffix: "1e+5" is "1e", "+", "5".
 constexpr TVpCharClass kNumber(".0-9Ee");
 
+enum : std::size_t { attComment, attIdentifier, attKey, attNumber, attSpace, attString, attSymbol };
+
 }  // namespace
+
+const std::array<TVpAttributeDescription, 7> TVBCommonHighlighter::kAttributes{{
+    {.Name = "Comment", .Style = {fsItalic}, .Category = catComment},
+    {.Name = "Identifier", .Category = catIdentifier},
+    {.Name = "Reserved word", .Style = {fsBold}, .Category = catKeyword, .StoredKey = "KeyAttri"},
+    {.Name = "Number"},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Category = catString},
+    {.Name = "Symbol"},
+}};
 
 // ---------------------------------------------------------------------------------------------
 // The shared scanner
@@ -25,15 +38,15 @@ TVBCommonHighlighter::TVBCommonHighlighter(const TVpKeywordTesters& testers, int
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  commentAttri_ = AddAttribute("Comment", {fsItalic});
-  identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word", {fsBold});
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
+  MakeAttributes(kAttributes);
+  commentAttri_ = DescribedAttribute(attComment);
+  identifierAttri_ = DescribedAttribute(attIdentifier);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TVBCommonHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, identifierAttri_, keyAttri_, stringAttri_, spaceAttri_});
 
   // The scanned kind picks the attribute; the end of line has none, and a stray character is
   // drawn like an identifier.
@@ -99,6 +112,7 @@ const TVpLanguageDescription TVBHighlighter::kDescription{
     .DisplayName = "Visual Basic",
     .Filter = "Visual Basic files (*.bas)|*.bas",
     .LineComment = "'",
+    .Attributes = kAttributes,
 };
 
 const TVpKeywordTesters& TVBHighlighter::KeywordTesters() {

@@ -46,6 +46,8 @@ class TVBCommonHighlighter : public TVpLineScanner {
 
   // Word characters and folded letter weights, the same for both dialects.
   static const TVpCharTables& CharTables();
+  // The attributes of both dialects, in the order they are made.
+  static const std::array<TVpAttributeDescription, 7> kAttributes;
 
  protected:
   TVBCommonHighlighter(const TVpKeywordTesters& testers, int unknownKind);

@@ -10,6 +10,7 @@ const TVpLanguageDescription TVBScriptHighlighter::kDescription{
     .DisplayName = "MS VBScript",
     .Filter = "VBScript files (*.vbs)|*.vbs",
     .LineComment = "'",
+    .Attributes = kAttributes,
 };
 
 const TVpKeywordTesters& TVBScriptHighlighter::KeywordTesters() {

@@ -1,5 +1,6 @@
 #include "VpHighlighterXML.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -22,6 +23,37 @@ constexpr std::int32_t kDoctypeBits =
     TXMLHighlighter::rngDoctypeSubset | TXMLHighlighter::rngDoctypeDouble |
     TXMLHighlighter::rngDoctypeSingle | TXMLHighlighter::rngDoctypeComment;
 
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attAttrName,
+  attAttrValue,
+  attCdata,
+  attComment,
+  attDoctype,
+  attEntity,
+  attError,
+  attProcessing,
+  attSpace,
+  attSymbol,
+  attTag,
+  attText
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Attribute name", .Foreground = clYellow, .Category = catIdentifier},
+    {.Name = "Attribute value", .Foreground = clLightBlue, .Category = catString},
+    {.Name = "CDATA", .Foreground = clPink},
+    {.Name = "Comment", .Style = {fsItalic}, .Foreground = clLime, .Category = catComment},
+    {.Name = "DOCTYPE", .Foreground = clLightOrange},
+    {.Name = "Entity", .Foreground = clFuchsia},
+    {.Name = "Error", .Style = {fsUnderline}, .Foreground = clLightRed},
+    {.Name = "Processing instruction", .Foreground = clSilver},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "Symbol"},
+    {.Name = "Tag", .Style = {fsBold}, .Foreground = clAqua, .Category = catKeyword},
+    {.Name = "Text"},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TXMLHighlighter::kClass{"TXMLHighlighter"};
@@ -35,26 +67,27 @@ const TVpLanguageDescription TXMLHighlighter::kDescription{
         "*.xml;*.svg;*.xsd;*.xsl;*.xslt;*.ui;*.qrc;*.plist",
     .BlockCommentOpen = "<!--",
     .BlockCommentClose = "-->",
+    .Attributes = kAttributes,
 };
 
 TXMLHighlighter::TXMLHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokAttrName;
 
-  attrNameAttri_ = AddAttribute("Attribute name", {}, clYellow);
-  attrValueAttri_ = AddAttribute("Attribute value", {}, clLightBlue);
-  cdataAttri_ = AddAttribute("CDATA", {}, clPink);
-  commentAttri_ = AddAttribute("Comment", {fsItalic}, clLime);
-  doctypeAttri_ = AddAttribute("DOCTYPE", {}, clLightOrange);
-  entityAttri_ = AddAttribute("Entity", {}, clFuchsia);
-  errorAttri_ = AddAttribute("Error", {fsUnderline}, clLightRed);
-  processingAttri_ = AddAttribute("Processing instruction", {}, clSilver);
-  spaceAttri_ = AddAttribute("Space");
-  symbolAttri_ = AddAttribute("Symbol");
-  tagAttri_ = AddAttribute("Tag", {fsBold}, clAqua);
-  textAttri_ = AddAttribute("Text");
+  MakeAttributes(kDescription.Attributes);
+  attrNameAttri_ = DescribedAttribute(attAttrName);
+  attrValueAttri_ = DescribedAttribute(attAttrValue);
+  cdataAttri_ = DescribedAttribute(attCdata);
+  commentAttri_ = DescribedAttribute(attComment);
+  doctypeAttri_ = DescribedAttribute(attDoctype);
+  entityAttri_ = DescribedAttribute(attEntity);
+  errorAttri_ = DescribedAttribute(attError);
+  processingAttri_ = DescribedAttribute(attProcessing);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  symbolAttri_ = DescribedAttribute(attSymbol);
+  tagAttri_ = DescribedAttribute(attTag);
+  textAttri_ = DescribedAttribute(attText);
   ConnectAttributes(TVpNotifyEvent::Of<&TXMLHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, attrNameAttri_, tagAttri_, attrValueAttri_, spaceAttri_});
 
   kindAttri_ = {attrNameAttri_, attrValueAttri_, cdataAttri_, commentAttri_,    doctypeAttri_,
                 entityAttri_,   errorAttri_,     nullptr,     processingAttri_, spaceAttri_,

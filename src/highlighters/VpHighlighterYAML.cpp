@@ -1,5 +1,6 @@
 #include "VpHighlighterYAML.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -59,6 +60,39 @@ bool IsYamlNumber(const char* p, const char* end) {
   return p == end;
 }
 
+// The attributes, in the order they are made.
+enum : std::size_t {
+  attAnchor,
+  attBlockScalar,
+  attComment,
+  attDirective,
+  attDocMarker,
+  attKey,
+  attNumber,
+  attReserved,
+  attSpace,
+  attString,
+  attSymbol,
+  attTag,
+  attText
+};
+
+constexpr TVpAttributeDescription kAttributes[] = {
+    {.Name = "Anchor", .Foreground = clLightOrange},
+    {.Name = "Block scalar", .Foreground = clYellow},
+    {.Name = "Comment", .Style = {fsItalic}, .Foreground = clLime, .Category = catComment},
+    {.Name = "Directive", .Foreground = clSilver},
+    {.Name = "Document marker", .Style = {fsBold}},
+    {.Name = "Key", .Style = {fsBold}, .Foreground = clAqua, .Category = catKeyword},
+    {.Name = "Number", .Foreground = clFuchsia},
+    {.Name = "Reserved word", .Style = {fsBold}},
+    {.Name = "Space", .Category = catWhitespace},
+    {.Name = "String", .Foreground = clYellow, .Category = catString},
+    {.Name = "Symbol"},
+    {.Name = "Tag", .Foreground = clPink},
+    {.Name = "Text"},
+};
+
 }  // namespace
 
 const TVpHighlighterClass TYAMLHighlighter::kClass{"TYAMLHighlighter"};
@@ -69,6 +103,7 @@ const TVpLanguageDescription TYAMLHighlighter::kDescription{
     .DisplayName = "YAML",
     .Filter = "YAML files (*.yaml,*.yml)|*.yaml;*.yml",
     .LineComment = "#",
+    .Attributes = kAttributes,
 };
 
 const TVpCharTables& TYAMLHighlighter::CharTables() {
@@ -94,21 +129,21 @@ TYAMLHighlighter::TYAMLHighlighter()
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokAnchor;
 
-  anchorAttri_ = AddAttribute("Anchor", {}, clLightOrange);
-  blockScalarAttri_ = AddAttribute("Block scalar", {}, clYellow);
-  commentAttri_ = AddAttribute("Comment", {fsItalic}, clLime);
-  directiveAttri_ = AddAttribute("Directive", {}, clSilver);
-  docMarkerAttri_ = AddAttribute("Document marker", {fsBold});
-  keyAttri_ = AddAttribute("Key", {fsBold}, clAqua);
-  numberAttri_ = AddAttribute("Number", {}, clFuchsia);
-  reservedAttri_ = AddAttribute("Reserved word", {fsBold});
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String", {}, clYellow);
-  symbolAttri_ = AddAttribute("Symbol");
-  tagAttri_ = AddAttribute("Tag", {}, clPink);
-  textAttri_ = AddAttribute("Text");
+  MakeAttributes(kDescription.Attributes);
+  anchorAttri_ = DescribedAttribute(attAnchor);
+  blockScalarAttri_ = DescribedAttribute(attBlockScalar);
+  commentAttri_ = DescribedAttribute(attComment);
+  directiveAttri_ = DescribedAttribute(attDirective);
+  docMarkerAttri_ = DescribedAttribute(attDocMarker);
+  keyAttri_ = DescribedAttribute(attKey);
+  numberAttri_ = DescribedAttribute(attNumber);
+  reservedAttri_ = DescribedAttribute(attReserved);
+  spaceAttri_ = DescribedAttribute(attSpace);
+  stringAttri_ = DescribedAttribute(attString);
+  symbolAttri_ = DescribedAttribute(attSymbol);
+  tagAttri_ = DescribedAttribute(attTag);
+  textAttri_ = DescribedAttribute(attText);
   ConnectAttributes(TVpNotifyEvent::Of<&TYAMLHighlighter::NotifyAttributeChange>(this));
-  SetCategoryAttributes({commentAttri_, nullptr, keyAttri_, stringAttri_, spaceAttri_});
 
   kindAttri_ = {anchorAttri_, blockScalarAttri_, commentAttri_, directiveAttri_, docMarkerAttri_,
                 keyAttri_,    nullptr,           numberAttri_,  reservedAttri_,  spaceAttri_,

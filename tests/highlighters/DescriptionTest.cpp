@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -573,6 +574,82 @@ TEST(HighlighterDescriptions, EveryHandWrittenLanguageOfTheSetHasItsRow) {
     if (entry.Create == nullptr || kNotHandWritten.count(entry.ShortName) != 0) continue;
     EXPECT_EQ(described.count(entry.ShortName), 1u) << entry.ShortName;
   }
+}
+
+// The attributes an instance makes are the ones its description lists, with the same defaults,
+// and each category goes to the one row that names it.
+TEST(HighlighterDescriptions, EveryInstanceMakesTheAttributesOfItsDescription) {
+  const TVpHighlighterSet set;
+  for (int i = 0; i < set.Count(); ++i) {
+    const TVpHighlighterEntry& entry = set.Entry(i);
+    if (kNotHandWritten.count(entry.ShortName) != 0) continue;
+    SCOPED_TRACE(entry.ShortName);
+    const std::span<const TVpAttributeDescription> rows = entry.Description->Attributes;
+    const TVpCustomHighlighter& hl = set.Item(i);
+    ASSERT_FALSE(rows.empty());
+    ASSERT_EQ(hl.AttrCount(), static_cast<int>(rows.size()));
+    std::array<const TVpAttributeDescription*, 5> categories{};
+    for (const TVpAttributeDescription& row : rows) {
+      SCOPED_TRACE(row.Name);
+      const TVpHighlighterAttributes* a = set.AttributeByName(entry.ComponentName, row.Name);
+      ASSERT_NE(a, nullptr);
+      EXPECT_EQ(a->Style(), row.Style);
+      EXPECT_EQ(a->Foreground(), row.Foreground);
+      EXPECT_EQ(a->Background(), row.Background);
+      EXPECT_EQ(a->StyleDefault(), row.Style);
+      EXPECT_EQ(a->ForegroundDefault(), row.Foreground);
+      EXPECT_EQ(a->BackgroundDefault(), row.Background);
+      if (row.Category == catNone) continue;
+      ASSERT_GE(row.Category, catComment);
+      ASSERT_LE(row.Category, catWhitespace);
+      const auto slot = static_cast<std::size_t>(row.Category);
+      EXPECT_EQ(categories[slot], nullptr) << "two rows of one category";
+      categories[slot] = &row;
+    }
+    for (int category = catComment; category <= catWhitespace; ++category) {
+      const TVpAttributeDescription* want = categories[static_cast<std::size_t>(category)];
+      const TVpHighlighterAttributes* got = hl.DefaultAttribute(category);
+      if (want == nullptr) {
+        EXPECT_EQ(got, nullptr) << category;
+      } else {
+        ASSERT_NE(got, nullptr) << category;
+        EXPECT_EQ(got->Name(), want->Name);
+      }
+    }
+    // Every scanner has blanks, and the editor paints them with this category.
+    EXPECT_NE(categories[catWhitespace], nullptr);
+  }
+}
+
+// The settings file reads its keys without regard to case: two attributes of a language stored
+// under keys that differ only in case would overwrite each other.
+TEST(HighlighterDescriptions, StoredKeysAreDistinct) {
+  for (const TVpHighlighterEntry& entry : TVpHighlighterSet::Table()) {
+    SCOPED_TRACE(entry.ShortName);
+    std::set<std::string> keys;
+    for (const TVpAttributeDescription& row : entry.Description->Attributes) {
+      std::string key = StoredKey(row);
+      EXPECT_TRUE(key.ends_with("Attri")) << key;
+      for (char& c : key)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      EXPECT_TRUE(keys.insert(key).second) << StoredKey(row);
+    }
+  }
+}
+
+TEST(HighlighterDescriptions, StoredKeyIsTheNameInCapitalsUnlessGiven) {
+  const struct {
+    TVpAttributeDescription row;
+    const char* key;
+  } cases[] = {
+      {{.Name = "Comment"}, "CommentAttri"},
+      {{.Name = "Here document"}, "HereDocumentAttri"},
+      {{.Name = "Built-in command"}, "Built-inCommandAttri"},
+      {{.Name = "SQL*Plus command"}, "SQL*PlusCommandAttri"},
+      {{.Name = "Reserved word", .StoredKey = "KeyAttri"}, "KeyAttri"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StoredKey(c.row), c.key) << c.row.Name;
 }
 
 }  // namespace

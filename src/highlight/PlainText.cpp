@@ -6,6 +6,8 @@ namespace {
 
 // The one attribute; DefaultAttribute gives it for every category.
 constexpr TVpAttributeDescription kAttributes[] = {{.Name = "Text"}};
+// The end of line has none.
+constexpr int kKindAttributes[] = {attNone, 0};
 
 }  // namespace
 
@@ -17,11 +19,12 @@ const TVpLanguageDescription TTextHighlighter::kDescription{
     .DisplayName = "Text file",
     .Filter = "Text files (*.txt)|*.txt",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 TTextHighlighter::TTextHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   textAttri_ = DescribedAttribute(0);
   ConnectAttributes(TVpNotifyEvent::Of<&TTextHighlighter::NotifyAttributeChange>(this));
   // Every character is a token of its own, CR LF one token.
@@ -41,7 +44,7 @@ const TVpCharSet& TTextHighlighter::IdentChars() const {
 }
 
 TVpHighlighterAttributes* TTextHighlighter::TokenAttribute() const {
-  return tokenKind_ == tokText ? textAttri_ : nullptr;
+  return KindAttribute(tokenKind_);
 }
 
 void TTextHighlighter::NextToken() {

@@ -256,7 +256,8 @@ TVpHighlighterAttributes* TVpCustomHighlighter::AddAttribute(std::string name, T
   return attribute;
 }
 
-void TVpCustomHighlighter::MakeAttributes(std::span<const TVpAttributeDescription> rows) {
+void TVpCustomHighlighter::MakeAttributes(std::span<const TVpAttributeDescription> rows,
+                                          std::span<const int> kindRows) {
   for (const TVpAttributeDescription& row : rows) {
     TVpHighlighterAttributes* attribute =
         AddAttribute(std::string(row.Name), row.Style, row.Foreground, row.Background);
@@ -264,6 +265,9 @@ void TVpCustomHighlighter::MakeAttributes(std::span<const TVpAttributeDescriptio
     if (row.Category >= 0 && row.Category < static_cast<int>(categoryAttri_.size()))
       categoryAttri_[static_cast<std::size_t>(row.Category)] = attribute;
   }
+  // A row past the table raises here, once, rather than when a token is drawn.
+  for (const int row : kindRows)
+    kindAttri_.push_back(row == attNone ? nullptr : described_.at(static_cast<std::size_t>(row)));
 }
 
 TVpHighlighterAttributes* TVpCustomHighlighter::DefaultAttribute(int category) const {

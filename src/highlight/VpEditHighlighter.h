@@ -202,15 +202,25 @@ class TVpCustomHighlighter : public TVpPersistent {
     description_ = &description;
     defaultFilter_ = std::string(description.Filter);
   }
-  // Makes the attributes of those rows, in their order, and gives each category its attribute.
-  void MakeAttributes(std::span<const TVpAttributeDescription> rows);
+  // Makes the attributes of those rows, in their order, gives each category its attribute and
+  // each token kind the attribute of its row.
+  void MakeAttributes(std::span<const TVpAttributeDescription> rows,
+                      std::span<const int> kindRows = {});
+  void MakeAttributes(const TVpLanguageDescription& description) {
+    MakeAttributes(description.Attributes, description.KindAttributes);
+  }
   // The attribute MakeAttributes made of its row `row`.
   TVpHighlighterAttributes* DescribedAttribute(std::size_t row) const { return described_.at(row); }
+  // The attribute of a token kind; called for every token, so unchecked.
+  TVpHighlighterAttributes* KindAttribute(int kind) const {
+    return kindAttri_[static_cast<std::size_t>(kind)];
+  }
 
  private:
   std::vector<std::unique_ptr<TVpHighlighterAttributes>> attributes_;  // sorted by name
   std::array<TVpHighlighterAttributes*, 5> categoryAttri_{};
   std::vector<TVpHighlighterAttributes*> described_;  // in the order of their rows
+  std::vector<TVpHighlighterAttributes*> kindAttri_;  // by token kind
   TVpNotifyEventChain notifier_;
   std::string defaultFilter_;
   std::string componentName_;

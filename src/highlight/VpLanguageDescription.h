@@ -24,6 +24,9 @@ enum : int {
   catWhitespace = 4
 };
 
+// A token kind drawn with no attribute of its own (the end of a line).
+inline constexpr int attNone = -1;
+
 // One attribute a language makes, with the look it has until the user changes it (clNone: the
 // editor's colour).
 struct TVpAttributeDescription {
@@ -71,6 +74,8 @@ struct TVpLanguageDescription {
   bool ResumesInLine = true;
   // In the order the highlighter makes them; the settings file keeps that order.
   std::span<const TVpAttributeDescription> Attributes = {};
+  // By token kind, the row of Attributes its tokens are drawn with; attNone for none.
+  std::span<const int> KindAttributes = {};
 };
 
 }  // namespace vp

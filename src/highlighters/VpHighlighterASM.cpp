@@ -60,6 +60,10 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Symbol"},
 };
 
+// The row of each token kind's attribute; the end of line has none.
+constexpr int kKindAttributes[] = {attComment, attIdentifier, attKey,    attNone,      attNumber,
+                                   attSpace,   attString,     attSymbol, attIdentifier};
+
 }  // namespace
 
 const TVpHighlighterClass TAsmHighlighter::kClass{"TAsmHighlighter"};
@@ -71,6 +75,7 @@ const TVpLanguageDescription TAsmHighlighter::kDescription{
     .Filter = "x86 Assembly Files (*.asm)|*.ASM",
     .LineComment = ";",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TAsmHighlighter::CharTables() {
@@ -108,7 +113,7 @@ TAsmHighlighter::TAsmHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
   keyAttri_ = DescribedAttribute(attKey);
@@ -116,10 +121,6 @@ TAsmHighlighter::TAsmHighlighter()
   spaceAttri_ = DescribedAttribute(attSpace);
   stringAttri_ = DescribedAttribute(attString);
   symbolAttri_ = DescribedAttribute(attSymbol);
-
-  // The scanned kind picks the attribute; the end of line has none.
-  kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,    nullptr,         numberAttri_,
-                spaceAttri_,   stringAttri_,     symbolAttri_, identifierAttri_};
 
   using H = TAsmHighlighter;
   handlers_.fill(

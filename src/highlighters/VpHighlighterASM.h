@@ -40,7 +40,7 @@ class TAsmHighlighter : public TVpLineScanner {
 
   const TVpCharSet& IdentChars() const override;
 
-  TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   TVpHighlighterAttributes* CommentAttri() const { return commentAttri_; }
@@ -68,7 +68,6 @@ class TAsmHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* spaceAttri_;
   TVpHighlighterAttributes* stringAttri_;
   TVpHighlighterAttributes* symbolAttri_;
-  std::array<TVpHighlighterAttributes*, 9> kindAttri_{};  // by token kind
 
   const TVpCharTables& tables_;
   const TVpHashEntryList& keywords_;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr TVpCharClass kNumber(".0-9");
 
-// The attributes, in the order they are made.
+// The attributes, in the order they are made; there is no string attribute.
 enum : std::size_t { attComment, attIdentifier, attKey, attNumber, attSpace, attVariable };
 
 constexpr TVpAttributeDescription kAttributes[] = {
@@ -21,6 +21,11 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Space", .Category = catWhitespace},
     {.Name = "Variable", .Foreground = 0x008000},
 };
+
+// The row of each token kind's attribute; unknown characters look like identifiers and the end of
+// the line has none.
+constexpr int kKindAttributes[] = {attComment, attIdentifier, attKey,        attNone,
+                                   attNumber,  attSpace,      attIdentifier, attVariable};
 
 }  // namespace
 
@@ -33,6 +38,7 @@ const TVpLanguageDescription TBatHighlighter::kDescription{
     .Filter = "MS-DOS Batch Files (*.bat)|*.bat",
     .LineComment = "REM",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TBatHighlighter::CharTables() {
@@ -60,7 +66,7 @@ TBatHighlighter::TBatHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
   keyAttri_ = DescribedAttribute(attKey);
@@ -68,12 +74,6 @@ TBatHighlighter::TBatHighlighter()
   spaceAttri_ = DescribedAttribute(attSpace);
   variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TBatHighlighter::NotifyAttributeChange>(this));
-  // There is no string attribute.
-
-  // The scanned kind picks the attribute; unknown characters look like identifiers and the end
-  // of the line has none.
-  kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,        nullptr,
-                numberAttri_,  spaceAttri_,      identifierAttri_, variableAttri_};
 
   using H = TBatHighlighter;
   handlers_.fill(&H::OneCharProc<tokUnknown>);

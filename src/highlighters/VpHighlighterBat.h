@@ -32,7 +32,7 @@ class TBatHighlighter : public TVpLineScanner {
 
   const TVpCharSet& IdentChars() const override;
 
-  TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   TVpHighlighterAttributes* CommentAttri() const { return commentAttri_; }
@@ -58,7 +58,6 @@ class TBatHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* numberAttri_;
   TVpHighlighterAttributes* spaceAttri_;
   TVpHighlighterAttributes* variableAttri_;
-  std::array<TVpHighlighterAttributes*, 8> kindAttri_{};  // by token kind
 
   const TVpCharTables& tables_;
   const TVpKeywordTesters& testers_;

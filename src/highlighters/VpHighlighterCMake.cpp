@@ -37,6 +37,10 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Variable", .Foreground = clLightOrange},
 };
 
+// The row of each token kind's attribute.
+constexpr int kKindAttributes[] = {attCommand, attComment, attIdentifier, attKey,    attNone,
+                                   attNumber,  attSpace,   attString,     attSymbol, attVariable};
+
 }  // namespace
 
 const TVpHighlighterClass TCMakeHighlighter::kClass{"TCMakeHighlighter"};
@@ -50,6 +54,7 @@ const TVpLanguageDescription TCMakeHighlighter::kDescription{
     .BlockCommentOpen = "#[[",
     .BlockCommentClose = "]]",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TCMakeHighlighter::CharTables() {
@@ -192,7 +197,7 @@ TCMakeHighlighter::TCMakeHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokCommand;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commandAttri_ = DescribedAttribute(attCommand);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
@@ -203,9 +208,6 @@ TCMakeHighlighter::TCMakeHighlighter()
   symbolAttri_ = DescribedAttribute(attSymbol);
   variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TCMakeHighlighter::NotifyAttributeChange>(this));
-
-  kindAttri_ = {commandAttri_, commentAttri_, identifierAttri_, keyAttri_,    nullptr,
-                numberAttri_,  spaceAttri_,   stringAttri_,     symbolAttri_, variableAttri_};
 
   using H = TCMakeHighlighter;
   handlers_.fill(&H::ArgumentProc);

@@ -47,6 +47,11 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Preprocessor", .StoredKey = "DirecAttri"},
 };
 
+// The row of each token kind's attribute; the end of line has none.
+constexpr int kKindAttributes[] = {attAsm,    attComment, attDirec,  attIdentifier,
+                                   attKey,    attNone,    attNumber, attSpace,
+                                   attString, attSymbol,  attInvalid};
+
 }  // namespace
 
 const TVpHighlighterClass TCppHighlighter::kClass{"TCppHighlighter"};
@@ -60,6 +65,7 @@ const TVpLanguageDescription TCppHighlighter::kDescription{
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TCppHighlighter::CharTables() {
@@ -105,7 +111,7 @@ TCppHighlighter::TCppHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokAsm;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   asmAttri_ = DescribedAttribute(attAsm);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
@@ -117,10 +123,6 @@ TCppHighlighter::TCppHighlighter()
   symbolAttri_ = DescribedAttribute(attSymbol);
   direcAttri_ = DescribedAttribute(attDirec);
   ConnectAttributes(TVpNotifyEvent::Of<&TCppHighlighter::NotifyAttributeChange>(this));
-
-  // The scanned kind picks the attribute; the end of line has none.
-  kindAttri_ = {asmAttri_,    commentAttri_, direcAttri_,  identifierAttri_, keyAttri_,    nullptr,
-                numberAttri_, spaceAttri_,   stringAttri_, symbolAttri_,     invalidAttri_};
 
   using H = TCppHighlighter;
   handlers_.fill(&H::OneCharProc<tokUnknown>);  // "$", "\", "`", "@" and 127 to 255 among others

@@ -59,7 +59,7 @@ class TCppHighlighter : public TVpLineScanner {
   void SetRangeState(std::int32_t value) override { range_ = value; }
   void ResetRangeState() override { range_ = rngNormal; }
   int TokenKind() const override;
-  TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   // Colour settings of the installed versions of an external C++ IDE: the version names, and
@@ -105,7 +105,6 @@ class TCppHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* stringAttri_;
   TVpHighlighterAttributes* symbolAttri_;
   TVpHighlighterAttributes* direcAttri_;
-  std::array<TVpHighlighterAttributes*, 11> kindAttri_{};  // by token kind
 
   const TVpCharTables& tables_;
   const TVpKeywordTesters& testers_;

@@ -24,6 +24,11 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Symbol"},
 };
 
+// The row of each token kind's attribute; the end of line has none, and characters the language
+// gives no meaning are drawn like identifiers.
+constexpr int kKindAttributes[] = {attComment, attIdentifier, attKey,    attNone,      attNumber,
+                                   attSpace,   attString,     attSymbol, attIdentifier};
+
 }  // namespace
 
 const TVpHighlighterClass TCssHighlighter::kClass{"TCssHighlighter"};
@@ -36,6 +41,7 @@ const TVpLanguageDescription TCssHighlighter::kDescription{
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TCssHighlighter::CharTables() {
@@ -63,7 +69,7 @@ TCssHighlighter::TCssHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
   keyAttri_ = DescribedAttribute(attKey);
@@ -72,11 +78,6 @@ TCssHighlighter::TCssHighlighter()
   stringAttri_ = DescribedAttribute(attString);
   symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TCssHighlighter::NotifyAttributeChange>(this));
-
-  // The scanned kind picks the attribute; the end of line has none, and characters the
-  // language gives no meaning are drawn like identifiers.
-  kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,    nullptr,         numberAttri_,
-                spaceAttri_,   stringAttri_,     symbolAttri_, identifierAttri_};
 
   using H = TCssHighlighter;
   handlers_.fill(

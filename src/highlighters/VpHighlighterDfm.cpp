@@ -23,6 +23,11 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Symbol"},
 };
 
+// The row of each token kind's attribute; unknown characters look like identifiers and the end of
+// the line has none.
+constexpr int kKindAttributes[] = {attComment, attIdentifier, attKey,    attNone,      attNumber,
+                                   attSpace,   attString,     attSymbol, attIdentifier};
+
 }  // namespace
 
 const TVpHighlighterClass TDfmHighlighter::kClass{"TDfmHighlighter"};
@@ -33,6 +38,7 @@ const TVpLanguageDescription TDfmHighlighter::kDescription{
     .DisplayName = "Delphi/C++ Builder Form Definitions",
     .Filter = "Delphi/C++ Builder Form Files (*.dfm)|*.dfm",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 TDfmHighlighter::TDfmHighlighter() : TVpLineScanner(tokNull) {
@@ -40,7 +46,7 @@ TDfmHighlighter::TDfmHighlighter() : TVpLineScanner(tokNull) {
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
   keyAttri_ = DescribedAttribute(attKey);
@@ -49,11 +55,6 @@ TDfmHighlighter::TDfmHighlighter() : TVpLineScanner(tokNull) {
   stringAttri_ = DescribedAttribute(attString);
   symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TDfmHighlighter::NotifyAttributeChange>(this));
-
-  // The scanned kind picks the attribute; unknown characters look like identifiers and the end
-  // of the line has none.
-  kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,    nullptr,         numberAttri_,
-                spaceAttri_,   stringAttri_,     symbolAttri_, identifierAttri_};
 
   using H = TDfmHighlighter;
   handlers_.fill(

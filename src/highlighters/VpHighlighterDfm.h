@@ -43,7 +43,7 @@ class TDfmHighlighter : public TVpLineScanner {
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value & 0xFF; }
   void ResetRangeState() override { range_ = rngNormal; }
-  TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   // The symbol attribute has no accessor of its own: it is not one of the settings a user
@@ -74,7 +74,6 @@ class TDfmHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* spaceAttri_;
   TVpHighlighterAttributes* stringAttri_;
   TVpHighlighterAttributes* symbolAttri_;
-  std::array<TVpHighlighterAttributes*, 9> kindAttri_{};  // by token kind
 
   TVpCharHandlers<TDfmHighlighter> handlers_{};
   std::int32_t range_ = rngNormal;

@@ -97,6 +97,10 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Space", .Category = catWhitespace},
 };
 
+// The row of each token kind's attribute.
+constexpr int kKindAttributes[] = {attAdded,      attComment, attContext, attFileHeader,
+                                   attHunkHeader, attNone,    attRemoved, attSpace};
+
 }  // namespace
 
 const TVpHighlighterClass TDiffHighlighter::kClass{"TDiffHighlighter"};
@@ -109,6 +113,7 @@ const TVpLanguageDescription TDiffHighlighter::kDescription{
     // A line's kind is decided by its first characters: a scan starts at the line's start.
     .ResumesInLine = false,
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 TDiffHighlighter::TDiffHighlighter() : TVpLineScanner(tokNull) {
@@ -116,7 +121,7 @@ TDiffHighlighter::TDiffHighlighter() : TVpLineScanner(tokNull) {
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokAdded;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   addedAttri_ = DescribedAttribute(attAdded);
   commentAttri_ = DescribedAttribute(attComment);
   contextAttri_ = DescribedAttribute(attContext);
@@ -125,9 +130,6 @@ TDiffHighlighter::TDiffHighlighter() : TVpLineScanner(tokNull) {
   removedAttri_ = DescribedAttribute(attRemoved);
   spaceAttri_ = DescribedAttribute(attSpace);
   ConnectAttributes(TVpNotifyEvent::Of<&TDiffHighlighter::NotifyAttributeChange>(this));
-
-  kindAttri_ = {addedAttri_,      commentAttri_, contextAttri_, fileHeaderAttri_,
-                hunkHeaderAttri_, nullptr,       removedAttri_, spaceAttri_};
 
   Describe(kDescription);
 }

@@ -59,9 +59,7 @@ class TDiffHighlighter : public TVpLineScanner {
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value; }
   void ResetRangeState() override { range_ = rngOutside; }
-  TVpHighlighterAttributes* TokenAttribute() const override {
-    return kindAttri_[static_cast<std::size_t>(tokenKind_)];
-  }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   TVpHighlighterAttributes* AddedAttri() const { return addedAttri_; }
@@ -90,7 +88,6 @@ class TDiffHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* hunkHeaderAttri_;
   TVpHighlighterAttributes* removedAttri_;
   TVpHighlighterAttributes* spaceAttri_;
-  std::array<TVpHighlighterAttributes*, 8> kindAttri_{};  // by token kind
 
   std::int32_t range_ = rngOutside;
   // The current line only, set from its text and its start range: the kind of its first token

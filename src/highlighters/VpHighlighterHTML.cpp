@@ -70,6 +70,12 @@ constexpr TVpAttributeDescription kAttributes[] = {
      .StoredKey = "AndAttri"},
 };
 
+// The row of each token kind's attribute; quoted text and values share one, the end of line has
+// none.
+constexpr int kKindAttributes[] = {attAnd,    attAsp,  attComment,  attIdentifier,
+                                   attKey,    attNone, attSpace,    attValue,
+                                   attSymbol, attText, attUndefKey, attValue};
+
 }  // namespace
 
 const TVpHighlighterClass THTMLHighlighter::kClass{"THTMLHighlighter"};
@@ -84,6 +90,7 @@ const TVpLanguageDescription THTMLHighlighter::kDescription{
     // What an entity or a tag has seen so far is not all in the range.
     .ResumesInLine = false,
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const std::array<std::string_view, THTMLHighlighter::kEntityCount>& THTMLHighlighter::Entities() {
@@ -187,7 +194,7 @@ THTMLHighlighter::THTMLHighlighter() : TVpLineScanner(tokNull), testers_(Keyword
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokAmpersand;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   aspAttri_ = DescribedAttribute(attAsp);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
@@ -199,12 +206,6 @@ THTMLHighlighter::THTMLHighlighter() : TVpLineScanner(tokNull), testers_(Keyword
   valueAttri_ = DescribedAttribute(attValue);
   andAttri_ = DescribedAttribute(attAnd);
   ConnectAttributes(TVpNotifyEvent::Of<&THTMLHighlighter::NotifyAttributeChange>(this));
-
-  // The scanned kind picks the attribute; quoted text and values share one, the end of line
-  // has none.
-  kindAttri_ = {andAttri_,    aspAttri_,  commentAttri_,  identifierAttri_,
-                keyAttri_,    nullptr,    spaceAttri_,    valueAttri_,
-                symbolAttri_, textAttri_, undefKeyAttri_, valueAttri_};
 
   using H = THTMLHighlighter;
   handlers_.fill(&H::OtherProc);

@@ -57,7 +57,7 @@ class THTMLHighlighter : public TVpLineScanner {
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value & 0xFF; }
   void ResetRangeState() override { range_ = rngText; }
-  TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
   void StartLine(std::string_view line, int lineIndex) override;
 
@@ -107,7 +107,6 @@ class THTMLHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* undefKeyAttri_;
   TVpHighlighterAttributes* valueAttri_;
   TVpHighlighterAttributes* andAttri_;
-  std::array<TVpHighlighterAttributes*, 12> kindAttri_{};  // by token kind
 
   const TVpKeywordTesters& testers_;
   TVpCharHandlers<THTMLHighlighter> handlers_{};

@@ -34,6 +34,10 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Symbol"},
 };
 
+// The row of each token kind's attribute.
+constexpr int kKindAttributes[] = {attComment, attText,  attSection, attKey,    attNone,
+                                   attNumber,  attSpace, attString,  attSymbol, attText};
+
 }  // namespace
 
 const TVpHighlighterClass TIniHighlighter::kClass{"TIniHighlighter"};
@@ -45,6 +49,7 @@ const TVpLanguageDescription TIniHighlighter::kDescription{
     .Filter = "INI Files (*.ini)|*.ini",
     .LineComment = ";",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 TIniHighlighter::TIniHighlighter() : TVpLineScanner(tokNull) {
@@ -52,7 +57,7 @@ TIniHighlighter::TIniHighlighter() : TVpLineScanner(tokNull) {
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commentAttri_ = DescribedAttribute(attComment);
   textAttri_ = DescribedAttribute(attText);
   sectionAttri_ = DescribedAttribute(attSection);
@@ -62,9 +67,6 @@ TIniHighlighter::TIniHighlighter() : TVpLineScanner(tokNull) {
   stringAttri_ = DescribedAttribute(attString);
   symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TIniHighlighter::NotifyAttributeChange>(this));
-
-  kindAttri_ = {commentAttri_, textAttri_,  sectionAttri_, keyAttri_,    nullptr,
-                numberAttri_,  spaceAttri_, stringAttri_,  symbolAttri_, textAttri_};
 
   Describe(kDescription);
 

@@ -34,7 +34,7 @@ class TIniHighlighter : public TVpLineScanner {
 
   const TVpCharSet& IdentChars() const override;
 
-  TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   TVpHighlighterAttributes* CommentAttri() const { return commentAttri_; }
@@ -66,7 +66,6 @@ class TIniHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* spaceAttri_;
   TVpHighlighterAttributes* stringAttri_;
   TVpHighlighterAttributes* symbolAttri_;
-  std::array<TVpHighlighterAttributes*, 10> kindAttri_{};  // by token kind
 
   TVpCharHandlers<TIniHighlighter> handlers_{};
 };

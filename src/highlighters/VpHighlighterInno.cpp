@@ -90,6 +90,12 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Section", .Style = {fsBold}, .Foreground = 0x0000FF},
 };
 
+// The row of each token kind's attribute; the end of line has none, and the illegal-character
+// attribute is only there to be shown and stored.
+constexpr int kKindAttributes[] = {attComment, attConstant, attIdentifier, attKey,
+                                   attNone,    attNumber,   attParameter,  attSection,
+                                   attSpace,   attString,   attSymbol,     attIdentifier};
+
 }  // namespace
 
 const TVpHighlighterClass TInnoHighlighter::kClass{"TInnoHighlighter"};
@@ -101,6 +107,7 @@ const TVpLanguageDescription TInnoHighlighter::kDescription{
     .Filter = "Inno Setup Script files (*.iss)|*.iss",
     .LineComment = ";",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TInnoHighlighter::CharTables() {
@@ -142,7 +149,7 @@ TInnoHighlighter::TInnoHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
   invalidAttri_ = DescribedAttribute(attInvalid);
@@ -155,12 +162,6 @@ TInnoHighlighter::TInnoHighlighter()
   parameterAttri_ = DescribedAttribute(attParameter);
   sectionAttri_ = DescribedAttribute(attSection);
   ConnectAttributes(TVpNotifyEvent::Of<&TInnoHighlighter::NotifyAttributeChange>(this));
-
-  // The scanned kind picks the attribute; the end of line has none, and the illegal-character
-  // attribute is only there to be shown and stored.
-  kindAttri_ = {commentAttri_, constantAttri_, identifierAttri_, keyAttri_,
-                nullptr,       numberAttri_,   parameterAttri_,  sectionAttri_,
-                spaceAttri_,   stringAttri_,   symbolAttri_,     identifierAttri_};
 
   using H = TInnoHighlighter;
   handlers_.fill(&H::OneCharProc<tokUnknown>);  // "\", "]", "}", "!", 127 to 255 among others

@@ -42,7 +42,7 @@ class TInnoHighlighter : public TVpLineScanner {
 
   const TVpCharSet& IdentChars() const override;
 
-  TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   TVpHighlighterAttributes* CommentAttri() const { return commentAttri_; }
@@ -79,7 +79,6 @@ class TInnoHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* symbolAttri_;
   TVpHighlighterAttributes* parameterAttri_;
   TVpHighlighterAttributes* sectionAttri_;
-  std::array<TVpHighlighterAttributes*, 12> kindAttri_{};  // by token kind
 
   const TVpCharTables& tables_;
   const TVpHashEntryList& keywords_;

@@ -70,6 +70,18 @@ constexpr auto kCommentsAttributes = [] {
   return rows;
 }();
 
+// The row of each token kind's attribute; without comments, one is an error like any other.
+constexpr int kKindAttributes[] = {attError,    attError, attKey,    attNone,  attNumber,
+                                   attReserved, attSpace, attString, attSymbol};
+
+constexpr auto kCommentsKindAttributes = [] {
+  std::array<int, std::size(kKindAttributes)> rows{};
+  for (std::size_t kind = 0; kind < rows.size(); ++kind)
+    rows[kind] = kKindAttributes[kind] == attNone ? attNone : kKindAttributes[kind] + 1;
+  rows[TJSONHighlighter::tokComment] = 0;
+  return rows;
+}();
+
 }  // namespace
 
 const TVpHighlighterClass TJSONHighlighter::kClass{"TJSONHighlighter"};
@@ -80,6 +92,7 @@ const TVpLanguageDescription TJSONHighlighter::kDescription{
     .DisplayName = "JSON",
     .Filter = "JSON files (*.json,*.geojson)|*.json;*.geojson",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpLanguageDescription TJSONHighlighter::kCommentsDescription{
@@ -91,6 +104,7 @@ const TVpLanguageDescription TJSONHighlighter::kCommentsDescription{
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
     .Attributes = kCommentsAttributes,
+    .KindAttributes = kCommentsKindAttributes,
 };
 
 const TVpCharTables& TJSONHighlighter::CharTables() {
@@ -119,7 +133,7 @@ TJSONHighlighter::TJSONHighlighter(bool comments)
   tokenKind_ = tokComment;
 
   const TVpLanguageDescription& description = comments_ ? kCommentsDescription : kDescription;
-  MakeAttributes(description.Attributes);
+  MakeAttributes(description);
   // The rows of kAttributes follow "Comment" where there is one.
   const std::size_t first = comments_ ? 1 : 0;
   if (comments_) commentAttri_ = DescribedAttribute(0);
@@ -131,16 +145,6 @@ TJSONHighlighter::TJSONHighlighter(bool comments)
   stringAttri_ = DescribedAttribute(first + attString);
   symbolAttri_ = DescribedAttribute(first + attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TJSONHighlighter::NotifyAttributeChange>(this));
-
-  kindAttri_ = {comments_ ? commentAttri_ : errorAttri_,
-                errorAttri_,
-                keyAttri_,
-                nullptr,
-                numberAttri_,
-                reservedAttri_,
-                spaceAttri_,
-                stringAttri_,
-                symbolAttri_};
 
   using H = TJSONHighlighter;
   handlers_.fill(&H::OneCharProc<tokError>);

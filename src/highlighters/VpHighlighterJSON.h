@@ -52,9 +52,7 @@ class TJSONHighlighter : public TVpLineScanner {
     range_ = value == rngBlockComment ? rngBlockComment : rngNormal;
   }
   void ResetRangeState() override { range_ = rngNormal; }
-  TVpHighlighterAttributes* TokenAttribute() const override {
-    return kindAttri_[static_cast<std::size_t>(tokenKind_)];
-  }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   // Null without comments.
@@ -88,7 +86,6 @@ class TJSONHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* spaceAttri_;
   TVpHighlighterAttributes* stringAttri_;
   TVpHighlighterAttributes* symbolAttri_;
-  std::array<TVpHighlighterAttributes*, 9> kindAttri_{};  // by token kind
 
   const TVpCharTables& tables_;
   const TVpKeywordTesters& testers_;

@@ -28,6 +28,11 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Symbol"},
 };
 
+// The row of each token kind's attribute; the end of line has none, and characters that have no
+// place in a script are drawn like strings.
+constexpr int kKindAttributes[] = {attComment, attIdentifier, attKey,    attNone,  attNumber,
+                                   attSpace,   attString,     attSymbol, attString};
+
 }  // namespace
 
 const TVpHighlighterClass TJScriptHighlighter::kClass{"TJScriptHighlighter"};
@@ -41,6 +46,7 @@ const TVpLanguageDescription TJScriptHighlighter::kDescription{
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TJScriptHighlighter::CharTables() {
@@ -315,7 +321,7 @@ TJScriptHighlighter::TJScriptHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
   keyAttri_ = DescribedAttribute(attKey);
@@ -324,11 +330,6 @@ TJScriptHighlighter::TJScriptHighlighter()
   stringAttri_ = DescribedAttribute(attString);
   symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TJScriptHighlighter::NotifyAttributeChange>(this));
-
-  // The scanned kind picks the attribute; the end of line has none, and characters that have no
-  // place in a script are drawn like strings.
-  kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,    nullptr,     numberAttri_,
-                spaceAttri_,   stringAttri_,     symbolAttri_, stringAttri_};
 
   using H = TJScriptHighlighter;
   handlers_.fill(&H::OneCharProc<tokSymbol>);  // ! ( ) , : ; < = > [ ] { } ~

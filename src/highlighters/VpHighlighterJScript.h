@@ -45,9 +45,7 @@ class TJScriptHighlighter : public TVpLineScanner {
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value; }
   void ResetRangeState() override { range_ = rngNormal; }
-  TVpHighlighterAttributes* TokenAttribute() const override {
-    return kindAttri_[static_cast<std::size_t>(tokenKind_)];
-  }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   TVpHighlighterAttributes* CommentAttri() const { return commentAttri_; }
@@ -78,7 +76,6 @@ class TJScriptHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* spaceAttri_;
   TVpHighlighterAttributes* stringAttri_;
   TVpHighlighterAttributes* symbolAttri_;
-  std::array<TVpHighlighterAttributes*, 9> kindAttri_{};  // by token kind
 
   const TVpCharTables& tables_;
   const TVpKeywordTesters& testers_;

@@ -37,6 +37,12 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Symbol"},
 };
 
+// The row of each token kind's attribute; the end of line has none, and characters outside the
+// language share the attribute of the invalid ones.
+constexpr int kKindAttributes[] = {attComment, attDocument, attIdentifier, attInvalid,
+                                   attKey,     attNone,     attNumber,     attSpace,
+                                   attString,  attSymbol,   attInvalid};
+
 }  // namespace
 
 const TVpHighlighterClass TJavaHighlighter::kClass{"TJavaHighlighter"};
@@ -50,6 +56,7 @@ const TVpLanguageDescription TJavaHighlighter::kDescription{
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TJavaHighlighter::CharTables() {
@@ -81,7 +88,7 @@ TJavaHighlighter::TJavaHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commentAttri_ = DescribedAttribute(attComment);
   documentAttri_ = DescribedAttribute(attDocument);
   identifierAttri_ = DescribedAttribute(attIdentifier);
@@ -93,12 +100,6 @@ TJavaHighlighter::TJavaHighlighter()
   symbolAttri_ = DescribedAttribute(attSymbol);
   range_ = rngNormal;
   ConnectAttributes(TVpNotifyEvent::Of<&TJavaHighlighter::NotifyAttributeChange>(this));
-
-  // The scanned kind picks the attribute; the end of line has none, and characters outside the
-  // language share the attribute of the invalid ones.
-  kindAttri_ = {commentAttri_, documentAttri_, identifierAttri_, invalidAttri_,
-                keyAttri_,     nullptr,        numberAttri_,     spaceAttri_,
-                stringAttri_,  symbolAttri_,   invalidAttri_};
 
   using H = TJavaHighlighter;
   handlers_.fill(&H::OneCharProc<tokUnknown>);  // "\", "`" and 127 to 255

@@ -48,9 +48,7 @@ class TJavaHighlighter : public TVpLineScanner {
   // The state is a byte: only its low eight bits are kept.
   void SetRangeState(std::int32_t value) override { range_ = static_cast<std::uint8_t>(value); }
   void ResetRangeState() override { range_ = rngNormal; }
-  TVpHighlighterAttributes* TokenAttribute() const override {
-    return kindAttri_[static_cast<std::size_t>(tokenKind_)];
-  }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   TVpHighlighterAttributes* CommentAttri() const { return commentAttri_; }
@@ -86,7 +84,6 @@ class TJavaHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* spaceAttri_;
   TVpHighlighterAttributes* stringAttri_;
   TVpHighlighterAttributes* symbolAttri_;
-  std::array<TVpHighlighterAttributes*, 11> kindAttri_{};  // by token kind
 
   const TVpCharTables& tables_;
   const TVpKeywordTesters& testers_;

@@ -67,6 +67,10 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Variable", .Foreground = clLightOrange},
 };
 
+// The row of each token kind's attribute.
+constexpr int kKindAttributes[] = {attComment, attDirective, attIdentifier, attNone,    attRecipe,
+                                   attSpace,   attSymbol,    attTarget,     attVariable};
+
 }  // namespace
 
 const TVpHighlighterClass TMakefileHighlighter::kClass{"TMakefileHighlighter"};
@@ -81,6 +85,7 @@ const TVpLanguageDescription TMakefileHighlighter::kDescription{
     // kept outside the range: a scan starts there.
     .ResumesInLine = false,
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TMakefileHighlighter::CharTables() {
@@ -113,7 +118,7 @@ TMakefileHighlighter::TMakefileHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commentAttri_ = DescribedAttribute(attComment);
   directiveAttri_ = DescribedAttribute(attDirective);
   identifierAttri_ = DescribedAttribute(attIdentifier);
@@ -123,9 +128,6 @@ TMakefileHighlighter::TMakefileHighlighter()
   targetAttri_ = DescribedAttribute(attTarget);
   variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TMakefileHighlighter::NotifyAttributeChange>(this));
-
-  kindAttri_ = {commentAttri_, directiveAttri_, identifierAttri_, nullptr,       recipeAttri_,
-                spaceAttri_,   symbolAttri_,    targetAttri_,     variableAttri_};
 
   Describe(kDescription);
 }

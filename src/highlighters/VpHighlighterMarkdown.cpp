@@ -60,6 +60,10 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Text", .Category = catIdentifier},
 };
 
+// The row of each token kind's attribute.
+constexpr int kKindAttributes[] = {attBlockQuote, attCode, attEmphasis, attHeading, attLink,
+                                   attListMarker, attNone, attSpace,    attText};
+
 }  // namespace
 
 const TVpHighlighterClass TMarkdownHighlighter::kClass{"TMarkdownHighlighter"};
@@ -72,13 +76,14 @@ const TVpLanguageDescription TMarkdownHighlighter::kDescription{
     // A line's first characters decide what the rest of it is: a scan starts at the line's start.
     .ResumesInLine = false,
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 TMarkdownHighlighter::TMarkdownHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokBlockQuote;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   blockQuoteAttri_ = DescribedAttribute(attBlockQuote);
   codeAttri_ = DescribedAttribute(attCode);
   emphasisAttri_ = DescribedAttribute(attEmphasis);
@@ -88,9 +93,6 @@ TMarkdownHighlighter::TMarkdownHighlighter() : TVpLineScanner(tokNull) {
   spaceAttri_ = DescribedAttribute(attSpace);
   textAttri_ = DescribedAttribute(attText);
   ConnectAttributes(TVpNotifyEvent::Of<&TMarkdownHighlighter::NotifyAttributeChange>(this));
-
-  kindAttri_ = {blockQuoteAttri_, codeAttri_, emphasisAttri_, headingAttri_, linkAttri_,
-                listMarkerAttri_, nullptr,    spaceAttri_,    textAttri_};
 
   using H = TMarkdownHighlighter;
   handlers_.fill(&H::TextProc);

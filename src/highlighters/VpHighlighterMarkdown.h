@@ -54,9 +54,7 @@ class TMarkdownHighlighter : public TVpLineScanner {
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override;
   void ResetRangeState() override { range_ = rngNormal; }
-  TVpHighlighterAttributes* TokenAttribute() const override {
-    return kindAttri_[static_cast<std::size_t>(tokenKind_)];
-  }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   TVpHighlighterAttributes* BlockQuoteAttri() const { return blockQuoteAttri_; }
@@ -93,7 +91,6 @@ class TMarkdownHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* listMarkerAttri_;
   TVpHighlighterAttributes* spaceAttri_;
   TVpHighlighterAttributes* textAttri_;
-  std::array<TVpHighlighterAttributes*, 9> kindAttri_{};  // by token kind
 
   TVpCharHandlers<TMarkdownHighlighter> handlers_{};
   std::int32_t range_ = rngNormal;

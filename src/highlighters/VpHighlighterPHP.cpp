@@ -37,6 +37,12 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Variable"},
 };
 
+// The row of each token kind's attribute; the end of line has none, and characters foreign to the
+// language are drawn like identifiers.
+constexpr int kKindAttributes[] = {attComment, attIdentifier, attInvalidSymbol, attKey,
+                                   attNone,    attNumber,     attSpace,         attString,
+                                   attSymbol,  attIdentifier, attVariable};
+
 }  // namespace
 
 const TVpHighlighterClass TPHPHighlighter::kClass{"TPHPHighlighter"};
@@ -54,6 +60,7 @@ const TVpLanguageDescription TPHPHighlighter::kDescription{
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TPHPHighlighter::CharTables() {
@@ -88,7 +95,7 @@ TPHPHighlighter::TPHPHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
   invalidSymbolAttri_ = DescribedAttribute(attInvalidSymbol);
@@ -99,12 +106,6 @@ TPHPHighlighter::TPHPHighlighter()
   symbolAttri_ = DescribedAttribute(attSymbol);
   variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TPHPHighlighter::NotifyAttributeChange>(this));
-
-  // The scanned kind picks the attribute; the end of line has none, and characters foreign to
-  // the language are drawn like identifiers.
-  kindAttri_ = {commentAttri_, identifierAttri_, invalidSymbolAttri_, keyAttri_,
-                nullptr,       numberAttri_,     spaceAttri_,         stringAttri_,
-                symbolAttri_,  identifierAttri_, variableAttri_};
 
   using H = TPHPHighlighter;
   handlers_.fill(&H::OneCharProc<tokUnknown>);  // "\", "`" and 127 to 255

@@ -63,6 +63,11 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Symbol"},
 };
 
+// The row of each reported token kind's attribute; unknown characters draw as symbols, the end of
+// line has none.
+constexpr int kKindAttributes[] = {attAsm,    attComment, attIdentifier, attKey,    attNone,
+                                   attNumber, attSpace,   attString,     attSymbol, attSymbol};
+
 }  // namespace
 
 const TVpHighlighterClass TPasHighlighter::kClass{"TPasHighlighter"};
@@ -76,6 +81,7 @@ const TVpLanguageDescription TPasHighlighter::kDescription{
     .BlockCommentOpen = "{",
     .BlockCommentClose = "}",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TPasHighlighter::CharTables() {
@@ -141,7 +147,7 @@ TPasHighlighter::TPasHighlighter()
   tokenKind_ = tokAsm;
   d4syntax_ = true;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   asmAttri_ = DescribedAttribute(attAsm);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
@@ -151,11 +157,6 @@ TPasHighlighter::TPasHighlighter()
   stringAttri_ = DescribedAttribute(attString);
   symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TPasHighlighter::NotifyAttributeChange>(this));
-
-  // The reported kind picks the attribute; unknown characters draw as symbols, the end of line
-  // has none.
-  kindAttri_ = {asmAttri_,    commentAttri_, identifierAttri_, keyAttri_,    nullptr,
-                numberAttri_, spaceAttri_,   stringAttri_,     symbolAttri_, symbolAttri_};
 
   using H = TPasHighlighter;
   handlers_.fill(&H::OneCharProc<tokSymbol>);

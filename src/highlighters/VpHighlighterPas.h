@@ -59,7 +59,9 @@ class TPasHighlighter : public TVpLineScanner {
   // Inside an assembler block everything but comments, blanks and the line end is reported as
   // assembler; the asm keyword itself stays a keyword.
   int TokenKind() const override { return ReportedKind(); }
-  TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[ReportedKind()]; }
+  TVpHighlighterAttributes* TokenAttribute() const override {
+    return KindAttribute(ReportedKind());
+  }
   void NextToken() override;
 
   // Colour settings of the installed versions of an external Object Pascal IDE: the version
@@ -114,7 +116,6 @@ class TPasHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* spaceAttri_;
   TVpHighlighterAttributes* stringAttri_;
   TVpHighlighterAttributes* symbolAttri_;
-  std::array<TVpHighlighterAttributes*, 10> kindAttri_{};  // by reported token kind
 
   const TVpCharTables& tables_;
   const TVpKeywordTesters& testers_;

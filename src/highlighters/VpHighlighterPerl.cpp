@@ -43,6 +43,11 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Variable", .Style = {fsBold}},
 };
 
+// The row of each token kind's attribute; the end of line has none.
+constexpr int kKindAttributes[] = {attComment, attIdentifier, attKey,     attNone,
+                                   attNumber,  attOperator,   attPragma,  attSpace,
+                                   attString,  attSymbol,     attInvalid, attVariable};
+
 }  // namespace
 
 const TVpHighlighterClass TPerlHighlighter::kClass{"TPerlHighlighter"};
@@ -58,6 +63,7 @@ const TVpLanguageDescription TPerlHighlighter::kDescription{
     .Interpreters = kInterpreters,
     .LineComment = "#",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TPerlHighlighter::CharTables() {
@@ -191,7 +197,7 @@ TPerlHighlighter::TPerlHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
   invalidAttri_ = DescribedAttribute(attInvalid);
@@ -204,11 +210,6 @@ TPerlHighlighter::TPerlHighlighter()
   symbolAttri_ = DescribedAttribute(attSymbol);
   variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TPerlHighlighter::NotifyAttributeChange>(this));
-
-  // The scanned kind picks the attribute; the end of line has none.
-  kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,     nullptr,
-                numberAttri_,  operatorAttri_,   pragmaAttri_,  spaceAttri_,
-                stringAttri_,  symbolAttri_,     invalidAttri_, variableAttri_};
 
   using H = TPerlHighlighter;
   handlers_.fill(&H::OneCharProc<tokSymbol>);  // ( ) , ; ? [ ] \ { } ~

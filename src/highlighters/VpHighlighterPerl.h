@@ -41,9 +41,7 @@ class TPerlHighlighter : public TVpLineScanner {
   const TVpCharSet& IdentChars() const override;
 
   // No range: every line is scanned as if it were the first.
-  TVpHighlighterAttributes* TokenAttribute() const override {
-    return kindAttri_[static_cast<std::size_t>(tokenKind_)];
-  }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   TVpHighlighterAttributes* CommentAttri() const { return commentAttri_; }
@@ -85,7 +83,6 @@ class TPerlHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* stringAttri_;
   TVpHighlighterAttributes* symbolAttri_;
   TVpHighlighterAttributes* variableAttri_;
-  std::array<TVpHighlighterAttributes*, 12> kindAttri_{};  // by token kind
 
   const TVpCharTables& tables_;
   const TVpKeywordTesters& testers_;

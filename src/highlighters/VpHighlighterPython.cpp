@@ -76,6 +76,11 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Symbol"},
 };
 
+// The row of each token kind's attribute.
+constexpr int kKindAttributes[] = {
+    attBuiltin, attComment,  attDecorator, attDocString, attIdentifier, attInterpolation, attNone,
+    attNumber,  attReserved, attSpace,     attString,    attSymbol,     attSymbol};
+
 }  // namespace
 
 const TVpHighlighterClass TPythonHighlighter::kClass{"TPythonHighlighter"};
@@ -91,6 +96,7 @@ const TVpLanguageDescription TPythonHighlighter::kDescription{
     .Interpreters = kInterpreters,
     .LineComment = "#",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TPythonHighlighter::CharTables() {
@@ -236,7 +242,7 @@ TPythonHighlighter::TPythonHighlighter()
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokBuiltin;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   builtinAttri_ = DescribedAttribute(attBuiltin);
   commentAttri_ = DescribedAttribute(attComment);
   decoratorAttri_ = DescribedAttribute(attDecorator);
@@ -249,11 +255,6 @@ TPythonHighlighter::TPythonHighlighter()
   stringAttri_ = DescribedAttribute(attString);
   symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TPythonHighlighter::NotifyAttributeChange>(this));
-
-  kindAttri_ = {builtinAttri_,    commentAttri_,       decoratorAttri_, docStringAttri_,
-                identifierAttri_, interpolationAttri_, nullptr,         numberAttri_,
-                reservedAttri_,   spaceAttri_,         stringAttri_,    symbolAttri_,
-                symbolAttri_};
 
   using H = TPythonHighlighter;
   handlers_.fill(&H::OneCharProc<tokUnknown>);

@@ -439,6 +439,13 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Variable"},
 };
 
+// The row of each token kind's attribute. Stray characters are drawn as identifiers; the end of
+// line has no attribute.
+constexpr int kKindAttributes[] = {
+    attComment, attDataType, attDefaultPackage, attException, attFunction, attIdentifier,
+    attKey,     attNone,     attNumber,         attSpace,     attPlsql,    attSqlPlus,
+    attString,  attSymbol,   attIdentifier,     attVariable};
+
 }  // namespace
 
 const TVpHighlighterClass TSQLHighlighter::kClass{"TSQLHighlighter"};
@@ -452,6 +459,7 @@ const TVpLanguageDescription TSQLHighlighter::kDescription{
     .BlockCommentOpen = "/*",
     .BlockCommentClose = "*/",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TSQLHighlighter::FirstTables() {
@@ -486,7 +494,7 @@ TSQLHighlighter::TSQLHighlighter() : TVpLineScanner(tokNull), tables_(&FirstTabl
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   commentAttri_ = DescribedAttribute(attComment);
   dataTypeAttri_ = DescribedAttribute(attDataType);
   defaultPackageAttri_ = DescribedAttribute(attDefaultPackage);
@@ -502,14 +510,6 @@ TSQLHighlighter::TSQLHighlighter() : TVpLineScanner(tokNull), tables_(&FirstTabl
   symbolAttri_ = DescribedAttribute(attSymbol);
   variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TSQLHighlighter::NotifyAttributeChange>(this));
-
-  // Stray characters are drawn as identifiers; the end of line has no attribute.
-  kindAttri_ = {commentAttri_,   dataTypeAttri_, defaultPackageAttri_,
-                exceptionAttri_, functionAttri_, identifierAttri_,
-                keyAttri_,       nullptr,        numberAttri_,
-                spaceAttri_,     plsqlAttri_,    sqlPlusAttri_,
-                stringAttri_,    symbolAttri_,   identifierAttri_,
-                variableAttri_};
 
   using H = TSQLHighlighter;
   handlers_.fill(

@@ -70,7 +70,7 @@ class TSQLHighlighter : public TVpLineScanner {
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = static_cast<std::uint8_t>(value); }
   void ResetRangeState() override { range_ = rngNormal; }
-  TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
   // True for reserved words, data types, functions, exceptions, package names and PL/SQL words
   // of the dialect; the word ends at its first character that cannot continue a word.
@@ -130,7 +130,6 @@ class TSQLHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* stringAttri_;
   TVpHighlighterAttributes* symbolAttri_;
   TVpHighlighterAttributes* variableAttri_;
-  std::array<TVpHighlighterAttributes*, 16> kindAttri_{};  // by token kind
 
   TVpHashEntryList keywords_;  // the lists of the current dialect
   TSQLDialect dialect_ = sqlStandard;

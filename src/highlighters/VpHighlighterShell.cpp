@@ -67,6 +67,11 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Variable", .Foreground = clLightOrange},
 };
 
+// The row of each token kind's attribute.
+constexpr int kKindAttributes[] = {attBuiltin, attComment, attHereDoc, attIdentifier,
+                                   attKey,     attNone,    attNumber,  attSpace,
+                                   attString,  attSymbol,  attVariable};
+
 }  // namespace
 
 const TVpHighlighterClass TShellHighlighter::kClass{"TShellHighlighter"};
@@ -87,6 +92,7 @@ const TVpLanguageDescription TShellHighlighter::kDescription{
     // command is at) is not all in the range: long lines are scanned from their start.
     .ResumesInLine = false,
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 std::int32_t TShellHighlighter::DelimiterHash(std::string_view text) {
@@ -146,7 +152,7 @@ TShellHighlighter::TShellHighlighter()
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokBuiltin;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   builtinAttri_ = DescribedAttribute(attBuiltin);
   commentAttri_ = DescribedAttribute(attComment);
   hereDocAttri_ = DescribedAttribute(attHereDoc);
@@ -158,10 +164,6 @@ TShellHighlighter::TShellHighlighter()
   symbolAttri_ = DescribedAttribute(attSymbol);
   variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TShellHighlighter::NotifyAttributeChange>(this));
-
-  kindAttri_ = {builtinAttri_, commentAttri_, hereDocAttri_, identifierAttri_,
-                keyAttri_,     nullptr,       numberAttri_,  spaceAttri_,
-                stringAttri_,  symbolAttri_,  variableAttri_};
 
   using H = TShellHighlighter;
   handlers_.fill(&H::OtherWordProc);  // "-", ".", "/", "~", "*", ... and 127 to 255

@@ -74,9 +74,7 @@ class TShellHighlighter : public TVpLineScanner {
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override { range_ = value; }
   void ResetRangeState() override { range_ = rngCode; }
-  TVpHighlighterAttributes* TokenAttribute() const override {
-    return kindAttri_[static_cast<std::size_t>(tokenKind_)];
-  }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void StartLine(std::string_view line, int lineIndex) override;
   void NextToken() override;
 
@@ -140,7 +138,6 @@ class TShellHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* stringAttri_;
   TVpHighlighterAttributes* symbolAttri_;
   TVpHighlighterAttributes* variableAttri_;
-  std::array<TVpHighlighterAttributes*, 11> kindAttri_{};  // by token kind
 
   const TVpCharTables& tables_;
   const TVpKeywordTesters& testers_;

@@ -25,6 +25,11 @@ const std::array<TVpAttributeDescription, 7> TVBCommonHighlighter::kAttributes{{
     {.Name = "Symbol"},
 }};
 
+// The end of line has none, and a stray character is drawn like an identifier.
+const std::array<int, 9> TVBCommonHighlighter::kKindAttributes{
+    attComment, attIdentifier, attKey,    attNone,      attNumber,
+    attSpace,   attString,     attSymbol, attIdentifier};
+
 // ---------------------------------------------------------------------------------------------
 // The shared scanner
 
@@ -38,7 +43,7 @@ TVBCommonHighlighter::TVBCommonHighlighter(const TVpKeywordTesters& testers, int
   // Nothing scanned yet: the kind starts at zero like every other field.
   tokenKind_ = tokComment;
 
-  MakeAttributes(kAttributes);
+  MakeAttributes(kAttributes, kKindAttributes);
   commentAttri_ = DescribedAttribute(attComment);
   identifierAttri_ = DescribedAttribute(attIdentifier);
   keyAttri_ = DescribedAttribute(attKey);
@@ -47,11 +52,6 @@ TVBCommonHighlighter::TVBCommonHighlighter(const TVpKeywordTesters& testers, int
   stringAttri_ = DescribedAttribute(attString);
   symbolAttri_ = DescribedAttribute(attSymbol);
   ConnectAttributes(TVpNotifyEvent::Of<&TVBCommonHighlighter::NotifyAttributeChange>(this));
-
-  // The scanned kind picks the attribute; the end of line has none, and a stray character is
-  // drawn like an identifier.
-  kindAttri_ = {commentAttri_, identifierAttri_, keyAttri_,    nullptr,         numberAttri_,
-                spaceAttri_,   stringAttri_,     symbolAttri_, identifierAttri_};
 
   using H = TVBCommonHighlighter;
   handlers_.fill(&H::UnknownProc);  // "!", "$", "%", "?", "@", "[", "\", "]", "`", "|", "~", 127+
@@ -113,6 +113,7 @@ const TVpLanguageDescription TVBHighlighter::kDescription{
     .Filter = "Visual Basic files (*.bas)|*.bas",
     .LineComment = "'",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpKeywordTesters& TVBHighlighter::KeywordTesters() {

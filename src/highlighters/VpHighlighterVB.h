@@ -33,7 +33,7 @@ class TVBCommonHighlighter : public TVpLineScanner {
   static constexpr int kTesterCount = 134;
 
   const TVpCharSet& IdentChars() const override;
-  TVpHighlighterAttributes* TokenAttribute() const override { return kindAttri_[tokenKind_]; }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   TVpHighlighterAttributes* CommentAttri() const { return commentAttri_; }
@@ -48,6 +48,8 @@ class TVBCommonHighlighter : public TVpLineScanner {
   static const TVpCharTables& CharTables();
   // The attributes of both dialects, in the order they are made.
   static const std::array<TVpAttributeDescription, 7> kAttributes;
+  // The row of each token kind's attribute, the same for both dialects.
+  static const std::array<int, 9> kKindAttributes;
 
  protected:
   TVBCommonHighlighter(const TVpKeywordTesters& testers, int unknownKind);
@@ -71,7 +73,6 @@ class TVBCommonHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* spaceAttri_;
   TVpHighlighterAttributes* stringAttri_;
   TVpHighlighterAttributes* symbolAttri_;
-  std::array<TVpHighlighterAttributes*, 9> kindAttri_{};  // by token kind
 
   const TVpCharTables& tables_;
   const TVpKeywordTesters& testers_;

@@ -11,6 +11,7 @@ const TVpLanguageDescription TVBScriptHighlighter::kDescription{
     .Filter = "VBScript files (*.vbs)|*.vbs",
     .LineComment = "'",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpKeywordTesters& TVBScriptHighlighter::KeywordTesters() {

@@ -54,6 +54,11 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Text"},
 };
 
+// The row of each token kind's attribute.
+constexpr int kKindAttributes[] = {attAttrName, attAttrValue, attCdata, attComment,    attDoctype,
+                                   attEntity,   attError,     attNone,  attProcessing, attSpace,
+                                   attSymbol,   attTag,       attText};
+
 }  // namespace
 
 const TVpHighlighterClass TXMLHighlighter::kClass{"TXMLHighlighter"};
@@ -68,13 +73,14 @@ const TVpLanguageDescription TXMLHighlighter::kDescription{
     .BlockCommentOpen = "<!--",
     .BlockCommentClose = "-->",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 TXMLHighlighter::TXMLHighlighter() : TVpLineScanner(tokNull) {
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokAttrName;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   attrNameAttri_ = DescribedAttribute(attAttrName);
   attrValueAttri_ = DescribedAttribute(attAttrValue);
   cdataAttri_ = DescribedAttribute(attCdata);
@@ -88,10 +94,6 @@ TXMLHighlighter::TXMLHighlighter() : TVpLineScanner(tokNull) {
   tagAttri_ = DescribedAttribute(attTag);
   textAttri_ = DescribedAttribute(attText);
   ConnectAttributes(TVpNotifyEvent::Of<&TXMLHighlighter::NotifyAttributeChange>(this));
-
-  kindAttri_ = {attrNameAttri_, attrValueAttri_, cdataAttri_, commentAttri_,    doctypeAttri_,
-                entityAttri_,   errorAttri_,     nullptr,     processingAttri_, spaceAttri_,
-                symbolAttri_,   tagAttri_,       textAttri_};
 
   using H = TXMLHighlighter;
   textHandlers_.fill(&H::TextProc);

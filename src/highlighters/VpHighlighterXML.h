@@ -62,9 +62,7 @@ class TXMLHighlighter : public TVpLineScanner {
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override;
   void ResetRangeState() override { range_ = rngText; }
-  TVpHighlighterAttributes* TokenAttribute() const override {
-    return kindAttri_[static_cast<std::size_t>(tokenKind_)];
-  }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   TVpHighlighterAttributes* AttrNameAttri() const { return attrNameAttri_; }
@@ -113,7 +111,6 @@ class TXMLHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* symbolAttri_;
   TVpHighlighterAttributes* tagAttri_;
   TVpHighlighterAttributes* textAttri_;
-  std::array<TVpHighlighterAttributes*, 13> kindAttri_{};  // by token kind
 
   TVpCharHandlers<TXMLHighlighter> textHandlers_{};
   TVpCharHandlers<TXMLHighlighter> tagHandlers_{};

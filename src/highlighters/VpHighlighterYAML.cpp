@@ -93,6 +93,11 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Text"},
 };
 
+// The row of each token kind's attribute.
+constexpr int kKindAttributes[] = {
+    attAnchor, attBlockScalar, attComment, attDirective, attDocMarker, attKey, attNone,
+    attNumber, attReserved,    attSpace,   attString,    attSymbol,    attTag, attText};
+
 }  // namespace
 
 const TVpHighlighterClass TYAMLHighlighter::kClass{"TYAMLHighlighter"};
@@ -104,6 +109,7 @@ const TVpLanguageDescription TYAMLHighlighter::kDescription{
     .Filter = "YAML files (*.yaml,*.yml)|*.yaml;*.yml",
     .LineComment = "#",
     .Attributes = kAttributes,
+    .KindAttributes = kKindAttributes,
 };
 
 const TVpCharTables& TYAMLHighlighter::CharTables() {
@@ -129,7 +135,7 @@ TYAMLHighlighter::TYAMLHighlighter()
   RegisterHighlighterClass(&kClass);
   tokenKind_ = tokAnchor;
 
-  MakeAttributes(kDescription.Attributes);
+  MakeAttributes(kDescription);
   anchorAttri_ = DescribedAttribute(attAnchor);
   blockScalarAttri_ = DescribedAttribute(attBlockScalar);
   commentAttri_ = DescribedAttribute(attComment);
@@ -144,10 +150,6 @@ TYAMLHighlighter::TYAMLHighlighter()
   tagAttri_ = DescribedAttribute(attTag);
   textAttri_ = DescribedAttribute(attText);
   ConnectAttributes(TVpNotifyEvent::Of<&TYAMLHighlighter::NotifyAttributeChange>(this));
-
-  kindAttri_ = {anchorAttri_, blockScalarAttri_, commentAttri_, directiveAttri_, docMarkerAttri_,
-                keyAttri_,    nullptr,           numberAttri_,  reservedAttri_,  spaceAttri_,
-                stringAttri_, symbolAttri_,      tagAttri_,     textAttri_};
 
   using H = TYAMLHighlighter;
   handlers_.fill(&H::PlainProc);

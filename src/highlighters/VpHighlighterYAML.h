@@ -71,9 +71,7 @@ class TYAMLHighlighter : public TVpLineScanner {
   std::int32_t CurrentRange() const override { return range_; }
   void SetRangeState(std::int32_t value) override;
   void ResetRangeState() override { range_ = rngNormal; }
-  TVpHighlighterAttributes* TokenAttribute() const override {
-    return kindAttri_[static_cast<std::size_t>(tokenKind_)];
-  }
+  TVpHighlighterAttributes* TokenAttribute() const override { return KindAttribute(tokenKind_); }
   void NextToken() override;
 
   TVpHighlighterAttributes* AnchorAttri() const { return anchorAttri_; }
@@ -127,7 +125,6 @@ class TYAMLHighlighter : public TVpLineScanner {
   TVpHighlighterAttributes* symbolAttri_;
   TVpHighlighterAttributes* tagAttri_;
   TVpHighlighterAttributes* textAttri_;
-  std::array<TVpHighlighterAttributes*, 14> kindAttri_{};  // by token kind
 
   const TVpCharTables& tables_;
   const TVpKeywordTesters& testers_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -80,6 +81,38 @@ TEST_F(InvariantTest, RescanFromStoredRangeIgnoresOtherDocuments) {
                                                  *(*docs_)[b].Lines, scans[b]),
                 "")
           << hl.Name() << " on " << (*docs_)[a].Name << " after lines of " << (*docs_)[b].Name;
+    }
+  }
+}
+
+// Each token is drawn with the attribute its language's description gives its kind.
+TEST_F(InvariantTest, EveryTokenTakesTheAttributeItsDescriptionGivesItsKind) {
+  TVpHighlighterSet set;
+  for (int h = 0; h < set.Count(); ++h) {
+    TVpCustomHighlighter& hl = set.Item(h);
+    const TVpLanguageDescription& description = *set.Entry(h).Description;
+    // The multi-highlighter draws with the highlighters it holds.
+    if (description.ShortName == "multi") continue;
+    SCOPED_TRACE(description.ShortName);
+    ASSERT_FALSE(description.KindAttributes.empty());
+    for (const TDoc& doc : *docs_) {
+      hl.ResetRangeState();
+      for (int i = 0; i < doc.Lines->Count(); ++i) {
+        hl.StartLine(doc.Lines->View(i), i);
+        for (; !hl.AtLineEnd(); hl.NextToken()) {
+          const int kind = hl.TokenKind();
+          ASSERT_GE(kind, 0);
+          ASSERT_LT(kind, static_cast<int>(description.KindAttributes.size()));
+          const int row = description.KindAttributes[static_cast<std::size_t>(kind)];
+          const TVpHighlighterAttributes* want =
+              row == attNone
+                  ? nullptr
+                  : set.AttributeByName(description.ComponentName,
+                                        description.Attributes[static_cast<std::size_t>(row)].Name);
+          ASSERT_EQ(hl.TokenAttribute(), want)
+              << doc.Name << " line " << i + 1 << " column " << hl.TokenStart() << " kind " << kind;
+        }
+      }
     }
   }
 }

@@ -265,9 +265,13 @@ void TVpCustomHighlighter::MakeAttributes(std::span<const TVpAttributeDescriptio
     if (row.Category >= 0 && row.Category < static_cast<int>(categoryAttri_.size()))
       categoryAttri_[static_cast<std::size_t>(row.Category)] = attribute;
   }
-  // A row past the table raises here, once, rather than when a token is drawn.
-  for (const int row : kindRows)
-    kindAttri_.push_back(row == attNone ? nullptr : described_.at(static_cast<std::size_t>(row)));
+  // A row past the table, or more kinds than there is room for, raises here, once, rather than
+  // when a token is drawn.
+  for (const int row : kindRows) {
+    if (kindCount_ == kindAttri_.size()) throw EVpError("Too many token kinds");
+    kindAttri_[kindCount_++] =
+        row == attNone ? nullptr : described_.at(static_cast<std::size_t>(row));
+  }
 }
 
 TVpHighlighterAttributes* TVpCustomHighlighter::DefaultAttribute(int category) const {

@@ -220,7 +220,11 @@ class TVpCustomHighlighter : public TVpPersistent {
   std::vector<std::unique_ptr<TVpHighlighterAttributes>> attributes_;  // sorted by name
   std::array<TVpHighlighterAttributes*, 5> categoryAttri_{};
   std::vector<TVpHighlighterAttributes*> described_;  // in the order of their rows
-  std::vector<TVpHighlighterAttributes*> kindAttri_;  // by token kind
+  // By token kind, in the object itself: looked up for every token, it is one load away, as a
+  // language's own table was.
+  static constexpr std::size_t kMaxTokenKinds = 64;
+  std::array<TVpHighlighterAttributes*, kMaxTokenKinds> kindAttri_{};
+  std::size_t kindCount_ = 0;
   TVpNotifyEventChain notifier_;
   std::string defaultFilter_;
   std::string componentName_;

@@ -229,24 +229,14 @@ void TCustomVpEdit::SelectAll() {
 void TCustomVpEdit::EnsureCaretVisible() {
   TVpUpdateLockScope lock(*this);
   // Columns on screen are display columns; compare the caret's display column with them.
-  const int column = LogicalToDisplay(selection_.Main().Caret.Column, selection_.Main().Caret.Line);
-  if (column < view_.LeftChar)
-    SetLeftChar(column);
-  else if (view_.LeftChar + view_.VisibleColumns < column)
-    SetLeftChar(column - view_.VisibleColumns + 1);
-  else
-    SetLeftChar(view_.LeftChar);
-  if (selection_.Main().Caret.Line < view_.TopLine)
-    SetTopLine(selection_.Main().Caret.Line);
-  else if (view_.TopLine + std::max(1, view_.VisibleLines) - 1 < selection_.Main().Caret.Line)
-    SetTopLine(selection_.Main().Caret.Line - view_.VisibleLines + 1);
-  else
-    SetTopLine(view_.TopLine);
+  const TVpCell cell{
+      LogicalToDisplay(selection_.Main().Caret.Column, selection_.Main().Caret.Line)};
+  SetLeftChar(ToInt(view_.LeftCharToShow(cell)));
+  SetTopLine(view_.TopLineToShow(selection_.Main().Caret.Line));
 }
 
 void TCustomVpEdit::SetTopLine(int value) {
-  const int highest =
-      options_.Contains(eoScrollPastEof) ? LineCount() : LineCount() - view_.VisibleLines + 1;
+  const int highest = view_.HighestTopLine(LineCount(), options_.Contains(eoScrollPastEof));
   value = std::max(1, std::min(value, highest));
   if (value == view_.TopLine) return;
   const int old = view_.TopLine;
@@ -254,7 +244,7 @@ void TCustomVpEdit::SetTopLine(int value) {
   UpdateScrollBars();
   if (WindowExists()) {
     // Under the update lock the move joins the repaint sent when the lock ends.
-    if (std::abs(old - value) < view_.VisibleLines && updateLock_ == 0 && !inBatch_)
+    if (std::abs(view_.RowsFromTop(old)) < view_.VisibleLines && updateLock_ == 0 && !inBatch_)
       platform_->ScrollWindow(0, LineTop(old));
     else
       InvalidateAll();
@@ -265,10 +255,10 @@ void TCustomVpEdit::SetTopLine(int value) {
 void TCustomVpEdit::SetLeftChar(int value) {
   // Up to MaxLeftChar no line's length matters with eoScrollPastEol: the longest line (a walk
   // of the lines when it got shorter) is looked at only for a value beyond it.
-  const bool withinMax =
-      options_.Contains(eoScrollPastEol) && value <= maxLeftChar_ - view_.VisibleColumns + 1;
+  const bool withinMax = options_.Contains(eoScrollPastEol) &&
+                         value <= ToInt(view_.HighestLeftChar(TVpCell{maxLeftChar_}));
   const int widest = withinMax ? maxLeftChar_ : WidestColumn();
-  value = std::max(1, std::min(value, widest - view_.VisibleColumns + 1));
+  value = std::max(1, std::min(value, ToInt(view_.HighestLeftChar(TVpCell{widest}))));
   if (value == view_.LeftChar) return;
   view_.LeftChar = value;
   RecomputeTextLeft();
@@ -313,12 +303,9 @@ int TCustomVpEdit::LogicalToDisplay(int column, int line) const {
 }
 
 TVpEditPosition TCustomVpEdit::PixelsToPosition(int x, int y) const {
-  y = std::min(y, std::max(0, view_.VisibleLines * view_.LineHeight - 1));
-  const int line = LineAtY(y);
-  const double d =
-      static_cast<double>(x + (view_.LeftChar - 1) * view_.CharWidth - view_.GutterWidth - 2) /
-      view_.CharWidth;
-  const int cells = static_cast<int>(std::round(d));  // halves away from zero
+  const TVpViewPlace place = view_.PlaceAt(x, y);
+  const int line = place.Line;
+  const int cells = ToInt(place.Cell) - 1;
   if (line < 1 || line > LineCount()) return {cells, line};
   if (cells <= 0) return {1, line};
   // The first character boundary at or right of the cell; past the end, one column a cell.
@@ -329,7 +316,7 @@ TVpEditPosition TCustomVpEdit::PixelsToPosition(int x, int y) const {
 }
 
 void TCustomVpEdit::PositionToPixels(int column, int line, int& x, int& y) const {
-  x = (column - 1) * view_.CharWidth + view_.TextLeft;
+  x = view_.CellX(TVpCell{column});
   y = LineTop(line) + 1;
 }
 
@@ -351,10 +338,7 @@ void TCustomVpEdit::InvalidateLines(int first, int last) {
     Repaint({view_.GutterWidth, 0, width, platform_->ClientHeight()});
     return;
   }
-  first = std::max(first, view_.TopLine);
-  last = std::min(last, view_.TopLine + view_.VisibleLines);
-  if (last < first) return;
-  Repaint({view_.GutterWidth, LineTop(first), width, LineBottom(last)});
+  Repaint(view_.LinesRect(first, last, view_.GutterWidth, width));
 }
 
 void TCustomVpEdit::InvalidateGutterLines(int first, int last) {
@@ -363,10 +347,7 @@ void TCustomVpEdit::InvalidateGutterLines(int first, int last) {
     Repaint({0, 0, view_.GutterWidth, platform_->ClientHeight()});
     return;
   }
-  first = std::max(first, view_.TopLine);
-  last = std::min(last, view_.TopLine + view_.VisibleLines);
-  if (last < first) return;
-  Repaint({0, LineTop(first), view_.GutterWidth, LineBottom(last)});
+  Repaint(view_.LinesRect(first, last, 0, view_.GutterWidth));
 }
 
 void TCustomVpEdit::InvalidateAll() {
@@ -418,22 +399,11 @@ void TCustomVpEdit::UpdateScrollBars() {
     const int widest = options_.Contains(eoScrollPastEol)
                            ? std::max(maxLeftChar_, view_.LeftChar + view_.VisibleColumns - 1)
                            : lines_->LongestLineLength();
-    platform_->SetScrollBar(sbHorizontal, {1, widest, view_.VisibleColumns, view_.LeftChar,
-                                           widest > view_.VisibleColumns});
+    platform_->SetScrollBar(sbHorizontal, view_.HorizontalBar(TVpCell{widest}));
   }
-  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) {
-    std::int64_t n = LineCount();
-    if (options_.Contains(eoScrollPastEof)) n += view_.VisibleLines - 1;
-    TVpScrollBarState bar;
-    if (n > 32767) {
-      bar = {0, 32767, static_cast<int>(32767 * static_cast<std::int64_t>(view_.VisibleLines) / n),
-             static_cast<int>(32767 * static_cast<std::int64_t>(view_.TopLine) / n), true};
-    } else {
-      const int max = static_cast<int>(std::max<std::int64_t>(1, n));
-      bar = {1, max, view_.VisibleLines, view_.TopLine, max > view_.VisibleLines};
-    }
-    platform_->SetScrollBar(sbVertical, bar);
-  }
+  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth)
+    platform_->SetScrollBar(sbVertical,
+                            view_.VerticalBar(LineCount(), options_.Contains(eoScrollPastEof)));
 }
 
 // ----- settings ---------------------------------------------------------------------------------
@@ -586,9 +556,7 @@ void TCustomVpEdit::RecalcCharExtent() {
 
 void TCustomVpEdit::ComputeVisible() {
   if (!WindowExists()) return;
-  view_.VisibleLines = platform_->ClientHeight() / view_.LineHeight;
-  view_.VisibleColumns =
-      std::max(0, (platform_->ClientWidth() - view_.GutterWidth - 2) / view_.CharWidth);
+  view_.FitClient(platform_->ClientWidth(), platform_->ClientHeight());
 }
 
 void TCustomVpEdit::WindowCreated() {

@@ -395,7 +395,7 @@ void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void
       int n = options_.Contains(eoHalfPageScroll) ? view_.VisibleLines / 2 : view_.VisibleLines;
       if (options_.Contains(eoScrollByOneLess)) --n;
       if (base == ecPageUp) n = -n;
-      SetTopLine(view_.TopLine + n);
+      SetTopLine(view_.TopLineScrolledBy(n));
       MoveCaretVert(n, extend);
       return;
     }
@@ -409,9 +409,8 @@ void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void
       MoveCaretAndSelection(CaretXY(), {selection_.Main().Caret.Column, view_.TopLine}, extend);
       return;
     case ecPageBottom:
-      MoveCaretAndSelection(
-          CaretXY(), {selection_.Main().Caret.Column, view_.TopLine + view_.VisibleLines - 1},
-          extend);
+      MoveCaretAndSelection(CaretXY(), {selection_.Main().Caret.Column, view_.LastVisibleLine()},
+                            extend);
       return;
     case ecEditorTop:
       moveTo({1, 1});
@@ -437,12 +436,12 @@ void TCustomVpEdit::ExecuteCommand(TVpEditorCommand command, char ch, const void
       CopyToClipboard();
       break;
     case ecScrollUp:
-      SetTopLine(view_.TopLine - 1);
-      if (selection_.Main().Caret.Line > view_.TopLine + view_.VisibleLines - 1)
-        SetCaretLine(view_.TopLine + view_.VisibleLines - 1);
+      SetTopLine(view_.TopLineScrolledBy(-1));
+      if (selection_.Main().Caret.Line > view_.LastVisibleLine())
+        SetCaretLine(view_.LastVisibleLine());
       break;
     case ecScrollDown:
-      SetTopLine(view_.TopLine + 1);
+      SetTopLine(view_.TopLineScrolledBy(1));
       if (selection_.Main().Caret.Line < view_.TopLine) SetCaretLine(view_.TopLine);
       break;
     case ecScrollLeft:

@@ -919,8 +919,8 @@ void TCustomVpEdit::LineAdded(int index) {
   knownCount_ = LineCount();
   ShiftChangedLines(index, added);
   NoteChangedLines(index - 1, index + added - 1);
-  InvalidateGutterLines(index + 1, view_.TopLine + view_.VisibleLines);
-  InvalidateLines(index + 1, view_.TopLine + view_.VisibleLines);
+  InvalidateGutterLines(index + 1, view_.LinePastWindow());
+  InvalidateLines(index + 1, view_.LinePastWindow());
 }
 
 void TCustomVpEdit::LineDeleted(int index) {
@@ -928,8 +928,8 @@ void TCustomVpEdit::LineDeleted(int index) {
   knownCount_ = LineCount();
   ShiftChangedLines(index, -removed);
   if (LineCount() > 0) NoteChangedLines(index - 1, std::min(index, LineCount() - 1));
-  InvalidateGutterLines(index + 1, view_.TopLine + view_.VisibleLines);
-  InvalidateLines(index + 1, view_.TopLine + view_.VisibleLines);
+  InvalidateGutterLines(index + 1, view_.LinePastWindow());
+  InvalidateLines(index + 1, view_.LinePastWindow());
 }
 
 void TCustomVpEdit::LineInserted(int index) {
@@ -939,8 +939,8 @@ void TCustomVpEdit::LineInserted(int index) {
   ShiftChangedLines(index, added);
   NoteChangedLines(index - 1, index + added - 1);
   // Every line from here down has a new number.
-  InvalidateGutterLines(index + 1, view_.TopLine + view_.VisibleLines);
-  InvalidateLines(index + 1, view_.TopLine + view_.VisibleLines);
+  InvalidateGutterLines(index + 1, view_.LinePastWindow());
+  InvalidateLines(index + 1, view_.LinePastWindow());
 }
 
 void TCustomVpEdit::LineReplaced(int index) {
@@ -983,7 +983,7 @@ void TCustomVpEdit::QueueRescan(int first, int last) {
   pendingFirst_ = std::max(first, 0);
   pendingLast_ = last;
   const bool idle = platform_ != nullptr && platform_->RequestIdleWork();
-  RunRescan(idle ? view_.TopLine - 1 + view_.VisibleLines : INT_MAX, false);
+  RunRescan(idle ? view_.LinePastWindow() - 1 : INT_MAX, false);
 }
 
 // Makes the states right through line `line` (0-based) when work is pending there.

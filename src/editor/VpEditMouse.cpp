@@ -122,15 +122,9 @@ void TCustomVpEdit::SelectWordAt(TVpEditPosition pos) {
 // -------------------------------------------------------------------------
 
 void TCustomVpEdit::AutoScrollSteps(int x, int y, int& dx, int& dy) const {
-  auto step = [](int v, int visible, int cell) {
-    int d = v - visible * cell;
-    if (d > 0) d += cell;
-    int s = std::max(d / cell, 0);
-    if (s == 0 && v < 0) s = std::min((v - cell) / cell, 0);
-    return s;
-  };
-  dx = step(x - view_.GutterWidth, view_.VisibleColumns, view_.CharWidth);
-  dy = step(y, view_.VisibleLines, view_.LineHeight);
+  const TVpScrollSteps steps = view_.AutoScrollSteps(x, y);
+  dx = steps.Columns;
+  dy = steps.Rows;
 }
 
 void TCustomVpEdit::AutoScrollTick(int x, int y, int dx, int dy, bool shift) {
@@ -144,9 +138,8 @@ void TCustomVpEdit::AutoScrollTick(int x, int y, int dx, int dy, bool shift) {
     SetSelHead(caret);
   }
   if (dy != 0) {
-    SetTopLine(view_.TopLine + (shift ? dy * view_.VisibleLines : dy));
-    const TVpEditPosition caret{p.Column,
-                                dy > 0 ? view_.TopLine + view_.VisibleLines - 1 : view_.TopLine};
+    SetTopLine(view_.TopLineScrolledBy(shift ? dy * view_.VisibleLines : dy));
+    const TVpEditPosition caret{p.Column, dy > 0 ? view_.LastVisibleLine() : view_.TopLine};
     SetCaretPos(caret);
     SetSelHead(caret);
   }
@@ -159,13 +152,11 @@ void TCustomVpEdit::WheelScroll(int delta, bool ctrl, int systemLines) {
   if (lines == -1 || lines > view_.VisibleLines) lines = view_.VisibleLines;
   const int total = wheelRemainder_ + delta;
   wheelRemainder_ = total % 120;
-  SetTopLine(view_.TopLine - (total / 120) * lines);
+  SetTopLine(view_.TopLineScrolledBy(-(total / 120) * lines));
 }
 
 int TCustomVpEdit::TopLineForScrollPos(int pos) const {
-  if (LineCount() < 32768) return pos;
-  return static_cast<int>((static_cast<std::int64_t>(LineCount()) + view_.VisibleLines - 1) * pos /
-                          32767);
+  return view_.TopLineForScrollPos(pos, LineCount());
 }
 
 // ----- dragging text

@@ -146,16 +146,16 @@ void TCustomVpEdit::ScrollBarAction(TVpScrollBar bar, TVpScrollAction action, in
     const int page = std::max(1, view_.VisibleLines - lessOne);
     switch (action) {
       case saLineBack:
-        SetTopLine(view_.TopLine - 1);
+        SetTopLine(view_.TopLineScrolledBy(-1));
         break;
       case saLineForth:
-        SetTopLine(view_.TopLine + 1);
+        SetTopLine(view_.TopLineScrolledBy(1));
         break;
       case saPageBack:
-        SetTopLine(view_.TopLine - page);
+        SetTopLine(view_.TopLineScrolledBy(-page));
         break;
       case saPageForth:
-        SetTopLine(view_.TopLine + page);
+        SetTopLine(view_.TopLineScrolledBy(page));
         break;
       case saStart:
         SetTopLine(1);

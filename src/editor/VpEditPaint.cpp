@@ -10,7 +10,7 @@ namespace vp {
 
 void TCustomVpEdit::Paint(const TVpRect& clip, TVpEditCanvas& canvas) {
   // The lines shown are coloured from right states.
-  EnsureStates(view_.TopLine + view_.VisibleLines);
+  EnsureStates(view_.LinePastWindow());
   TVpEditPainter painter(*this, canvas);
   painter.Paint(clip);
 }

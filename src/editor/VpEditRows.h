@@ -27,16 +27,30 @@ struct TVpRowPlace {
   int SubRow = 0;
 };
 
+// The rows a range of lines takes: the first row of its first line to the last row of its last.
+struct TVpRowSpan {
+  TVpRow First{1};
+  TVpRow Last{1};
+};
+
 class TVpRowMap {
  public:
   virtual ~TVpRowMap() = default;
   // The row that shows sub-row subRow of line.
   virtual TVpRow RowOf(TVpLine line, int subRow = 0) const = 0;
-  // The line (and its sub-row) that row shows; rows past the document's end continue one row per
-  // line, as the view shows them when it may scroll past the end.
+  // The line (and its sub-row) that row shows; rows past the document's end, and before its
+  // first row, continue one row per line, as the view shows them when it may scroll past the end.
   virtual TVpRowPlace PlaceOf(TVpRow row) const = 0;
   // How many rows line takes.
   virtual int RowsOf(TVpLine line) const = 0;
+  // How many rows the document's first lineCount lines take. A map that has not measured every
+  // line yet may estimate: the scroll bars and the lowest place to scroll to ask for this, and
+  // measuring a whole big document for them would cost what a screenful must not.
+  virtual int RowCount(int lineCount) const = 0;
+  // The rows lines first..last take.
+  virtual TVpRowSpan RowSpan(TVpLine first, TVpLine last) const {
+    return {RowOf(first), TVpRow{ToInt(RowOf(last)) + RowsOf(last) - 1}};
+  }
 };
 
 // Every line one row.
@@ -45,6 +59,10 @@ class TVpOneRowPerLine final : public TVpRowMap {
   TVpRow RowOf(TVpLine line, int subRow = 0) const override { return TVpRow{ToInt(line) + subRow}; }
   TVpRowPlace PlaceOf(TVpRow row) const override { return {TVpLine{ToInt(row)}, 0}; }
   int RowsOf(TVpLine) const override { return 1; }
+  int RowCount(int lineCount) const override { return lineCount; }
+  TVpRowSpan RowSpan(TVpLine first, TVpLine last) const override {
+    return {TVpRow{ToInt(first)}, TVpRow{ToInt(last)}};
+  }
 };
 
 }  // namespace vp

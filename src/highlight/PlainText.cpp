@@ -20,6 +20,7 @@ const TVpLanguageDescription TTextHighlighter::kDescription{
     .Filter = "Text files (*.txt)|*.txt",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 17,
 };
 
 TTextHighlighter::TTextHighlighter() : TVpLineScanner(tokNull) {

@@ -38,6 +38,9 @@ struct TVpAttributeDescription {
   // The name the settings file stores it under, where that is not the derived one (see
   // StoredKey): the oldest languages' "Reserved word" is "KeyAttri".
   std::string_view StoredKey = {};
+  // False for an attribute the main section of the settings file has no key for (the form
+  // files' "Symbol" never had one).
+  bool Stored = true;
 };
 
 // The name an attribute is stored under: its own StoredKey, else its name with every word
@@ -76,6 +79,14 @@ struct TVpLanguageDescription {
   std::span<const TVpAttributeDescription> Attributes = {};
   // By token kind, the row of Attributes its tokens are drawn with; attNone for none.
   std::span<const int> KindAttributes = {};
+  // The oldest languages keep their attributes and options in the settings file's main section,
+  // one block per language in the order of this place (1 first), each block's keys in descending
+  // order of their names without regard to case. 0: the attributes go in a section of their own,
+  // named by the component, after every older section.
+  int MainSectionPlace = 0;
+  // The options stored in that block, by the names the highlighter set reads and writes them
+  // under ("D4syntax").
+  std::span<const std::string_view> StoredOptions = {};
 };
 
 }  // namespace vp

@@ -76,6 +76,7 @@ const TVpLanguageDescription TAsmHighlighter::kDescription{
     .LineComment = ";",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 1,
 };
 
 const TVpCharTables& TAsmHighlighter::CharTables() {

@@ -39,6 +39,7 @@ const TVpLanguageDescription TBatHighlighter::kDescription{
     .LineComment = "REM",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 2,
 };
 
 const TVpCharTables& TBatHighlighter::CharTables() {

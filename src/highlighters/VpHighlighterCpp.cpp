@@ -66,6 +66,7 @@ const TVpLanguageDescription TCppHighlighter::kDescription{
     .BlockCommentClose = "*/",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 3,
 };
 
 const TVpCharTables& TCppHighlighter::CharTables() {

@@ -42,6 +42,7 @@ const TVpLanguageDescription TCssHighlighter::kDescription{
     .BlockCommentClose = "*/",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 4,
 };
 
 const TVpCharTables& TCssHighlighter::CharTables() {

@@ -20,7 +20,7 @@ constexpr TVpAttributeDescription kAttributes[] = {
     {.Name = "Number"},
     {.Name = "Space", .Category = catWhitespace},
     {.Name = "String", .Category = catString},
-    {.Name = "Symbol"},
+    {.Name = "Symbol", .Stored = false},
 };
 
 // The row of each token kind's attribute; unknown characters look like identifiers and the end of
@@ -39,6 +39,7 @@ const TVpLanguageDescription TDfmHighlighter::kDescription{
     .Filter = "Delphi/C++ Builder Form Files (*.dfm)|*.dfm",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 5,
 };
 
 TDfmHighlighter::TDfmHighlighter() : TVpLineScanner(tokNull) {

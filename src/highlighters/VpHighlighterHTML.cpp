@@ -91,6 +91,7 @@ const TVpLanguageDescription THTMLHighlighter::kDescription{
     .ResumesInLine = false,
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 6,
 };
 
 const std::array<std::string_view, THTMLHighlighter::kEntityCount>& THTMLHighlighter::Entities() {

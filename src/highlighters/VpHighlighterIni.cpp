@@ -50,6 +50,7 @@ const TVpLanguageDescription TIniHighlighter::kDescription{
     .LineComment = ";",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 7,
 };
 
 TIniHighlighter::TIniHighlighter() : TVpLineScanner(tokNull) {

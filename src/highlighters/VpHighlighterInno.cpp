@@ -108,6 +108,7 @@ const TVpLanguageDescription TInnoHighlighter::kDescription{
     .LineComment = ";",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 8,
 };
 
 const TVpCharTables& TInnoHighlighter::CharTables() {

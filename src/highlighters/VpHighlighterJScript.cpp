@@ -47,6 +47,7 @@ const TVpLanguageDescription TJScriptHighlighter::kDescription{
     .BlockCommentClose = "*/",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 10,
 };
 
 const TVpCharTables& TJScriptHighlighter::CharTables() {

@@ -57,6 +57,7 @@ const TVpLanguageDescription TJavaHighlighter::kDescription{
     .BlockCommentClose = "*/",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 9,
 };
 
 const TVpCharTables& TJavaHighlighter::CharTables() {

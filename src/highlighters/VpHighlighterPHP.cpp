@@ -61,6 +61,7 @@ const TVpLanguageDescription TPHPHighlighter::kDescription{
     .BlockCommentClose = "*/",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 13,
 };
 
 const TVpCharTables& TPHPHighlighter::CharTables() {

@@ -68,6 +68,9 @@ constexpr TVpAttributeDescription kAttributes[] = {
 constexpr int kKindAttributes[] = {attAsm,    attComment, attIdentifier, attKey,    attNone,
                                    attNumber, attSpace,   attString,     attSymbol, attSymbol};
 
+// The settings file keeps whether the newer syntax is on.
+constexpr std::string_view kStoredOptions[] = {"D4syntax"};
+
 }  // namespace
 
 const TVpHighlighterClass TPasHighlighter::kClass{"TPasHighlighter"};
@@ -82,6 +85,8 @@ const TVpLanguageDescription TPasHighlighter::kDescription{
     .BlockCommentClose = "}",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 11,
+    .StoredOptions = kStoredOptions,
 };
 
 const TVpCharTables& TPasHighlighter::CharTables() {

@@ -64,6 +64,7 @@ const TVpLanguageDescription TPerlHighlighter::kDescription{
     .LineComment = "#",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 12,
 };
 
 const TVpCharTables& TPerlHighlighter::CharTables() {

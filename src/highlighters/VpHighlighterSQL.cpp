@@ -446,6 +446,9 @@ constexpr int kKindAttributes[] = {
     attKey,     attNone,     attNumber,         attSpace,     attPlsql,    attSqlPlus,
     attString,  attSymbol,   attIdentifier,     attVariable};
 
+// The settings file keeps the dialect by its name.
+constexpr std::string_view kStoredOptions[] = {"SQLDialect"};
+
 }  // namespace
 
 const TVpHighlighterClass TSQLHighlighter::kClass{"TSQLHighlighter"};
@@ -460,6 +463,8 @@ const TVpLanguageDescription TSQLHighlighter::kDescription{
     .BlockCommentClose = "*/",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 14,
+    .StoredOptions = kStoredOptions,
 };
 
 const TVpCharTables& TSQLHighlighter::FirstTables() {

@@ -114,6 +114,7 @@ const TVpLanguageDescription TVBHighlighter::kDescription{
     .LineComment = "'",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 16,
 };
 
 const TVpKeywordTesters& TVBHighlighter::KeywordTesters() {

@@ -12,6 +12,7 @@ const TVpLanguageDescription TVBScriptHighlighter::kDescription{
     .LineComment = "'",
     .Attributes = kAttributes,
     .KindAttributes = kKindAttributes,
+    .MainSectionPlace = 15,
 };
 
 const TVpKeywordTesters& TVBScriptHighlighter::KeywordTesters() {

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "VpEditFiler.h"
@@ -198,173 +200,50 @@ enum class PropKind { kAttribute, kOption, kInitialDir };
 // option is reached by its stored name through the highlighter set.
 struct StoredProperty {
   std::string_view Component;
-  std::string_view Property;
+  std::string Property;
   std::string_view Attribute;  // attributes only
   PropKind Kind = PropKind::kAttribute;
 };
 
-constexpr StoredProperty kStoredProperties[] = {
-    {"AsmHighlighter1", "SymbolAttri", "Symbol"},
-    {"AsmHighlighter1", "StringAttri", "String"},
-    {"AsmHighlighter1", "SpaceAttri", "Space"},
-    {"AsmHighlighter1", "NumberAttri", "Number"},
-    {"AsmHighlighter1", "KeyAttri", "Reserved word"},
-    {"AsmHighlighter1", "IdentifierAttri", "Identifier"},
-    {"AsmHighlighter1", "CommentAttri", "Comment"},
+// The blocks of the languages whose descriptions give them a place in the main section, by that
+// place, then the open dialog's folder. Every language of the table counts, built or not, so
+// the keys do not move when one is left out.
+std::vector<StoredProperty> MakeStoredProperties() {
+  std::vector<const TVpLanguageDescription*> languages;
+  for (const TVpHighlighterEntry& entry : TVpHighlighterSet::Table())
+    if (entry.Description->MainSectionPlace != 0) languages.push_back(entry.Description);
+  std::sort(languages.begin(), languages.end(),
+            [](const TVpLanguageDescription* a, const TVpLanguageDescription* b) {
+              return a->MainSectionPlace < b->MainSectionPlace;
+            });
+  std::vector<StoredProperty> props;
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    const TVpLanguageDescription& language = *languages[i];
+    // The places are entered by hand: a gap or a place taken twice would move keys users' files
+    // already hold.
+    if (language.MainSectionPlace != static_cast<int>(i) + 1)
+      throw std::logic_error(
+          "the main section's place " + std::to_string(language.MainSectionPlace) + " of " +
+          std::string(language.ComponentName) + " should be " + std::to_string(i + 1));
+    const std::size_t first = props.size();
+    for (const TVpAttributeDescription& attribute : language.Attributes)
+      if (attribute.Stored)
+        props.push_back({language.ComponentName, StoredKey(attribute), attribute.Name});
+    for (const std::string_view option : language.StoredOptions)
+      props.push_back({language.ComponentName, std::string(option), {}, PropKind::kOption});
+    std::sort(props.begin() + static_cast<std::ptrdiff_t>(first), props.end(),
+              [](const StoredProperty& a, const StoredProperty& b) {
+                return LowerAscii(a.Property) > LowerAscii(b.Property);
+              });
+  }
+  props.push_back({"OpenDialog", "InitialDir", {}, PropKind::kInitialDir});
+  return props;
+}
 
-    {"BatHighlighter1", "VariableAttri", "Variable"},
-    {"BatHighlighter1", "SpaceAttri", "Space"},
-    {"BatHighlighter1", "NumberAttri", "Number"},
-    {"BatHighlighter1", "KeyAttri", "Key"},
-    {"BatHighlighter1", "IdentifierAttri", "Identifier"},
-    {"BatHighlighter1", "CommentAttri", "Comment"},
-
-    {"CppHighlighter1", "SymbolAttri", "Symbol"},
-    {"CppHighlighter1", "StringAttri", "String"},
-    {"CppHighlighter1", "SpaceAttri", "Space"},
-    {"CppHighlighter1", "NumberAttri", "Number"},
-    {"CppHighlighter1", "KeyAttri", "Reserved word"},
-    {"CppHighlighter1", "InvalidAttri", "Illegal char"},
-    {"CppHighlighter1", "IdentifierAttri", "Identifier"},
-    {"CppHighlighter1", "DirecAttri", "Preprocessor"},
-    {"CppHighlighter1", "CommentAttri", "Comment"},
-    {"CppHighlighter1", "AsmAttri", "Assembler"},
-
-    {"CssHighlighter1", "SymbolAttri", "Symbol"},
-    {"CssHighlighter1", "StringAttri", "String"},
-    {"CssHighlighter1", "SpaceAttri", "Space"},
-    {"CssHighlighter1", "NumberAttri", "Number"},
-    {"CssHighlighter1", "KeyAttri", "Key"},
-    {"CssHighlighter1", "IdentifierAttri", "Identifier"},
-    {"CssHighlighter1", "CommentAttri", "Comment"},
-
-    {"DfmHighlighter1", "StringAttri", "String"},
-    {"DfmHighlighter1", "SpaceAttri", "Space"},
-    {"DfmHighlighter1", "NumberAttri", "Number"},
-    {"DfmHighlighter1", "KeyAttri", "Key"},
-    {"DfmHighlighter1", "IdentifierAttri", "Identifier"},
-    {"DfmHighlighter1", "CommentAttri", "Comment"},
-
-    {"HTMLHighlighter1", "ValueAttri", "Value"},
-    {"HTMLHighlighter1", "UndefKeyAttri", "Unknown word"},
-    {"HTMLHighlighter1", "TextAttri", "Text"},
-    {"HTMLHighlighter1", "SymbolAttri", "Symbol"},
-    {"HTMLHighlighter1", "SpaceAttri", "Space"},
-    {"HTMLHighlighter1", "KeyAttri", "Reserved word"},
-    {"HTMLHighlighter1", "IdentifierAttri", "Identifier"},
-    {"HTMLHighlighter1", "CommentAttri", "Comment"},
-    {"HTMLHighlighter1", "ASPAttri", "Asp"},
-    {"HTMLHighlighter1", "AndAttri", "Escape ampersand"},
-
-    {"IniHighlighter1", "TextAttri", "Text"},
-    {"IniHighlighter1", "SymbolAttri", "Symbol"},
-    {"IniHighlighter1", "StringAttri", "String"},
-    {"IniHighlighter1", "SpaceAttri", "Space"},
-    {"IniHighlighter1", "SectionAttri", "Section"},
-    {"IniHighlighter1", "NumberAttri", "Number"},
-    {"IniHighlighter1", "KeyAttri", "Key"},
-    {"IniHighlighter1", "CommentAttri", "Comment"},
-
-    {"InnoHighlighter1", "SymbolAttri", "Symbol"},
-    {"InnoHighlighter1", "StringAttri", "String"},
-    {"InnoHighlighter1", "SpaceAttri", "Space"},
-    {"InnoHighlighter1", "SectionAttri", "Section"},
-    {"InnoHighlighter1", "ParameterAttri", "Preprocessor"},
-    {"InnoHighlighter1", "NumberAttri", "Number"},
-    {"InnoHighlighter1", "KeyAttri", "Reserved word"},
-    {"InnoHighlighter1", "InvalidAttri", "Illegal char"},
-    {"InnoHighlighter1", "IdentifierAttri", "Identifier"},
-    {"InnoHighlighter1", "ConstantAttri", "Directive"},
-    {"InnoHighlighter1", "CommentAttri", "Comment"},
-
-    {"JavaHighlighter1", "SymbolAttri", "Symbol"},
-    {"JavaHighlighter1", "StringAttri", "String"},
-    {"JavaHighlighter1", "SpaceAttri", "Space"},
-    {"JavaHighlighter1", "NumberAttri", "Number"},
-    {"JavaHighlighter1", "KeyAttri", "Reserved word"},
-    {"JavaHighlighter1", "InvalidAttri", "Invalid symbol"},
-    {"JavaHighlighter1", "IdentifierAttri", "Identifier"},
-    {"JavaHighlighter1", "DocumentAttri", "Documentation"},
-    {"JavaHighlighter1", "CommentAttri", "Comment"},
-
-    {"JScriptHighlighter1", "SymbolAttri", "Symbol"},
-    {"JScriptHighlighter1", "StringAttri", "String"},
-    {"JScriptHighlighter1", "SpaceAttri", "Space"},
-    {"JScriptHighlighter1", "NumberAttri", "Number"},
-    {"JScriptHighlighter1", "KeyAttri", "Reserved word"},
-    {"JScriptHighlighter1", "IdentifierAttri", "Identifier"},
-    {"JScriptHighlighter1", "CommentAttri", "Comment"},
-
-    {"PasHighlighter1", "SymbolAttri", "Symbol"},
-    {"PasHighlighter1", "StringAttri", "String"},
-    {"PasHighlighter1", "SpaceAttri", "Space"},
-    {"PasHighlighter1", "NumberAttri", "Number"},
-    {"PasHighlighter1", "KeyAttri", "Reserved word"},
-    {"PasHighlighter1", "IdentifierAttri", "Identifier"},
-    {"PasHighlighter1", "D4syntax", {}, PropKind::kOption},
-    {"PasHighlighter1", "CommentAttri", "Comment"},
-    {"PasHighlighter1", "AsmAttri", "Assembler"},
-
-    {"PerlHighlighter1", "VariableAttri", "Variable"},
-    {"PerlHighlighter1", "SymbolAttri", "Symbol"},
-    {"PerlHighlighter1", "StringAttri", "String"},
-    {"PerlHighlighter1", "SpaceAttri", "Space"},
-    {"PerlHighlighter1", "PragmaAttri", "Pragma"},
-    {"PerlHighlighter1", "OperatorAttri", "Operator"},
-    {"PerlHighlighter1", "NumberAttri", "Number"},
-    {"PerlHighlighter1", "KeyAttri", "Reserved word"},
-    {"PerlHighlighter1", "InvalidAttri", "Illegal char"},
-    {"PerlHighlighter1", "IdentifierAttri", "Identifier"},
-    {"PerlHighlighter1", "CommentAttri", "Comment"},
-
-    {"PHPHighlighter1", "VariableAttri", "Variable"},
-    {"PHPHighlighter1", "SymbolAttri", "Symbol"},
-    {"PHPHighlighter1", "StringAttri", "String"},
-    {"PHPHighlighter1", "SpaceAttri", "Space"},
-    {"PHPHighlighter1", "NumberAttri", "Number"},
-    {"PHPHighlighter1", "KeyAttri", "Reserved word"},
-    {"PHPHighlighter1", "InvalidSymbolAttri", "Invalid symbol"},
-    {"PHPHighlighter1", "IdentifierAttri", "Identifier"},
-    {"PHPHighlighter1", "CommentAttri", "Comment"},
-
-    {"SQLHighlighter1", "VariableAttri", "Variable"},
-    {"SQLHighlighter1", "SymbolAttri", "Symbol"},
-    {"SQLHighlighter1", "StringAttri", "String"},
-    {"SQLHighlighter1", "SQLPlusAttri", "SQL*Plus command"},
-    {"SQLHighlighter1", "SQLDialect", {}, PropKind::kOption},
-    {"SQLHighlighter1", "SpaceAttri", "Space"},
-    {"SQLHighlighter1", "PLSQLAttri", "Reserved word (PL/SQL)"},
-    {"SQLHighlighter1", "NumberAttri", "Number"},
-    {"SQLHighlighter1", "KeyAttri", "Reserved word"},
-    {"SQLHighlighter1", "IdentifierAttri", "Identifier"},
-    {"SQLHighlighter1", "FunctionAttri", "Function"},
-    {"SQLHighlighter1", "ExceptionAttri", "Exception"},
-    {"SQLHighlighter1", "DefaultPackageAttri", "Default packages"},
-    {"SQLHighlighter1", "DataTypeAttri", "Data type"},
-    {"SQLHighlighter1", "CommentAttri", "Comment"},
-
-    {"VBScriptHighlighter1", "SymbolAttri", "Symbol"},
-    {"VBScriptHighlighter1", "StringAttri", "String"},
-    {"VBScriptHighlighter1", "SpaceAttri", "Space"},
-    {"VBScriptHighlighter1", "NumberAttri", "Number"},
-    {"VBScriptHighlighter1", "KeyAttri", "Reserved word"},
-    {"VBScriptHighlighter1", "IdentifierAttri", "Identifier"},
-    {"VBScriptHighlighter1", "CommentAttri", "Comment"},
-
-    {"VBHighlighter1", "SymbolAttri", "Symbol"},
-    {"VBHighlighter1", "StringAttri", "String"},
-    {"VBHighlighter1", "SpaceAttri", "Space"},
-    {"VBHighlighter1", "NumberAttri", "Number"},
-    {"VBHighlighter1", "KeyAttri", "Reserved word"},
-    {"VBHighlighter1", "IdentifierAttri", "Identifier"},
-    {"VBHighlighter1", "CommentAttri", "Comment"},
-
-    {"TextHighlighter1", "TextAttri", "Text"},
-
-    {"OpenDialog", "InitialDir", {}, PropKind::kInitialDir},
-};
-
-static_assert(std::size(kStoredProperties) == 141);
+const std::vector<StoredProperty>& StoredProperties() {
+  static const std::vector<StoredProperty> props = MakeStoredProperties();
+  return props;
+}
 
 std::string KeyOf(const StoredProperty& prop, std::string_view suffix = {}) {
   std::string key(prop.Component);
@@ -376,7 +255,7 @@ std::string KeyOf(const StoredProperty& prop, std::string_view suffix = {}) {
 
 void WriteStoredProperties(TVpIniFile& ini, const TVpMainSettings& settings,
                            const TVpHighlighterSet& highlighters) {
-  for (const StoredProperty& prop : kStoredProperties) {
+  for (const StoredProperty& prop : StoredProperties()) {
     switch (prop.Kind) {
       case PropKind::kInitialDir:
         ini.WriteString(kMainSection, KeyOf(prop), QuotedForIni(settings.OpenDialogInitialDir));
@@ -404,7 +283,7 @@ void ReadStoredProperties(const TVpIniFile& ini, TVpMainSettings& settings,
     if (!ini.ValueExists(kMainSection, key)) return std::nullopt;
     return Trimmed(ini.ReadString(kMainSection, key, ""));
   };
-  for (const StoredProperty& prop : kStoredProperties) {
+  for (const StoredProperty& prop : StoredProperties()) {
     switch (prop.Kind) {
       case PropKind::kInitialDir:
         if (auto text = read(KeyOf(prop))) settings.OpenDialogInitialDir = *text;
@@ -433,11 +312,6 @@ void ReadStoredProperties(const TVpIniFile& ini, TVpMainSettings& settings,
 // HereDocumentAttriBackground=..., HereDocumentAttriForeground=..., HereDocumentAttriStyle=...
 // for the attribute "Here document".
 
-bool HasStoredProperties(std::string_view component) {
-  return std::any_of(std::begin(kStoredProperties), std::end(kStoredProperties),
-                     [&](const StoredProperty& prop) { return prop.Component == component; });
-}
-
 std::string AttributeKey(std::string_view attributeName, std::string_view suffix) {
   std::string key;
   bool wordStart = true;
@@ -457,8 +331,9 @@ std::string AttributeKey(std::string_view attributeName, std::string_view suffix
 template <typename Visit>
 void ForEachSectionAttribute(const TVpHighlighterSet& highlighters, Visit visit) {
   for (int i = 0; i < highlighters.Count(); ++i) {
-    const std::string_view component = highlighters.Entry(i).ComponentName;
-    if (HasStoredProperties(component)) continue;
+    const TVpHighlighterEntry& entry = highlighters.Entry(i);
+    if (entry.Description->MainSectionPlace != 0) continue;
+    const std::string_view component = entry.ComponentName;
     const TVpCustomHighlighter& highlighter = highlighters.Item(i);
     for (int a = 0; a < highlighter.AttrCount(); ++a)
       visit(component, *highlighter.AttrByIndex(a));
@@ -466,26 +341,28 @@ void ForEachSectionAttribute(const TVpHighlighterSet& highlighters, Visit visit)
 }
 
 void WriteHighlighterSections(TVpIniFile& ini, const TVpHighlighterSet& highlighters) {
-  ForEachSectionAttribute(highlighters, [&](std::string_view section,
-                                            const TVpHighlighterAttributes& attr) {
-    ini.WriteInteger(section, AttributeKey(attr.Name(), "Background"), attr.Background());
-    ini.WriteInteger(section, AttributeKey(attr.Name(), "Foreground"), attr.Foreground());
-    ini.WriteString(section, AttributeKey(attr.Name(), "Style"), StyleText(attr.Style()));
-  });
+  ForEachSectionAttribute(
+      highlighters, [&](std::string_view section, const TVpHighlighterAttributes& attr) {
+        ini.WriteInteger(section, AttributeKey(attr.Name(), "Background"), attr.Background());
+        ini.WriteInteger(section, AttributeKey(attr.Name(), "Foreground"), attr.Foreground());
+        ini.WriteString(section, AttributeKey(attr.Name(), "Style"), StyleText(attr.Style()));
+      });
 }
 
 void ReadHighlighterSections(const TVpIniFile& ini, const TVpHighlighterSet& highlighters) {
-  ForEachSectionAttribute(highlighters, [&](std::string_view section,
-                                            TVpHighlighterAttributes& attr) {
-    auto read = [&](std::string_view suffix) -> std::optional<std::string> {
-      const std::string key = AttributeKey(attr.Name(), suffix);
-      if (!ini.ValueExists(section, key)) return std::nullopt;
-      return Trimmed(ini.ReadString(section, key, ""));
-    };
-    if (auto text = read("Background")) attr.SetBackground(ParsePropertyInteger(*text));
-    if (auto text = read("Foreground")) attr.SetForeground(ParsePropertyInteger(*text));
-    if (auto text = read("Style")) attr.SetStyle(ParseStyle(*text));
-  });
+  ForEachSectionAttribute(highlighters,
+                          [&](std::string_view section, TVpHighlighterAttributes& attr) {
+                            auto read = [&](std::string_view suffix) -> std::optional<std::string> {
+                              const std::string key = AttributeKey(attr.Name(), suffix);
+                              if (!ini.ValueExists(section, key)) return std::nullopt;
+                              return Trimmed(ini.ReadString(section, key, ""));
+                            };
+                            if (auto text = read("Background"))
+                              attr.SetBackground(ParsePropertyInteger(*text));
+                            if (auto text = read("Foreground"))
+                              attr.SetForeground(ParsePropertyInteger(*text));
+                            if (auto text = read("Style")) attr.SetStyle(ParseStyle(*text));
+                          });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "VpHighlighterCpp.h"
 #include "VpHighlighterInno.h"
@@ -163,8 +166,8 @@ TEST_F(SettingsTest, ChangedValuesComeBackWithTheirEncodings) {
   EXPECT_FALSE(dynamic_cast<TPasHighlighter&>(*fresh.ByName("PasHighlighter1")).D4syntax());
 }
 
-// The keys name attributes through a hand-made table: a row that reaches no attribute, or the
-// wrong one, loses that attribute's colours or mixes them with another's.
+// The keys name attributes through the languages' descriptions: a row that reaches no attribute, or
+// the wrong one, loses that attribute's colours or mixes them with another's.
 TEST_F(SettingsTest, EveryStoredAttributeHasAKeyOfItsOwn) {
   // A colour no attribute starts with, different for every attribute of every stored language.
   std::size_t attributes = 0;
@@ -206,6 +209,227 @@ TEST_F(SettingsTest, EveryStoredAttributeHasAKeyOfItsOwn) {
   EXPECT_EQ(keys, attributes - 1);
   // 138 in [Highlighters], the rest in the sections of the languages added after that layout.
   EXPECT_EQ(keys, 231u);
+}
+
+// The main section's keys as users' files hold them, in their order, with the attribute or
+// option each one stores (no attribute: an option, or the open dialog's folder). The keys come
+// from the languages' descriptions; attributes that look alike at first start (C++'s assembler,
+// illegal characters and preprocessor) could trade keys without changing the first-run file.
+struct StoredBlock {
+  std::string_view Component;
+  std::vector<std::pair<std::string_view, std::string_view>> Keys;
+};
+
+const StoredBlock kMainSectionLayout[] = {
+    {"AsmHighlighter1",
+     {{"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Reserved word"},
+      {"IdentifierAttri", "Identifier"},
+      {"CommentAttri", "Comment"}}},
+    {"BatHighlighter1",
+     {{"VariableAttri", "Variable"},
+      {"SpaceAttri", "Space"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Key"},
+      {"IdentifierAttri", "Identifier"},
+      {"CommentAttri", "Comment"}}},
+    {"CppHighlighter1",
+     {{"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Reserved word"},
+      {"InvalidAttri", "Illegal char"},
+      {"IdentifierAttri", "Identifier"},
+      {"DirecAttri", "Preprocessor"},
+      {"CommentAttri", "Comment"},
+      {"AsmAttri", "Assembler"}}},
+    {"CssHighlighter1",
+     {{"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Key"},
+      {"IdentifierAttri", "Identifier"},
+      {"CommentAttri", "Comment"}}},
+    {"DfmHighlighter1",
+     {{"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Key"},
+      {"IdentifierAttri", "Identifier"},
+      {"CommentAttri", "Comment"}}},
+    {"HTMLHighlighter1",
+     {{"ValueAttri", "Value"},
+      {"UndefKeyAttri", "Unknown word"},
+      {"TextAttri", "Text"},
+      {"SymbolAttri", "Symbol"},
+      {"SpaceAttri", "Space"},
+      {"KeyAttri", "Reserved word"},
+      {"IdentifierAttri", "Identifier"},
+      {"CommentAttri", "Comment"},
+      {"ASPAttri", "Asp"},
+      {"AndAttri", "Escape ampersand"}}},
+    {"IniHighlighter1",
+     {{"TextAttri", "Text"},
+      {"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"SectionAttri", "Section"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Key"},
+      {"CommentAttri", "Comment"}}},
+    {"InnoHighlighter1",
+     {{"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"SectionAttri", "Section"},
+      {"ParameterAttri", "Preprocessor"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Reserved word"},
+      {"InvalidAttri", "Illegal char"},
+      {"IdentifierAttri", "Identifier"},
+      {"ConstantAttri", "Directive"},
+      {"CommentAttri", "Comment"}}},
+    {"JavaHighlighter1",
+     {{"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Reserved word"},
+      {"InvalidAttri", "Invalid symbol"},
+      {"IdentifierAttri", "Identifier"},
+      {"DocumentAttri", "Documentation"},
+      {"CommentAttri", "Comment"}}},
+    {"JScriptHighlighter1",
+     {{"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Reserved word"},
+      {"IdentifierAttri", "Identifier"},
+      {"CommentAttri", "Comment"}}},
+    {"PasHighlighter1",
+     {{"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Reserved word"},
+      {"IdentifierAttri", "Identifier"},
+      {"D4syntax", ""},
+      {"CommentAttri", "Comment"},
+      {"AsmAttri", "Assembler"}}},
+    {"PerlHighlighter1",
+     {{"VariableAttri", "Variable"},
+      {"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"PragmaAttri", "Pragma"},
+      {"OperatorAttri", "Operator"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Reserved word"},
+      {"InvalidAttri", "Illegal char"},
+      {"IdentifierAttri", "Identifier"},
+      {"CommentAttri", "Comment"}}},
+    {"PHPHighlighter1",
+     {{"VariableAttri", "Variable"},
+      {"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Reserved word"},
+      {"InvalidSymbolAttri", "Invalid symbol"},
+      {"IdentifierAttri", "Identifier"},
+      {"CommentAttri", "Comment"}}},
+    {"SQLHighlighter1",
+     {{"VariableAttri", "Variable"},
+      {"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SQLPlusAttri", "SQL*Plus command"},
+      {"SQLDialect", ""},
+      {"SpaceAttri", "Space"},
+      {"PLSQLAttri", "Reserved word (PL/SQL)"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Reserved word"},
+      {"IdentifierAttri", "Identifier"},
+      {"FunctionAttri", "Function"},
+      {"ExceptionAttri", "Exception"},
+      {"DefaultPackageAttri", "Default packages"},
+      {"DataTypeAttri", "Data type"},
+      {"CommentAttri", "Comment"}}},
+    {"VBScriptHighlighter1",
+     {{"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Reserved word"},
+      {"IdentifierAttri", "Identifier"},
+      {"CommentAttri", "Comment"}}},
+    {"VBHighlighter1",
+     {{"SymbolAttri", "Symbol"},
+      {"StringAttri", "String"},
+      {"SpaceAttri", "Space"},
+      {"NumberAttri", "Number"},
+      {"KeyAttri", "Reserved word"},
+      {"IdentifierAttri", "Identifier"},
+      {"CommentAttri", "Comment"}}},
+    {"TextHighlighter1", {{"TextAttri", "Text"}}},
+    {"OpenDialog", {{"InitialDir", ""}}},
+};
+
+TEST_F(SettingsTest, TheMainSectionKeepsItsKeysInOrderEachWithItsOwnAttribute) {
+  TColor next = 0x0C0D00;
+  for (int i = 0; i < set_.Count(); ++i) {
+    TVpCustomHighlighter& h = set_.Item(i);
+    for (int a = 0; a < h.AttrCount(); ++a, next += 2) {
+      h.AttrByIndex(a)->SetBackground(next);
+      h.AttrByIndex(a)->SetForeground(next + 1);
+      h.AttrByIndex(a)->SetStyle({fsUnderline});
+    }
+  }
+  TVpMainSettings settings;
+  settings.OpenDialogInitialDir = "/home/u/docs";
+  WriteMainSettings(ini_, settings, MainPlacement(), {}, set_);
+
+  std::vector<std::string> expected;
+  for (const StoredBlock& block : kMainSectionLayout) {
+    for (const auto& [property, attribute] : block.Keys) {
+      const std::string key = std::string(block.Component) + "_" + std::string(property);
+      if (block.Component == "OpenDialog") {
+        expected.push_back(key + "=/home/u/docs");
+      } else if (attribute.empty()) {
+        const auto option = set_.StoredOption(block.Component, property);
+        ASSERT_TRUE(option) << key;
+        expected.push_back(key + "=" + *option);
+      } else {
+        const TVpHighlighterAttributes* attr = set_.AttributeByName(block.Component, attribute);
+        ASSERT_NE(attr, nullptr) << key;
+        expected.push_back(key + "Background=" + std::to_string(attr->Background()));
+        expected.push_back(key + "Foreground=" + std::to_string(attr->Foreground()));
+        expected.push_back(key + "Style=[fsUnderline]");
+      }
+    }
+  }
+
+  // The component keys of [Highlighters], the window's own keys left out.
+  const std::string text = ReadFile(path_);
+  const std::size_t begin = text.find("[Highlighters]\n");
+  ASSERT_NE(begin, std::string::npos);
+  const std::size_t end = text.find("\n[", begin);
+  std::vector<std::string> written;
+  std::size_t at = text.find('\n', begin) + 1;
+  while (at < end) {
+    const std::size_t eol = text.find('\n', at);
+    const std::string line = text.substr(at, eol - at);
+    if (line.find('_') < line.find('=')) written.push_back(line);
+    at = eol + 1;
+  }
+  ASSERT_EQ(written.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(written[i], expected[i]) << "key " << i;
 }
 
 TEST_F(SettingsTest, HighlighterOptionsAreReadWithoutRegardToCase) {

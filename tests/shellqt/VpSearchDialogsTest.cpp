@@ -18,6 +18,7 @@
 #include "ShellSupport.h"
 #include "VpIniFile.h"
 #include "VpSearchDialogs.h"
+#include "support/QtTestClass.h"
 #include "support/TempDir.h"
 
 using namespace vp;
@@ -437,5 +438,5 @@ void VpSearchDialogsTest::confirmResults() {
   QCOMPARE(int(ReplaceActionFor(got)), action);
 }
 
-QTEST_MAIN(VpSearchDialogsTest)
+VP_QTEST_CLASS(VpSearchDialogsTest)
 #include "VpSearchDialogsTest.moc"

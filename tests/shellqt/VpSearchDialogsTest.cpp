@@ -356,7 +356,6 @@ void VpSearchDialogsTest::placeForMatchStaysOnScreen_data() {
   QTest::addColumn<int>("lineTop");
   QTest::addColumn<bool>("expectAbove");  // after taking the other side of the line
 
-  const QRect screen(0, 0, 1000, 700);
   // Windows that reach past the screen's bottom or top edge.
   QTest::newRow("no room below: above instead") << QRect(0, 0, 1000, 1400) << 50 << 660 << true;
   QTest::newRow("no room above: below instead") << QRect(0, -1200, 1000, 1300) << 50 << 20 << false;

@@ -516,7 +516,6 @@ TSQLHighlighter::TSQLHighlighter() : TVpLineScanner(tokNull), tables_(&FirstTabl
   variableAttri_ = DescribedAttribute(attVariable);
   ConnectAttributes(TVpNotifyEvent::Of<&TSQLHighlighter::NotifyAttributeChange>(this));
 
-  using H = TSQLHighlighter;
   handlers_.fill(
       &H::OneCharProc<tokSymbol>);  // "(", ")", ",", ".", ";", "?", "[", "]", "{", "}", "~"
   SetLineHandlers<tokNull, tokSpace>(handlers_);

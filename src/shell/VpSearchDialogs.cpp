@@ -25,8 +25,6 @@ namespace vp {
 
 namespace {
 
-constexpr char kSearchSection[] = "SearchReplace";
-
 std::string FromQ(const QString& text) {
   return text.toUtf8().toStdString();
 }

@@ -10,6 +10,7 @@
 
 #include "AboutUnit.h"
 #include "MainWindowTestSupport.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::Action;
@@ -142,5 +143,5 @@ void AboutUnitTest::screenshot() {
   QVERIFY2(about.grab().save(file), qPrintable(file));
 }
 
-QTEST_MAIN(AboutUnitTest)
+VP_QTEST_CLASS(AboutUnitTest)
 #include "AboutUnitTest.moc"

@@ -19,6 +19,7 @@
 #include "Colors2Unit.h"
 #include "MainWindowTestSupport.h"
 #include "SettingsTestSupport.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::Action;
@@ -663,5 +664,5 @@ void Colors2UnitTest::screenshot() {
   QVERIFY(dlg->grab().save(folder + QStringLiteral("/colors-dialog.png")));
 }
 
-QTEST_MAIN(Colors2UnitTest)
+VP_QTEST_CLASS(Colors2UnitTest)
 #include "Colors2UnitTest.moc"

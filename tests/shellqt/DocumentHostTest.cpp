@@ -13,6 +13,7 @@
 #include "ShellSupport.h"
 #include "VpEditorSettings.h"
 #include "VpHighlighterSet.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 
@@ -152,5 +153,5 @@ class DocumentHostTest : public QObject {
   }
 };
 
-QTEST_MAIN(DocumentHostTest)
+VP_QTEST_CLASS(DocumentHostTest)
 #include "DocumentHostTest.moc"

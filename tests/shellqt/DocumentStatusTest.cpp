@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -13,6 +13,7 @@
 
 #include "MainWindowTestSupport.h"
 #include "VpStatusFields.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::Action;
@@ -262,7 +263,8 @@ void DocumentStatusTest::aClickOnTheEncodingOffersToReopenOrSaveInAnother() {
   QTest::mouseClick(field, Qt::LeftButton);
   QTRY_VERIFY(popup->isVisible());
   QStringList entries;
-  for (QAction* a : popup->actions()) entries << a->text();
+  for (QAction* a : popup->actions())
+    entries << a->text();
   QCOMPARE(entries, QStringList({QStringLiteral("Reopen with &encoding"),
                                  QStringLiteral("Save with encodin&g")}));
 
@@ -430,5 +432,5 @@ void DocumentStatusTest::screenshot() {
   QVERIFY(main->statusBar()->grab().save(folder + QStringLiteral("/status-bar.png")));
 }
 
-QTEST_MAIN(DocumentStatusTest)
+VP_QTEST_CLASS(DocumentStatusTest)
 #include "DocumentStatusTest.moc"

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "MainWindowTestSupport.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::Action;
@@ -241,5 +242,5 @@ void EditMenuTest::gotoLineMovesTheCaretToAClampedLine() {
   QCOMPARE(doc->Editor().CaretXY(), (TVpEditPosition{1, 3}));
 }
 
-QTEST_MAIN(EditMenuTest)
+VP_QTEST_CLASS(EditMenuTest)
 #include "EditMenuTest.moc"

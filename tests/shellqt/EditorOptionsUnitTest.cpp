@@ -16,6 +16,7 @@
 #include "MainWindowTestSupport.h"
 #include "SettingsTestSupport.h"
 #include "VpHighlighterSQL.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::Action;
@@ -407,5 +408,5 @@ void EditorOptionsUnitTest::screenshot() {
   QVERIFY2(dialog.grab().save(file), qPrintable(file));
 }
 
-QTEST_MAIN(EditorOptionsUnitTest)
+VP_QTEST_CLASS(EditorOptionsUnitTest)
 #include "EditorOptionsUnitTest.moc"

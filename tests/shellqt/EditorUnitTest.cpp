@@ -11,6 +11,7 @@
 
 #include "MainWindowTestSupport.h"
 #include "VpSearchDialogs.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::Action;
@@ -390,5 +391,5 @@ void EditorUnitTest::helpKeywordIsSelectionOrToken() {
   QCOMPARE(doc->HelpKeyword(), std::string());
 }
 
-QTEST_MAIN(EditorUnitTest)
+VP_QTEST_CLASS(EditorUnitTest)
 #include "EditorUnitTest.moc"

@@ -11,6 +11,7 @@
 #include "EditorOptionsUnit.h"
 #include "EncodingCommands.h"
 #include "MainWindowTestSupport.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::ShellTestEnv;
@@ -197,5 +198,5 @@ class EncodingCommandsTest : public QObject {
   }
 };
 
-QTEST_MAIN(EncodingCommandsTest)
+VP_QTEST_CLASS(EncodingCommandsTest)
 #include "EncodingCommandsTest.moc"

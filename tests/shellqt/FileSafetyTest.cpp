@@ -20,6 +20,7 @@
 
 #include "MainWindowTestSupport.h"
 #include "VpFileProtection.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::Action;
@@ -782,5 +783,5 @@ void FileSafetyTest::aDeletedFileComesBackWithItsMode() {
   QCOMPARE(static_cast<int>(st.st_mode & 07777), 0644);
 }
 
-QTEST_MAIN(FileSafetyTest)
+VP_QTEST_CLASS(FileSafetyTest)
 #include "FileSafetyTest.moc"

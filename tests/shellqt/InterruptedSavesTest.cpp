@@ -11,6 +11,7 @@
 
 #include "MainWindowTestSupport.h"
 #include "VpEditFiler.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::ShellTestEnv;
@@ -108,5 +109,5 @@ void InterruptedSavesTest::theNextStartAsksAndPutsTheOldContentBack() {
   QCOMPARE(emptied, !asksAgain);
 }
 
-QTEST_MAIN(InterruptedSavesTest)
+VP_QTEST_CLASS(InterruptedSavesTest)
 #include "InterruptedSavesTest.moc"

@@ -12,6 +12,7 @@
 
 #include "MainWindowTestSupport.h"
 #include "VpEditKeyCmdsEditor.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::Action;
@@ -665,5 +666,5 @@ void KeystrokeEditorsTest::screenshot() {
   QVERIFY(editor.grab().save(folder + QStringLiteral("/keystroke-editor.png")));
 }
 
-QTEST_MAIN(KeystrokeEditorsTest)
+VP_QTEST_CLASS(KeystrokeEditorsTest)
 #include "KeystrokeEditorsTest.moc"

@@ -14,6 +14,7 @@
 #include "MainWindowTestSupport.h"
 #include "VpHighlighterSQL.h"
 #include "VpQtKeys.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::Action;
@@ -741,5 +742,5 @@ void MainUnitTest::idleWorkRunsOncePerBurst() {
   QVERIFY2(counter.calls >= 1 && counter.calls <= 5, qPrintable(QString::number(counter.calls)));
 }
 
-QTEST_MAIN(MainUnitTest)
+VP_QTEST_CLASS(MainUnitTest)
 #include "MainUnitTest.moc"

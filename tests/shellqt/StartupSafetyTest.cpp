@@ -14,6 +14,7 @@
 
 #include "MainWindowTestSupport.h"
 #include "support/PermissionsHold.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::ShellTestEnv;
@@ -223,5 +224,5 @@ void StartupSafetyTest::theCommandLineSaysWhatANameIsInsteadOfOpeningIt() {
   QVERIFY(main->Documents().empty());
 }
 
-QTEST_MAIN(StartupSafetyTest)
+VP_QTEST_CLASS(StartupSafetyTest)
 #include "StartupSafetyTest.moc"

@@ -8,6 +8,7 @@
 
 #include "VpEditWidget.h"
 #include "VpEditorSettings.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 
@@ -209,5 +210,5 @@ void VpEditorSettingsTest::followingEndsWithEitherSide() {
   QCOMPARE(stays.Editor().TabWidth(), 6);
 }
 
-QTEST_MAIN(VpEditorSettingsTest)
+VP_QTEST_CLASS(VpEditorSettingsTest)
 #include "VpEditorSettingsTest.moc"

@@ -18,6 +18,7 @@
 #include "ShellSupport.h"
 #include "VpIniFile.h"
 #include "VpSearchDialogs.h"
+#include "support/QtTestClass.h"
 #include "support/TempDir.h"
 
 using namespace vp;
@@ -355,7 +356,6 @@ void VpSearchDialogsTest::placeForMatchStaysOnScreen_data() {
   QTest::addColumn<int>("lineTop");
   QTest::addColumn<bool>("expectAbove");  // after taking the other side of the line
 
-  const QRect screen(0, 0, 1000, 700);
   // Windows that reach past the screen's bottom or top edge.
   QTest::newRow("no room below: above instead") << QRect(0, 0, 1000, 1400) << 50 << 660 << true;
   QTest::newRow("no room above: below instead") << QRect(0, -1200, 1000, 1300) << 50 << 20 << false;
@@ -437,5 +437,5 @@ void VpSearchDialogsTest::confirmResults() {
   QCOMPARE(int(ReplaceActionFor(got)), action);
 }
 
-QTEST_MAIN(VpSearchDialogsTest)
+VP_QTEST_CLASS(VpSearchDialogsTest)
 #include "VpSearchDialogsTest.moc"

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "VpEditWidget.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 
@@ -673,5 +674,5 @@ class VpEditWidgetTest : public QObject {
   }
 };
 
-QTEST_MAIN(VpEditWidgetTest)
+VP_QTEST_CLASS(VpEditWidgetTest)
 #include "VpEditWidgetTest.moc"

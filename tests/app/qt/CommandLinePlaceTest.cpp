@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shellqt/MainWindowTestSupport.h"
+#include "support/QtTestClass.h"
 
 using namespace vp;
 using vp::test::ShellTestEnv;
@@ -94,5 +95,5 @@ void CommandLinePlaceTest::caretGoesWhereTheCommandLineSays() {
   TfrmEditor::SliceBytes = slice;
 }
 
-QTEST_MAIN(CommandLinePlaceTest)
+VP_QTEST_CLASS(CommandLinePlaceTest)
 #include "CommandLinePlaceTest.moc"

@@ -53,15 +53,31 @@ class TVpRowMap {
   }
 };
 
-// Every line one row.
+// Every line one row, as plain functions: the view works these out inline while no other map is
+// plugged in.
+struct TVpLinearRows {
+  static constexpr TVpRow RowOf(TVpLine line, int subRow = 0) {
+    return TVpRow{ToInt(line) + subRow};
+  }
+  static constexpr TVpRowPlace PlaceOf(TVpRow row) { return {TVpLine{ToInt(row)}, 0}; }
+  static constexpr int RowsOf(TVpLine) { return 1; }
+  static constexpr int RowCount(int lineCount) { return lineCount; }
+  static constexpr TVpRowSpan RowSpan(TVpLine first, TVpLine last) {
+    return {TVpRow{ToInt(first)}, TVpRow{ToInt(last)}};
+  }
+};
+
+// Every line one row, as a map.
 class TVpOneRowPerLine final : public TVpRowMap {
  public:
-  TVpRow RowOf(TVpLine line, int subRow = 0) const override { return TVpRow{ToInt(line) + subRow}; }
-  TVpRowPlace PlaceOf(TVpRow row) const override { return {TVpLine{ToInt(row)}, 0}; }
-  int RowsOf(TVpLine) const override { return 1; }
-  int RowCount(int lineCount) const override { return lineCount; }
+  TVpRow RowOf(TVpLine line, int subRow = 0) const override {
+    return TVpLinearRows::RowOf(line, subRow);
+  }
+  TVpRowPlace PlaceOf(TVpRow row) const override { return TVpLinearRows::PlaceOf(row); }
+  int RowsOf(TVpLine line) const override { return TVpLinearRows::RowsOf(line); }
+  int RowCount(int lineCount) const override { return TVpLinearRows::RowCount(lineCount); }
   TVpRowSpan RowSpan(TVpLine first, TVpLine last) const override {
-    return {TVpRow{ToInt(first)}, TVpRow{ToInt(last)}};
+    return TVpLinearRows::RowSpan(first, last);
   }
 };
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <vector>
 
 #include "VpEditTypes.h"
@@ -29,18 +28,22 @@ struct TVpSelRange {
 
 class TVpSelection {
  public:
-  TVpSelection() : ranges_(1) {}
-
-  TVpSelRange& Main() { return ranges_[main_]; }
-  const TVpSelRange& Main() const { return ranges_[main_]; }
-  std::span<const TVpSelRange> Ranges() const { return ranges_; }
+  // The main range is a member of its own: every command reaches it, often several times, and
+  // it is then one offset away, with no list to look through.
+  TVpSelRange& Main() { return main_; }
+  const TVpSelRange& Main() const { return main_; }
+  // Every range, the main one first.
+  std::size_t Count() const { return 1 + others_.size(); }
+  const TVpSelRange& Range(std::size_t index) const {
+    return index == 0 ? main_ : others_[index - 1];
+  }
 
   TVpSelectionMode Mode() const { return mode_; }
   void SetMode(TVpSelectionMode mode) { mode_ = mode; }
 
  private:
-  std::vector<TVpSelRange> ranges_;
-  std::size_t main_ = 0;
+  TVpSelRange main_;
+  std::vector<TVpSelRange> others_;  // none today
   TVpSelectionMode mode_ = smNormal;
 };
 

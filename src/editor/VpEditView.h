@@ -9,6 +9,8 @@
 // would make a difference; with one row per line every answer is the line's.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -50,13 +52,16 @@ class TVpEditView {
   int TextLeft = 32;  // pixel of the first column's left edge; moves with LeftChar
 
   const TVpRowMap& Rows() const { return *rows_; }
-  void SetRows(std::unique_ptr<TVpRowMap> rows) { rows_ = std::move(rows); }
+  void SetRows(std::unique_ptr<TVpRowMap> rows) {
+    linear_ = dynamic_cast<const TVpOneRowPerLine*>(rows.get()) != nullptr;
+    rows_ = std::move(rows);
+  }
 
   // ----- rows
-  TVpRow TopRow() const { return rows_->RowOf(TVpLine{TopLine}); }
+  TVpRow TopRow() const { return RowOf(TopLine); }
   // How many rows line's first row lies below the window's top row (negative above it).
-  int RowsFromTop(int line) const { return ToInt(rows_->RowOf(TVpLine{line})) - ToInt(TopRow()); }
-  int LineAtRow(TVpRow row) const { return ToInt(rows_->PlaceOf(row).Line); }
+  int RowsFromTop(int line) const { return ToInt(RowOf(line)) - ToInt(TopRow()); }
+  int LineAtRow(TVpRow row) const { return ToInt(PlaceOf(row).Line); }
   // The line of the window's last whole row, and of the row below it (shown in part when the
   // window's height is not whole rows).
   int LastVisibleLine() const { return LineAtRow(TVpRow{ToInt(TopRow()) + VisibleLines - 1}); }
@@ -67,9 +72,7 @@ class TVpEditView {
   // Where line's first row is drawn, in pixels from the window's top (negative above it), and
   // where the row below its last one begins.
   int LineTop(int line) const { return RowsFromTop(line) * LineHeight; }
-  int LineBottom(int line) const {
-    return LineTop(line) + rows_->RowsOf(TVpLine{line}) * LineHeight;
-  }
+  int LineBottom(int line) const { return LineTop(line) + RowsOf(line) * LineHeight; }
   // The line whose row holds pixel row y of the window (past the document's end, the lines that
   // would follow); a y less than a row above the window counts as the top row.
   int LineAtY(int y) const { return LineAtRow(TVpRow{ToInt(TopRow()) + y / LineHeight}); }
@@ -114,7 +117,92 @@ class TVpEditView {
   TVpScrollBarState VerticalBar(int lineCount, bool pastEnd) const;
 
  private:
+  // Calls f with the map. While each line is one row, f gets the plain functions of that map,
+  // so its answers are inline arithmetic rather than calls; every keystroke asks several.
+  template <typename F>
+  decltype(auto) WithRows(F&& f) const {
+    return linear_ ? f(TVpLinearRows{}) : f(std::as_const(*rows_));
+  }
+  TVpRow RowOf(int line) const {
+    return WithRows([&](const auto& rows) { return rows.RowOf(TVpLine{line}); });
+  }
+  TVpRowPlace PlaceOf(TVpRow row) const {
+    return WithRows([&](const auto& rows) { return rows.PlaceOf(row); });
+  }
+  int RowsOf(int line) const {
+    return WithRows([&](const auto& rows) { return rows.RowsOf(TVpLine{line}); });
+  }
+  int RowCount(int lineCount) const {
+    return WithRows([&](const auto& rows) { return rows.RowCount(lineCount); });
+  }
+
   std::unique_ptr<TVpRowMap> rows_ = std::make_unique<TVpOneRowPerLine>();
+  bool linear_ = true;  // rows_ is the one-row-per-line map
 };
+
+// The answers asked for on every keystroke are inline and written once for any map: with the
+// one-row-per-line map they compile to the plain line arithmetic, without a call.
+
+inline TVpRect TVpEditView::LinesRect(int first, int last, int left, int right) const {
+  return WithRows([&](const auto& rows) -> TVpRect {
+    const int top = ToInt(rows.RowOf(TVpLine{TopLine}));
+    first = std::max(first, TopLine);
+    last = std::min(last, ToInt(rows.PlaceOf(TVpRow{top + VisibleLines}).Line));
+    if (last < first) return {};
+    const TVpRowSpan span = rows.RowSpan(TVpLine{first}, TVpLine{last});
+    return {left, (ToInt(span.First) - top) * LineHeight, right,
+            (ToInt(span.Last) - top + 1) * LineHeight};
+  });
+}
+
+// A row inside a line (not its first) cannot be the top: the line below it is, so the document's
+// last row is still seen.
+inline int TVpEditView::HighestTopLine(int lineCount, bool pastEnd) const {
+  if (pastEnd) return std::max(1, lineCount);
+  return WithRows([&](const auto& rows) {
+    const int row = rows.RowCount(lineCount) - VisibleLines + 1;
+    if (row < 1) return 1;
+    const TVpRowPlace place = rows.PlaceOf(TVpRow{row});
+    return std::max(1, ToInt(place.Line) + (place.SubRow > 0 ? 1 : 0));
+  });
+}
+
+inline int TVpEditView::TopLineToShow(int line) const {
+  if (line < TopLine) return line;
+  return WithRows([&](const auto& rows) {
+    const int shown = std::max(1, VisibleLines);
+    const TVpRowSpan span = rows.RowSpan(TVpLine{line}, TVpLine{line});
+    if (ToInt(span.Last) <= ToInt(rows.RowOf(TVpLine{TopLine})) + shown - 1) return TopLine;
+    // A line taller than the window shows its first rows.
+    if (ToInt(span.Last) - ToInt(span.First) + 1 > shown) return line;
+    const TVpRowPlace place = rows.PlaceOf(TVpRow{ToInt(span.Last) - VisibleLines + 1});
+    return ToInt(place.Line) + (place.SubRow > 0 ? 1 : 0);
+  });
+}
+
+inline TVpCell TVpEditView::LeftCharToShow(TVpCell cell) const {
+  const int c = ToInt(cell);
+  if (c < LeftChar) return cell;
+  if (LeftChar + VisibleColumns < c) return TVpCell{c - VisibleColumns + 1};
+  return TVpCell{LeftChar};
+}
+
+inline TVpScrollBarState TVpEditView::HorizontalBar(TVpCell widest) const {
+  const int w = ToInt(widest);
+  return {1, w, VisibleColumns, LeftChar, w > VisibleColumns};
+}
+
+inline TVpScrollBarState TVpEditView::VerticalBar(int lineCount, bool pastEnd) const {
+  return WithRows([&](const auto& rows) -> TVpScrollBarState {
+    std::int64_t n = rows.RowCount(lineCount);
+    if (pastEnd) n += VisibleLines - 1;
+    const int top = ToInt(rows.RowOf(TVpLine{TopLine}));
+    if (n > 32767)
+      return {0, 32767, static_cast<int>(32767 * static_cast<std::int64_t>(VisibleLines) / n),
+              static_cast<int>(32767 * static_cast<std::int64_t>(top) / n), true};
+    const int max = static_cast<int>(std::max<std::int64_t>(1, n));
+    return {1, max, VisibleLines, top, max > VisibleLines};
+  });
+}
 
 }  // namespace vp

@@ -502,11 +502,13 @@ void TVpEditStringList::SetEncoding(TVpTextEncoding value) {
   if (value == encoding_) return;
   encoding_ = value;
   InvalidateAllLengths();
+  FormatChanged();
 }
 
 void TVpEditStringList::SetFileEncoding(const TVpFileEncoding& value) {
   fileEncoding_ = value;
   SetEncoding(value.TextEncoding());
+  FormatChanged();
 }
 
 // ----- reading ---------------------------------------------------------------------------------
@@ -570,11 +572,16 @@ void TVpEditStringList::SetLineTerminator(int index, TVpLineTerminator terminato
   CheckIndex(index, count_);
   if (terminator == ltNone) terminator = defaultTerminator_;
   TVpEditStringRec& rec = Rec(index);
+  if (FlagsTerminator(rec.Flags()) == terminator) return;
   rec.SetFlags((rec.Flags() & ~unsigned{sfTerminatorMask}) | TerminatorFlags(terminator));
+  if (observer_) [[unlikely]]
+    observer_->LineTerminatorSet(index, terminator);
 }
 
 void TVpEditStringList::SetDefaultTerminator(TVpLineTerminator value) {
-  if (value != ltNone) defaultTerminator_ = value;
+  if (value == ltNone || value == defaultTerminator_) return;
+  defaultTerminator_ = value;
+  FormatChanged();
 }
 
 // After reading lines: the most common terminator becomes the default (LF among equals, and for
@@ -584,6 +591,7 @@ void TVpEditStringList::TakeLineEnds(std::span<const std::int64_t, 4> counts, bo
   for (const TVpLineTerminator t : {ltCRLF, ltCR})
     if (counts[t] > counts[defaultTerminator_]) defaultTerminator_ = t;
   finalLineBreak_ = finalBreak;
+  FormatChanged();
   if (!finalBreak && count_ > 0) SetLineTerminator(count_ - 1, defaultTerminator_);
 }
 
@@ -610,6 +618,8 @@ void TVpEditStringList::InsertItem(int index, std::string_view text, TVpLineTerm
   ++count_;
   ShiftIndices(index, 1);
   MarkDirty(index);
+  if (observer_) [[unlikely]]
+    observer_->LineInserted(index, text, terminator);
 }
 
 int TVpEditStringList::Add(std::string_view text) {
@@ -644,6 +654,8 @@ void TVpEditStringList::AppendLines(int n, GetLine getLine) {
       objects_.back() = object;
     }
     MarkDirty(count_ - 1);
+    if (observer_) [[unlikely]]
+      observer_->LineInserted(count_ - 1, text, terminator);
   }
   if (OnLineAdded) OnLineAdded(first);
 }
@@ -670,6 +682,7 @@ void TVpEditStringList::Assign(const TVpEditStringList& source) {
   AddStrings(source);
   defaultTerminator_ = source.defaultTerminator_;
   finalLineBreak_ = source.finalLineBreak_;
+  FormatChanged();
 }
 
 void TVpEditStringList::Insert(int index, std::string_view text) {
@@ -697,6 +710,8 @@ void TVpEditStringList::Put(int index, std::string_view text) {
   rec.SetFlags((rec.Flags() & ~unsigned{sfHasTabs | sfHasNoTabs | sfOwnsText | sfCellsMask}) |
                sfExpandedLengthStale | flags);
   MarkDirty(index);
+  if (observer_) [[unlikely]]
+    observer_->LinePut(index, text);
   if (OnLineReplaced) OnLineReplaced(index);
 }
 
@@ -759,6 +774,8 @@ void TVpEditStringList::Splice(int index, std::size_t at, std::size_t remove,
     StoreCells(rec, cells);
   }
   MarkDirty(index);
+  if (observer_) [[unlikely]]
+    observer_->LineSpliced(index, at, remove, insert);
   if (OnLineReplaced) OnLineReplaced(index);
 }
 
@@ -796,6 +813,8 @@ void TVpEditStringList::Delete(int index) {
   --count_;
   EraseObjects(index, 1);
   ShiftIndices(index, -1);
+  if (observer_) [[unlikely]]
+    observer_->LinesDeleted(index, 1);
   if (OnLineDeleted) OnLineDeleted(index);
 }
 
@@ -810,6 +829,8 @@ void TVpEditStringList::DeleteLines(int index, int count) {
   count_ -= count;
   EraseObjects(index, count);
   ShiftIndices(index, -count);
+  if (observer_) [[unlikely]]
+    observer_->LinesDeleted(index, count);
   if (OnLineDeleted) OnLineDeleted(index);
 }
 
@@ -828,6 +849,8 @@ void TVpEditStringList::InsertLines(int index, int count) {
   ShiftIndices(index, count);
   // The new lines are all empty: the first of them is the only one that can become the longest.
   MarkDirty(index);
+  if (observer_) [[unlikely]]
+    observer_->EmptyLinesInserted(index, count, defaultTerminator_);
   if (OnLineAdded) OnLineAdded(index);
 }
 
@@ -845,6 +868,8 @@ void TVpEditStringList::Exchange(int index1, int index2) {
     longestIndex_ = index1;
   MarkDirty(index1);
   MarkDirty(index2);
+  if (observer_) [[unlikely]]
+    observer_->LinesExchanged(index1, index2);
 }
 
 void TVpEditStringList::Clear() {
@@ -856,6 +881,8 @@ void TVpEditStringList::Clear() {
     gapStart_ = 0;
     Reallocate(0);
     ForgetLongest();
+    if (observer_) [[unlikely]]
+      observer_->LinesCleared();
     if (OnLinesCleared) OnLinesCleared(*this);
   }
   ForgetLongest();
@@ -864,9 +891,9 @@ void TVpEditStringList::Clear() {
 void TVpEditStringList::SetText(std::string_view text) {
   Batch batch(*this);
   Clear();
-  SetEncoding(text::DetectEncoding(text));
-  fileEncoding_ = encoding_ == teUtf8 ? TVpFileEncoding::Utf8()
-                                      : TVpFileEncoding::CodePageNamed(fallbackCodePage_);
+  SetFileEncoding(text::DetectEncoding(text) == teUtf8
+                      ? TVpFileEncoding::Utf8()
+                      : TVpFileEncoding::CodePageNamed(fallbackCodePage_));
   std::array<std::int64_t, 4> counts{};
   TVpLineTerminator t = ltNone;
   for (const char *p = text.data(), *end = p + text.size(); p < end;) {
@@ -951,6 +978,8 @@ void TVpEditStringList::LoadFromFile(const std::string& fileName,
       p = br + 1;
     }
   }
+  if (observer_) [[unlikely]]
+    observer_->LoadBegun();
   Batch batch(*this);
   Clear();
   if (block) chunks_.push_back(std::move(block));
@@ -964,6 +993,8 @@ void TVpEditStringList::LoadFromFile(const std::string& fileName,
   std::array<std::int64_t, 4> counts{};
   AppendLoadedLines(data, data + size, counts);
   TakeLineEnds(counts, counts[ltNone] == 0);
+  if (observer_) [[unlikely]]
+    observer_->Loaded();
 }
 
 void TVpEditStringList::AppendLoadedLines(const char* p, const char* end,
@@ -993,6 +1024,8 @@ std::unique_ptr<TVpEditStringList::TSlicedLoad> TVpEditStringList::StartSlicedLo
   const TVpFileEncoding encoding = text::MarkedEncoding(head).value_or(TVpFileEncoding::Utf8());
   if (encoding.IsUtf16()) return nullptr;
 
+  if (observer_) [[unlikely]]
+    observer_->LoadBegun();
   Batch batch(*this);
   Clear();
   if (load->size_ > 0) chunks_.push_back(std::move(load->block_));
@@ -1077,6 +1110,8 @@ void TVpEditStringList::TSlicedLoad::CutReadLines() {
     identity_.Size = static_cast<std::int64_t>(size_);
     list.fileIdentity_ = identity_;
     list.TakeLineEnds(counts_, counts_[ltNone] == 0);
+    if (list.observer_) [[unlikely]]
+      list.observer_->Loaded();
   }
 }
 
@@ -1131,6 +1166,8 @@ bool TVpEditStringList::AppendFromFile(const std::string& fileName, std::int64_t
   // New bytes that are no UTF-8 make a UTF-8 text one of a code page: a reload decides that.
   if (encoding_ == teUtf8 && !text::IsValidUtf8(added)) return false;
 
+  if (observer_) [[unlikely]]
+    observer_->LoadBegun();
   Batch batch(*this);
   const char* p = added.data();
   const char* const end = p + added.size();
@@ -1158,6 +1195,8 @@ bool TVpEditStringList::AppendFromFile(const std::string& fileName, std::int64_t
   }
   identity.Size = size;
   fileIdentity_ = identity;
+  if (observer_) [[unlikely]]
+    observer_->Loaded();
   return true;
 }
 

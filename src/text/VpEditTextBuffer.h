@@ -25,6 +25,34 @@
 namespace vp {
 
 class TVpEditFileReader;
+class TVpEditStringList;
+
+// Hears every change of a list's bytes and of how they are written, with the change itself, so
+// that it can be replayed elsewhere (the recovery journal). Each call comes after the change is
+// made; index and offsets are the list's own (0-based, clipped as applied). Scanner states,
+// objects and cached lengths are not changes. A load is no edit: LoadBegun comes before it
+// changes the list and Loaded once the list holds the file's text (what comes between belongs to
+// the load; a load given up leaves no Loaded). Implementations must not throw and must not change
+// the list.
+class TVpEditStringListObserver {
+ public:
+  virtual ~TVpEditStringListObserver() = default;
+  virtual void LineSpliced(int index, std::size_t at, std::size_t remove,
+                           std::string_view insert) = 0;
+  virtual void LinePut(int index, std::string_view text) = 0;
+  // A new line, Add and Insert alike, with the break it was given.
+  virtual void LineInserted(int index, std::string_view text, TVpLineTerminator terminator) = 0;
+  virtual void LinesDeleted(int index, int count) = 0;
+  virtual void EmptyLinesInserted(int index, int count, TVpLineTerminator terminator) = 0;
+  virtual void LinesExchanged(int index1, int index2) = 0;
+  virtual void LinesCleared() = 0;
+  virtual void LineTerminatorSet(int index, TVpLineTerminator terminator) = 0;
+  // The encodings, the default terminator, the final break or the line-break format may have
+  // changed; the list tells what they are now.
+  virtual void FormatChanged(const TVpEditStringList& list) = 0;
+  virtual void LoadBegun() = 0;
+  virtual void Loaded() = 0;
+};
 
 // The file a list read or wrote last, as it was then: what the name led to when the file was
 // opened, the bytes read or written, and the last-write time seen at that moment (nanoseconds
@@ -201,7 +229,10 @@ class TVpEditStringList {
   // Whether the file read last held a CR; saving writes each line's own terminator whatever
   // this says.
   TVpLineBreakFormat LineBreakFormat() const { return lineBreakFormat_; }
-  void SetLineBreakFormat(TVpLineBreakFormat value) { lineBreakFormat_ = value; }
+  void SetLineBreakFormat(TVpLineBreakFormat value) {
+    lineBreakFormat_ = value;
+    FormatChanged();
+  }
   // The terminator of lines made from inserted text: the most common one of the file read last,
   // LF for a new document.
   TVpLineTerminator DefaultTerminator() const { return defaultTerminator_; }
@@ -209,6 +240,11 @@ class TVpEditStringList {
   // Whether the last line ends with its terminator in the file; a file whose last line has no
   // break keeps it that way, whatever is appended below.
   bool FinalLineBreak() const { return finalLineBreak_; }
+  // For rebuilding a text elsewhere; editing keeps the flag as it is.
+  void SetFinalLineBreak(bool value) {
+    finalLineBreak_ = value;
+    FormatChanged();
+  }
   // How the bytes are read as characters; LoadFromFile sets it from the file's content.
   TVpTextEncoding Encoding() const { return encoding_; }
   void SetEncoding(TVpTextEncoding value);
@@ -234,6 +270,10 @@ class TVpEditStringList {
   TIndexNotify OnLineInserted;
   TIndexNotify OnLineReplaced;
 
+  // At most one; null by default (then a change costs one test more).
+  TVpEditStringListObserver* Observer() const { return observer_; }
+  void SetObserver(TVpEditStringListObserver* observer) { observer_ = observer; }
+
   // Introspection of a line's cache state, for tests and diagnostics.
   std::uint8_t LineFlags(int index) const;
 
@@ -242,6 +282,10 @@ class TVpEditStringList {
 
  private:
   void SetUpdateState(bool updating);
+  void FormatChanged() {
+    if (observer_) [[unlikely]]
+      observer_->FormatChanged(*this);
+  }
   void InsertItem(int index, std::string_view text, TVpLineTerminator terminator);
   int AddLine(std::string_view text, TVpLineTerminator terminator);
   void TakeLineEnds(std::span<const std::int64_t, 4> counts, bool finalBreak);
@@ -304,6 +348,7 @@ class TVpEditStringList {
   bool encodingFellBack_ = false;
   bool looksBinary_ = false;
   TVpFileIdentity fileIdentity_;
+  TVpEditStringListObserver* observer_ = nullptr;
   // Cells of lines whose cells and bytes differ too much for their flags, by their text's address.
   std::unordered_map<const char*, std::int64_t> cellsApart_;
   std::vector<void*> objects_;

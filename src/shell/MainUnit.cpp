@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "AboutUnit.h"
 #include "Colors2Unit.h"
@@ -76,6 +78,19 @@ void Guarded(QWidget* parent, F&& f) {
     ShowMessage(parent, TVpMessageKind::Error, QString::fromLocal8Bit(e.what()));
   }
 }
+
+// Runs f when the scope it lives in ends, however it ends.
+template <typename F>
+class TAtScopeEnd {
+ public:
+  explicit TAtScopeEnd(F f) : f_(std::move(f)) {}
+  ~TAtScopeEnd() { f_(); }
+  TAtScopeEnd(const TAtScopeEnd&) = delete;
+  TAtScopeEnd& operator=(const TAtScopeEnd&) = delete;
+
+ private:
+  F f_;
+};
 
 }  // namespace
 
@@ -129,6 +144,19 @@ TfrmMain::TfrmMain(TVpShellFiles files, std::shared_ptr<const TVpMainHooks> hook
   LoadSettingsFile();
   RebuildRecentMenu();
 
+  // From here on, what the settings file holds follows each change, not only the exit.
+  writtenPlacement_ = placement_;
+  settingsTimer_ = new QTimer(this);
+  settingsTimer_->setSingleShot(true);
+  settingsTimer_->setInterval(kSettingsWriteDelayMs);
+  connect(settingsTimer_, &QTimer::timeout, this, &TfrmMain::WriteChangedSettings);
+  connect(&editorSettings_, &TVpEditorSettings::Changed, this, [this](TVpEditorSetting what) {
+    ScheduleSettingsWrite(what == TVpEditorSetting::Keystrokes);
+  });
+  for (int i = 0; i < highlighters_.Count(); ++i)
+    highlighters_.Item(i).HookAttributeChange(
+        TVpNotifyEvent::Of<&TfrmMain::HighlighterChanged>(this));
+
   // Whether Paste has something to take, asked once per change of the clipboard.
   if (QClipboard* clipboard = QGuiApplication::clipboard()) {
     const auto noteClipboard = [this, clipboard] {
@@ -151,6 +179,7 @@ TfrmMain::~TfrmMain() {
   destroying_ = true;
   if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
     disconnect(dispatcher, nullptr, this, nullptr);
+  settingsTimer_->stop();
   SaveSettingsFiles();
   SetSettingsReport(previousReport_);
   // Nothing that follows reaches this half-destroyed window through a signal.
@@ -511,14 +540,61 @@ void TfrmMain::LoadSettingsFile() {
                 placement.Bottom - placement.Top);
 }
 
-void TfrmMain::SaveSettingsFiles() {
+void TfrmMain::WriteMainSettingsFile() {
   TVpMainSettings s;
   static_cast<TVpEditorSettingValues&>(s) = editorSettings_.Values();
   s.RecentFiles = recent_.Items();
   s.OpenDialogInitialDir = fileCommands_.OpenDialogInitialDir();
-  Guarded(this,
-          [&] { WriteMainSettings(*ini_, s, CurrentPlacement(), ScreenInfo(), highlighters_); });
+  const TVpWindowPlacement placement = CurrentPlacement();
+  WriteMainSettings(*ini_, s, placement, ScreenInfo(), highlighters_);
+  writtenPlacement_ = placement;
+}
+
+void TfrmMain::SaveSettingsFiles() {
+  keystrokesChanged_ = false;
+  Guarded(this, [&] { WriteMainSettingsFile(); });
   Guarded(this, [&] { SaveKeystrokesFile(files_.KeystrokesFile, editorSettings_.Keystrokes()); });
+}
+
+bool TfrmMain::SettingsWritePending() const {
+  return settingsTimer_->isActive();
+}
+
+void TfrmMain::ScheduleSettingsWrite(bool keystrokes) {
+  if (settingsTimer_ == nullptr || destroying_) return;
+  keystrokesChanged_ = keystrokesChanged_ || keystrokes;
+  settingsTimer_->start();  // a change within the delay puts the write off again
+}
+
+void TfrmMain::WriteChangedSettings() {
+  // Nobody asked for this write: a failure goes to the status line instead of a box in the
+  // user's way, and the exit still says it. A file that cannot be read is refused by the write
+  // itself, so the defaults that stand in for it never replace it.
+  const auto quietly = [this](auto&& write) {
+    try {
+      write();
+    } catch (const std::exception& e) {
+      ShowStatusNotice(QString::fromLocal8Bit(e.what()));
+    }
+  };
+  quietly([&] { WriteMainSettingsFile(); });
+  if (std::exchange(keystrokesChanged_, false))
+    quietly([&] { SaveKeystrokesFile(files_.KeystrokesFile, editorSettings_.Keystrokes()); });
+  ++settingsWrites_;
+}
+
+void TfrmMain::HighlighterChanged(TVpObject*) {
+  ScheduleSettingsWrite();
+}
+
+void TfrmMain::PlacementMayHaveChanged() {
+  // Before the first show the window is still being placed from the file.
+  if (!shown_ || destroying_) return;
+  const TVpWindowPlacement now = CurrentPlacement();
+  const TVpWindowPlacement& was = writtenPlacement_;
+  if (now.ShowCmd != was.ShowCmd || now.Left != was.Left || now.Top != was.Top ||
+      now.Right != was.Right || now.Bottom != was.Bottom)
+    ScheduleSettingsWrite();
 }
 
 void TfrmMain::ShowAsPlaced() {
@@ -636,6 +712,8 @@ bool TfrmMain::SaveDocumentAs(TfrmEditor& doc) {
 // the file dialogs
 
 std::vector<std::string> TfrmMain::RunOpenDialog(const TVpFileDialogRequest& request) {
+  // The caller takes the answer's folder for the dialogs' folder once this returns.
+  const TAtScopeEnd later([this] { ScheduleSettingsWrite(); });
   if (hooks_->OpenDialog) return hooks_->OpenDialog(request);
   QFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -652,6 +730,7 @@ std::vector<std::string> TfrmMain::RunOpenDialog(const TVpFileDialogRequest& req
 }
 
 std::string TfrmMain::RunSaveDialog(const TVpFileDialogRequest& request) {
+  const TAtScopeEnd later([this] { ScheduleSettingsWrite(); });
   if (hooks_->SaveDialog) return hooks_->SaveDialog(request);
   QFileDialog dialog(this);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -691,11 +770,13 @@ void TfrmMain::HighlighterChosen(int index) {
 void TfrmMain::AddRecentFile(const std::string& path) {
   recent_.Add(path, 5);
   RebuildRecentMenu();
+  ScheduleSettingsWrite();
 }
 
 void TfrmMain::CleanupRecentFiles() {
   recent_.Cleanup([](const std::string& path) { return FileExists(path); });
   RebuildRecentMenu();
+  ScheduleSettingsWrite();
 }
 
 void TfrmMain::RebuildRecentMenu() {
@@ -1310,6 +1391,21 @@ void TfrmMain::showEvent(QShowEvent* event) {
       },
       Qt::QueuedConnection);
   commandLineFiles_.clear();
+}
+
+void TfrmMain::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  PlacementMayHaveChanged();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  PlacementMayHaveChanged();
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) PlacementMayHaveChanged();
 }
 
 void TfrmMain::SetCommandLineFiles(std::vector<TVpCommandLineFile> files) {

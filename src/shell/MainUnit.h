@@ -32,6 +32,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QSplitter;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
@@ -196,6 +197,12 @@ class TfrmMain : public QMainWindow, public TVpFileFrame {
   const TVpShellFiles& Files() const { return files_; }
   // Writes the main settings and the key bindings (also done when the window is destroyed).
   void SaveSettingsFiles();
+  // A change of what SaveSettingsFiles stores is written by itself kSettingsWriteDelayMs after
+  // the last one of a burst, so that a crash loses none of it.
+  static constexpr int kSettingsWriteDelayMs = 500;
+  // Whether a change waits for that write, and how many such writes this window has made.
+  bool SettingsWritePending() const;
+  int SettingsWrites() const { return settingsWrites_; }
 
   // ----- the option dialogs
   void RunEditorOptions();
@@ -223,6 +230,9 @@ class TfrmMain : public QMainWindow, public TVpFileFrame {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -265,6 +275,14 @@ class TfrmMain : public QMainWindow, public TVpFileFrame {
   void CreateClientArea();
   void BuildHighlighterList();
   void LoadSettingsFile();
+  // The main settings as SaveSettingsFiles writes them; throws what the write throws.
+  void WriteMainSettingsFile();
+  // Asks for the delayed write; keystrokes says the key bindings changed too.
+  void ScheduleSettingsWrite(bool keystrokes = false);
+  void WriteChangedSettings();
+  void HighlighterChanged(TVpObject* sender);
+  // A move, resize or change of state that the settings file does not hold yet.
+  void PlacementMayHaveChanged();
   // What the main window itself does when a setting changes.
   void SettingChanged(TVpEditorSetting what);
   void ApplyTabbedDocuments();
@@ -310,6 +328,10 @@ class TfrmMain : public QMainWindow, public TVpFileFrame {
   int windowMenuFixedItems_ = 0;
   int savedPanelWidth_ = 105;
   TVpWindowPlacement placement_;
+  QTimer* settingsTimer_ = nullptr;
+  bool keystrokesChanged_ = false;  // the key bindings wait for the delayed write
+  int settingsWrites_ = 0;
+  TVpWindowPlacement writtenPlacement_;  // the placement the settings file holds
 
   QMdiArea* mdiArea_ = nullptr;
   QSplitter* Splitter2 = nullptr;

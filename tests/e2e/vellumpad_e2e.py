@@ -410,10 +410,47 @@ def gutter_numbers_follow(program, folder):
         app.quit()
 
 
+def settings_survive_kill(program, folder):
+    """A change made in the options dialog reaches the settings file while the program runs, so
+    a kill -9 loses nothing: the next start works with it (auto indent) and keeps it."""
+    ini = os.path.join(folder, "vellumpad.ini")
+    path = os.path.join(folder, "note.txt")
+    with open(path, "wb") as f:
+        f.write(b"end\n")
+
+    def auto_indent():
+        try:
+            lines = read(ini).decode("latin-1").splitlines()
+        except FileNotFoundError:
+            return None
+        return "Option1=1" in lines
+
+    with Display() as display:
+        app = App(display, program, folder, [path])
+        expect(bool(auto_indent()), False, "auto indent in the settings file before the change")
+        app.key("alt+o")
+        app.key("e")  # &Editor options
+        app.key("alt+a")  # &Autoindent, in force at once
+        wait_for(auto_indent, "the settings file to hold auto indent")
+        app.key("Return")
+        app.process.kill()
+        app.process.wait(timeout=20)
+        app.log.close()
+        expect(auto_indent(), True, "the settings file after kill -9")
+
+        app = App(display, program, folder, [path])
+        app.type("  x")
+        app.key("Return")
+        app.type("y")
+        app.save(path, b"  x\n  yend\n", "the file typed with auto indent")
+        app.quit()
+    expect(auto_indent(), True, "the settings file after the next exit")
+
+
 SCENARIOS = {"latin1-typing": latin1_typing, "type-save-quit": type_save_quit, "log-reloads": log_reloads,
              "binary-roundtrip": binary_roundtrip, "long-line-idle": long_line_idle,
              "menu-copy-paste": menu_copy_paste,
-             "gutter-numbers": gutter_numbers_follow}
+             "gutter-numbers": gutter_numbers_follow, "settings-survive-kill": settings_survive_kill}
 
 
 def main():

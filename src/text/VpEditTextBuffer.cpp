@@ -513,11 +513,6 @@ void TVpEditStringList::SetFileEncoding(const TVpFileEncoding& value) {
 
 // ----- reading ---------------------------------------------------------------------------------
 
-std::string_view TVpEditStringList::View(int index) const {
-  if (index < 0 || index >= count_) return {};
-  return Rec(index).View();
-}
-
 void* TVpEditStringList::GetObject(int index) const {
   return index >= 0 && index < static_cast<int>(objects_.size())
              ? objects_[static_cast<std::size_t>(index)]

@@ -140,7 +140,10 @@ class TVpEditStringList {
   int Capacity() const { return capacity_; }
   std::string Get(int index) const { return std::string(View(index)); }
   // The text of a line without a copy; valid until the line changes.
-  std::string_view View(int index) const;
+  std::string_view View(int index) const {
+    if (index < 0 || index >= count_) return {};
+    return Rec(index).View();
+  }
   void* GetObject(int index) const;
   std::int32_t LineRange(int index) const;
   std::string ExpandedLine(int index);

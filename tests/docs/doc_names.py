@@ -26,11 +26,11 @@ def sources(root):
 def member_known(texts, owner, member):
     if any(re.search(r"\b%s::%s\b" % (owner, member), t) for t in texts.values()):
         return True
-    # Declared in its class (a definition, not a mention), or a name in a namespace.
+    # Declared in its class (a function or a data member, not a mention), or a name in a namespace.
     if owner[0].islower():
         pattern, member_pattern = r"\bnamespace %s\b" % owner, r"\b%s\b" % member
     else:
-        pattern, member_pattern = r"\b(class|struct) %s(\s+final)?\s*(:(?!:)[^;{]*)?\{" % owner, r"\b%s\s*\(" % member
+        pattern, member_pattern = r"\b(class|struct) %s(\s+final)?\s*(:(?!:)[^;{]*)?\{" % owner, r"\b%s\s*[(=;{\[]" % member
     return any(re.search(pattern, t) and re.search(member_pattern, re.sub(r"//.*", "", t))
                for t in texts.values())
 

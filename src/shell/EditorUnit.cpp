@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "DocumentHost.h"
+#include "DocumentRecovery.h"
 #include "EncodingCommands.h"
 #include "VpCodePage.h"
 #include "VpEditorSettings.h"
@@ -62,10 +63,17 @@ TfrmEditor::TfrmEditor(TVpDocumentHost& host) : QWidget(nullptr), host_(host) {
                             int line, int column, TVpReplaceAction& action) {
     ConfirmReplace(search, replace, line, column, action);
   };
+  // From the start, so that an untitled document is kept as well; nothing is written before
+  // the first edit.
+  journal_ = std::make_unique<TVpRecoveryJournal>(ed.Lines(), VpRecoveryFolder(), std::string());
   // The status bar and the tree follow the caret, the selection and the modified state.
   ed.OnStatusChange = [this](TCustomVpEdit&, TVpStatusChanges changes) {
     // stcAll: the whole text was replaced (and may not be in place yet).
     if (changes.Contains(stcAll)) mixedBreaksKnown_ = false;
+    if (changes.Contains(stcAll) || changes.Contains(stcCaretColumn) ||
+        changes.Contains(stcCaretLine) || changes.Contains(stcSelection) ||
+        changes.Contains(stcTopLine))
+      FeedJournalCaret();
     host_.DocumentStatusChanged(this, changes);
   };
 
@@ -91,7 +99,59 @@ TfrmEditor::TfrmEditor(TVpDocumentHost& host) : QWidget(nullptr), host_(host) {
 TfrmEditor::~TfrmEditor() {
   // The editor outlives this part of the window by a moment; nothing of it reaches back here.
   Editor().OnStatusChange = nullptr;
+  // A window that goes takes its record along: its text was saved, or the user let it go.
+  if (journal_) journal_->Remove();
   host_.DocumentDestroyed(this);
+}
+
+void TfrmEditor::FeedJournalCaret() {
+  if (!journal_) return;
+  const TCustomVpEdit& ed = Editor();
+  const TVpEditPosition caret = ed.CaretXY(), anchor = ed.SelAnchor(), head = ed.SelHead();
+  journal_->SetCaret(
+      {caret.Line, caret.Column, anchor.Line, anchor.Column, head.Line, head.Column, ed.TopLine()});
+}
+
+void TfrmEditor::JournalFileName() {
+  if (journalName_ == fileName_) return;
+  journalName_ = fileName_;
+  journal_->Rebase(journalName_);
+}
+
+TVpRecoveryRecord::TResult TfrmEditor::RecoverText(const TVpRecoveryRecord& record) {
+  // Rebuilt without a journal listening: the replay is no edit of this window's.
+  journal_.reset();
+  TVpRecoveryRecord::TResult result;
+  try {
+    result = record.Recover(Editor().Lines());
+  } catch (...) {
+    journal_ =
+        std::make_unique<TVpRecoveryJournal>(Editor().Lines(), VpRecoveryFolder(), journalName_);
+    throw;
+  }
+  if (!result.Rebuilt) {
+    Editor().Lines().Clear();
+    Editor().SetModified(false);
+    journal_ =
+        std::make_unique<TVpRecoveryJournal>(Editor().Lines(), VpRecoveryFolder(), journalName_);
+    return result;
+  }
+  // No file holds this text: the new record starts with all of it.
+  journalName_ = fileName_;
+  journal_ = std::make_unique<TVpRecoveryJournal>(Editor().Lines(), VpRecoveryFolder(),
+                                                  journalName_, false);
+  TCustomVpEdit& ed = Editor();
+  ed.ClearUndo();
+  ed.SetModified(true);
+  const TVpJournalCaret& at = result.Caret;
+  ed.SetCaretAndSelection({at.CaretColumn, at.CaretLine}, {at.SelStartColumn, at.SelStartLine},
+                          {at.SelEndColumn, at.SelEndLine});
+  ed.SetTopLine(at.TopLine);
+  FeedJournalCaret();
+  mixedBreaksKnown_ = false;
+  host_.UpdateFileNode(this);
+  host_.DocumentStatusChanged(this, TVpStatusChanges{stcAll});
+  return result;
 }
 
 void TfrmEditor::SetFileName(std::string name) {
@@ -154,6 +214,7 @@ void TfrmEditor::ReloadFile() {
   CheckNotLoading();
   std::string path = WhereNameLeads(fileName_);
   LoadProgress progress(host_.MessageParent(), fileName_);
+  JournalFileName();
   loading_ = true;
   try {
     Editor().Lines().SetFallbackCodePage(host_.EditorSettings().Values().FallbackEncoding);
@@ -206,6 +267,7 @@ void TfrmEditor::LoadFile() {
   TVpEditStringList& lines = Editor().Lines();
   lines.SetFallbackCodePage(host_.EditorSettings().Values().FallbackEncoding);
   std::string path = WhereNameLeads(fileName_);
+  JournalFileName();
   slicedLoad_ = lines.StartSlicedLoad(fileName_, SliceBytes);
   if (!slicedLoad_) {
     ReloadFile();  // UTF-16 is converted whole
@@ -307,6 +369,8 @@ bool TfrmEditor::SaveFile() {
   Editor().SetModified(false);
   filePath_ = std::move(path);
   TakeFileIdentity();
+  journalName_ = fileName_;
+  journal_->Rebase(journalName_);
   return true;
 }
 
@@ -317,6 +381,8 @@ void TfrmEditor::SaveFileAs(std::string name) {
   Editor().SetModified(false);
   filePath_ = WhereNameLeads(fileName_);
   TakeFileIdentity();
+  journalName_ = fileName_;
+  journal_->Rebase(journalName_);
 }
 
 void TfrmEditor::CheckFileChanged() {
@@ -500,6 +566,8 @@ void TfrmEditor::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  // Saved or let go: its record goes now, not when Qt gets round to deleting the window.
+  journal_->Remove();
   // Gone for the host at once, although Qt deletes the window a moment later.
   host_.DocumentDestroyed(this);
 }

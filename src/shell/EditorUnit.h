@@ -16,6 +16,7 @@
 #include "ShellSupport.h"
 #include "VpEditSearch.h"
 #include "VpEditWidget.h"
+#include "VpRecoveryJournal.h"
 
 class QAction;
 class QLabel;
@@ -113,6 +114,14 @@ class TfrmEditor : public QWidget {
   // changes discarded, or nothing to save).
   bool CanClose();
 
+  // The journal that keeps the unsaved text on disk, from the window's making to its end: a
+  // window closed, saved or reloaded leaves no record behind.
+  TVpRecoveryJournal& RecoveryJournal() { return *journal_; }
+  // Takes the text a dead instance left in record, as a modified document with the caret where
+  // it was; the record stays for its owner to remove once this window keeps a record of its own.
+  // Nothing changes when the text cannot be rebuilt (Rebuilt false); read errors pass on.
+  TVpRecoveryRecord::TResult RecoverText(const TVpRecoveryRecord& record);
+
   // The number in "Untitled N" while the document has no file; 0 when it has none (yet).
   int UntitledNumber() const { return untitledNumber_; }
   void SetUntitledNumber(int n) { untitledNumber_ = n; }
@@ -133,6 +142,9 @@ class TfrmEditor : public QWidget {
   void FileLoaded();
   // Takes what the buffer read or wrote last as what the window knows of its file.
   void TakeFileIdentity();
+  // The journal learns the file's name before a load, whose end rebases it on the file.
+  void JournalFileName();
+  void FeedJournalCaret();
   // One slice of a load in slices, then the next one from the event loop.
   void ContinueSlicedLoad();
   void ShowLoadStrip();
@@ -163,6 +175,8 @@ class TfrmEditor : public QWidget {
   int untitledNumber_ = 0;
   bool mixedBreaks_ = false;
   bool mixedBreaksKnown_ = false;
+  std::unique_ptr<TVpRecoveryJournal> journal_;
+  std::string journalName_;  // the file the journal's base belongs to
   TVpSearchFlags lastSearchOptions_;
   std::string lastSearchText_;
   std::string lastReplaceText_;

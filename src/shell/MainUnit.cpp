@@ -39,6 +39,7 @@
 
 #include "AboutUnit.h"
 #include "Colors2Unit.h"
+#include "DocumentRecovery.h"
 #include "EditorOptionsUnit.h"
 #include "EncodingCommands.h"
 #include "InterruptedSaves.h"
@@ -1382,11 +1383,13 @@ void TfrmMain::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   // After the window is on the screen, so that messages have it as parent; saves cut short are
-  // seen to before any file opens, so a file opens with what was put back.
+  // seen to before any file opens, so a file opens with what was put back, and a document
+  // recovered is not opened a second time from its file.
   QMetaObject::invokeMethod(
       this,
       [this, files = std::move(commandLineFiles_)] {
         Guarded(this, [&] { OfferInterruptedSaves(this); });
+        Guarded(this, [&] { OfferRecovery(*this); });
         if (!files.empty()) Guarded(this, [&] { OpenCommandLineFiles(files); });
       },
       Qt::QueuedConnection);

@@ -42,7 +42,8 @@ TVpMessageBoxHandler& Handler() {
 QMessageBox::StandardButton RealMessageBox(QWidget* parent, TVpMessageKind kind,
                                            const QString& text,
                                            QMessageBox::StandardButtons buttons,
-                                           QMessageBox::StandardButton defaultButton) {
+                                           QMessageBox::StandardButton defaultButton,
+                                           const TVpButtonLabels& labels) {
   QMessageBox::Icon icon = QMessageBox::Critical;
   QString title = QStringLiteral("Error");
   if (kind == TVpMessageKind::Information) {
@@ -53,6 +54,8 @@ QMessageBox::StandardButton RealMessageBox(QWidget* parent, TVpMessageKind kind,
     title = QStringLiteral("Confirm");
   }
   QMessageBox box(icon, title, text, buttons, parent);
+  for (const auto& [button, label] : labels)
+    if (QAbstractButton* shown = box.button(button)) shown->setText(label);
   if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
   // Closing the box is the escape button: Cancel when there is one, else No, else OK.
   if (buttons & QMessageBox::Cancel)
@@ -70,10 +73,17 @@ QMessageBox::StandardButton RealMessageBox(QWidget* parent, TVpMessageKind kind,
 QMessageBox::StandardButton ShowMessage(QWidget* parent, TVpMessageKind kind, const QString& text,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton) {
+  return ShowMessage(parent, kind, text, buttons, defaultButton, {});
+}
+
+QMessageBox::StandardButton ShowMessage(QWidget* parent, TVpMessageKind kind, const QString& text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton,
+                                        const TVpButtonLabels& labels) {
   if (defaultButton == QMessageBox::NoButton && (buttons & QMessageBox::Yes))
     defaultButton = QMessageBox::Yes;
   if (Handler()) return Handler()(parent, kind, text, buttons, defaultButton);
-  return RealMessageBox(parent, kind, text, buttons, defaultButton);
+  return RealMessageBox(parent, kind, text, buttons, defaultButton, labels);
 }
 
 TVpMessageBoxHandler SetMessageBoxHandler(TVpMessageBoxHandler handler) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vp {
@@ -50,6 +51,13 @@ QMessageBox::StandardButton ShowMessage(
     QWidget* parent, TVpMessageKind kind, const QString& text,
     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+// The same with buttons that say what they do: each standard button of labels shows its text
+// instead of its usual one. A handler sees, and answers with, the standard buttons.
+using TVpButtonLabels = std::vector<std::pair<QMessageBox::StandardButton, QString>>;
+QMessageBox::StandardButton ShowMessage(QWidget* parent, TVpMessageKind kind, const QString& text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton,
+                                        const TVpButtonLabels& labels);
 // Replaces the handler (an empty one restores real message boxes); returns the previous one.
 TVpMessageBoxHandler SetMessageBoxHandler(TVpMessageBoxHandler handler);
 

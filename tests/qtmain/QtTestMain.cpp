@@ -1,6 +1,8 @@
 // Runs one of the Qt Test classes linked into this program, the one its first argument names,
 // with the rest of the arguments going to Qt Test; without arguments it lists the classes.
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +44,12 @@ int main(int argc, char* argv[]) {
     args.push_back(argv[i]);
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
+  // Documents keep recovery records as they are edited: in a folder of this run, not the user's.
+  const QByteArray base = qgetenv("VP_TEST_TMPDIR");
+  const QString tmp = base.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(base);
+  QDir().mkpath(tmp);
+  QTemporaryDir state(tmp + QStringLiteral("/state-XXXXXX"));
+  qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
   QApplication app(count, args.data());
   app.setAttribute(Qt::AA_Use96Dpi, true);
   const std::unique_ptr<QObject> test = found->second();

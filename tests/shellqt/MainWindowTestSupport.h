@@ -7,9 +7,11 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +29,9 @@ struct ShownMessage {
 class ShellTestEnv {
  public:
   ShellTestEnv() : dir_(BaseFolder() + QStringLiteral("/mainwin-XXXXXX")) {
+    // The documents' recovery records go to this folder, never to the user's.
+    if (const char* state = std::getenv("XDG_STATE_HOME")) previousState_ = state;
+    ::setenv("XDG_STATE_HOME", (Dir() + "/state").c_str(), 1);
     previous_ = SetMessageBoxHandler([this](QWidget*, TVpMessageKind kind, const QString& text,
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton) {
@@ -42,7 +47,13 @@ class ShellTestEnv {
       return QMessageBox::Ok;
     });
   }
-  ~ShellTestEnv() { SetMessageBoxHandler(previous_); }
+  ~ShellTestEnv() {
+    SetMessageBoxHandler(previous_);
+    if (previousState_)
+      ::setenv("XDG_STATE_HOME", previousState_->c_str(), 1);
+    else
+      ::unsetenv("XDG_STATE_HOME");
+  }
   ShellTestEnv(const ShellTestEnv&) = delete;
   ShellTestEnv& operator=(const ShellTestEnv&) = delete;
 
@@ -104,6 +115,7 @@ class ShellTestEnv {
 
   QTemporaryDir dir_;
   TVpMessageBoxHandler previous_;
+  std::optional<std::string> previousState_;
 };
 
 // A command of the main window, found by the name its action bears.

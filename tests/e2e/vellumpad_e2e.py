@@ -68,6 +68,8 @@ class App:
         self.display = display
         self.env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
         self.env.pop("XDG_CONFIG_HOME", None)
+        # Recovery records stay in the scenario's folder.
+        self.env["XDG_STATE_HOME"] = os.path.join(folder, "state")
         self.log = open(os.path.join(folder, "vellumpad.log"), "w")
         self.process = subprocess.Popen([program] + files, cwd=folder, env=self.env,
                                         stdout=self.log, stderr=subprocess.STDOUT)
@@ -447,10 +449,66 @@ def settings_survive_kill(program, folder):
     expect(auto_indent(), True, "the settings file after the next exit")
 
 
+def unsaved_survive_kill(program, folder):
+    """Text typed into a file and into an untitled document survives kill -9: the next start
+    offers it, Return recovers both, and saving them writes what was typed."""
+    path = os.path.join(folder, "note.txt")
+    fresh = os.path.join(folder, "fresh.txt")
+    records = os.path.join(folder, "state", "vellumpad", "recovery")
+    with open(path, "wb") as f:
+        f.write(b"hello\n")
+
+    def record_sizes():
+        try:
+            names = sorted(n for n in os.listdir(records) if n.endswith(".vpj"))
+        except FileNotFoundError:
+            return None
+        return [os.path.getsize(os.path.join(records, n)) for n in names]
+
+    def written(count):
+        # Both records there, and nothing more added across a look well past the write delay.
+        before = record_sizes()
+        if not before or len(before) != count:
+            return False
+        time.sleep(0.6)
+        return record_sizes() == before
+
+    with Display() as display:
+        app = App(display, program, folder, [path])
+        app.type("abc ")
+        app.key("ctrl+n")
+        app.type("fresh text")
+        wait_for(lambda: written(2), "both recovery records on disk")
+        app.process.kill()
+        app.process.wait(timeout=20)
+        app.log.close()
+
+        app = App(display, program, folder, [])
+        question = wait_for(lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Confirm$"], env=app.env,
+            capture_output=True, text=True).stdout.split(), "the question about unsaved documents")
+        app.xdotool("windowfocus", "--sync", question[0])
+        app.key("Return")  # Recover, the default
+        # The keyboard goes back to the main window, as a window manager would give it.
+        app.xdotool("windowfocus", "--sync", app.window)
+        # The untitled document is recovered last, and is the active one.
+        app.key("ctrl+s")
+        app.type(fresh)
+        app.key("Return")
+        wait_for(lambda: os.path.exists(fresh) and read(fresh) == b"fresh text\n",
+                 "the recovered untitled text saved")
+        app.xdotool("windowfocus", "--sync", app.window)
+        app.key("ctrl+F4")
+        app.save(path, b"abc hello\n", "the recovered file saved")
+        wait_for(lambda: record_sizes() == [], "the records to go once saved")
+        app.quit()
+
+
 SCENARIOS = {"latin1-typing": latin1_typing, "type-save-quit": type_save_quit, "log-reloads": log_reloads,
              "binary-roundtrip": binary_roundtrip, "long-line-idle": long_line_idle,
              "menu-copy-paste": menu_copy_paste,
-             "gutter-numbers": gutter_numbers_follow, "settings-survive-kill": settings_survive_kill}
+             "gutter-numbers": gutter_numbers_follow, "settings-survive-kill": settings_survive_kill,
+             "unsaved-survive-kill": unsaved_survive_kill}
 
 
 def main():

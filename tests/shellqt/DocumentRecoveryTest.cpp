@@ -3,10 +3,9 @@
 // question.
 #include <sys/stat.h>
 
+#include <QMdiSubWindow>
 #include <QtTest>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "DocumentRecovery.h"
 #include "FileCommands.h"

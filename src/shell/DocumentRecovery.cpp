@@ -1,15 +1,11 @@
 #include "DocumentRecovery.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QString>
-#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -17,6 +13,7 @@
 #include "EditorUnit.h"
 #include "FileCommands.h"
 #include "ShellSupport.h"
+#include "VpFileProtection.h"
 #include "VpHighlighterSet.h"
 #include "VpRecoveryJournal.h"
 
@@ -55,23 +52,7 @@ QString Describe(const TVpRecoveryRecord& record, const QLocale& locale) {
 }  // namespace
 
 std::string VpRecoveryFolder() {
-  std::string state;
-  const char* xdg = std::getenv("XDG_STATE_HOME");
-  if (xdg != nullptr && xdg[0] == '/') {
-    state = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    std::string homeDir = home != nullptr && home[0] == '/' ? home : "";
-    if (homeDir.empty()) {
-      if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr)
-        homeDir = pw->pw_dir;
-    }
-    if (homeDir.empty()) homeDir = "/tmp";
-    state = homeDir + "/.local/state";
-  }
-  while (state.size() > 1 && state.back() == '/')
-    state.pop_back();
-  return state + "/vellumpad/recovery";
+  return VpXdgFolder("XDG_STATE_HOME", ".local/state") + "/vellumpad/recovery";
 }
 
 void OfferRecovery(TVpFileFrame& frame) {

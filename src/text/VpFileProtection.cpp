@@ -235,11 +235,11 @@ int VpRemoveStaleTempFiles(const std::string& folder) {
 // ---------------------------------------------------------------------------------------------
 // backups
 
-std::string VpBackupFolder() {
-  std::string cache;
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
+std::string VpXdgFolder(const char* variable, std::string_view homeFallback) {
+  std::string folder;
+  const char* xdg = std::getenv(variable);
   if (xdg != nullptr && xdg[0] == '/') {
-    cache = xdg;
+    folder = xdg;
   } else {
     const char* home = std::getenv("HOME");
     std::string homeDir = home != nullptr && home[0] == '/' ? home : "";
@@ -248,11 +248,15 @@ std::string VpBackupFolder() {
         homeDir = pw->pw_dir;
     }
     if (homeDir.empty()) homeDir = "/tmp";
-    cache = homeDir + "/.cache";
+    folder = homeDir + "/" + std::string(homeFallback);
   }
-  while (cache.size() > 1 && cache.back() == '/')
-    cache.pop_back();
-  return cache + "/vellumpad/backup";
+  while (folder.size() > 1 && folder.back() == '/')
+    folder.pop_back();
+  return folder;
+}
+
+std::string VpBackupFolder() {
+  return VpXdgFolder("XDG_CACHE_HOME", ".cache") + "/vellumpad/backup";
 }
 
 int VpCopyFileContent(int fromFd, int toFd) {

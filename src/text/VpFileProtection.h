@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vp {
@@ -66,6 +67,14 @@ std::string VpTempFilePattern(const std::string& folder);
 // this user. Files of running processes (this one included) and other users stay. Returns how
 // many were removed.
 int VpRemoveStaleTempFiles(const std::string& folder);
+
+// ----- the user's folders
+
+// The folder an XDG variable names (an absolute path; trailing slashes go), else homeFallback
+// ("~/.cache", "~/.local/state": a path below the home folder, without "~/") in the user's home,
+// taken from HOME or, failing that, the password database ("/tmp" when neither has one). Not
+// created.
+std::string VpXdgFolder(const char* variable, std::string_view homeFallback);
 
 // ----- backups of files written in place
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "DocumentSession.h"
+#include "EditorOptionsUnit.h"
 #include "EncodingCommands.h"
 #include "MainWindowTestSupport.h"
 #include "support/QtTestClass.h"
@@ -49,7 +50,10 @@ class DocumentSessionTest : public QObject {
     auto main = Start(env);
     QVERIFY(env.Open(*main, "a.txt", Lines(200)) != nullptr);
     QVERIFY(env.Open(*main, "b.txt", Lines(50)) != nullptr);
-    main->EditorSettings().SetRestoreSession(restore);
+    // The options dialog's box, as the user would switch it.
+    TfrmEditorOptions options(main->EditorSettings(), main->Highlighters());
+    QVERIFY(options.cbRestoreSession->isChecked());
+    options.cbRestoreSession->setChecked(restore);
     QVERIFY(main->close());
   }
 

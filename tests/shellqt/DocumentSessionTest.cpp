@@ -1,5 +1,6 @@
 // The documents open at exit come back at the next start without files, each where it stood;
 // a start with files, or with the setting off, leaves them be.
+#include <QCheckBox>
 #include <QStatusBar>
 #include <QtTest>
 #include <filesystem>

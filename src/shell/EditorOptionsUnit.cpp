@@ -117,12 +117,19 @@ TfrmEditorOptions::TfrmEditorOptions(TVpEditorSettings& settings, TVpHighlighter
   auto* encodingLayout = new QFormLayout(gbEncoding);
   encodingLayout->addRow(QStringLiteral("Other 8-bit files:"), cbFallbackEncoding);
 
+  auto* gbSession = new QGroupBox(QStringLiteral("Session"), this);
+  cbRestoreSession = new QCheckBox(QStringLiteral("Restore the last session"), gbSession);
+  cbRestoreSession->setObjectName(QStringLiteral("cbRestoreSession"));
+  auto* sessionLayout = new QVBoxLayout(gbSession);
+  sessionLayout->addWidget(cbRestoreSession);
+
   auto* rightColumn = new QVBoxLayout;
   rightColumn->addWidget(gbCaret);
   rightColumn->addWidget(gbSQL);
   rightColumn->addWidget(gbTabs);
   rightColumn->addWidget(gbReload);
   rightColumn->addWidget(gbEncoding);
+  rightColumn->addWidget(gbSession);
   rightColumn->addStretch();
 
   auto* groups = new QHBoxLayout;
@@ -178,6 +185,7 @@ void TfrmEditorOptions::LoadFromSettings() {
   eRightEdge->setValue(s.RightEdge);
   eAutoReload->setText(QString::fromUtf8(s.AutoReloadExt.c_str()));
   cbFallbackEncoding->setCurrentText(QString::fromStdString(s.FallbackEncoding));
+  cbRestoreSession->setChecked(s.RestoreSession);
 }
 
 void TfrmEditorOptions::ConnectHandlers() {
@@ -201,6 +209,8 @@ void TfrmEditorOptions::ConnectHandlers() {
           [this](const QString& text) { settings_.SetAutoReloadExt(text.toUtf8().toStdString()); });
   connect(cbFallbackEncoding, &QComboBox::currentTextChanged, this,
           [this](const QString& text) { settings_.SetFallbackEncoding(text.toStdString()); });
+  connect(cbRestoreSession, &QCheckBox::toggled, this,
+          [this](bool checked) { settings_.SetRestoreSession(checked); });
 }
 
 void TfrmEditorOptions::OptionToggled(const QCheckBox& box, bool checked) {

@@ -63,6 +63,7 @@ class TfrmEditorOptions : public QDialog {
   QSpinBox* eRightEdge = nullptr;
   QLineEdit* eAutoReload = nullptr;
   QComboBox* cbFallbackEncoding = nullptr;
+  QCheckBox* cbRestoreSession = nullptr;
   QPushButton* btnOK = nullptr;
   QPushButton* btnCancel = nullptr;
 

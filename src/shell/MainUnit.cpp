@@ -40,6 +40,7 @@
 #include "AboutUnit.h"
 #include "Colors2Unit.h"
 #include "DocumentRecovery.h"
+#include "DocumentSession.h"
 #include "EditorOptionsUnit.h"
 #include "EncodingCommands.h"
 #include "InterruptedSaves.h"
@@ -1368,6 +1369,8 @@ void TfrmMain::IdleWork() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // Taken before the documents close, kept only when they all did.
+  const TVpSession session = CaptureSession(*this);
   FileCloseAll();
   FlushClosedWindows();
   if (!documents_.empty()) {
@@ -1375,6 +1378,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  Guarded(this, [&] { WriteSession(VpSessionFileName(), session); });
   event->accept();
 }
 
@@ -1390,7 +1394,11 @@ void TfrmMain::showEvent(QShowEvent* event) {
       [this, files = std::move(commandLineFiles_)] {
         Guarded(this, [&] { OfferInterruptedSaves(this); });
         Guarded(this, [&] { OfferRecovery(*this); });
-        if (!files.empty()) Guarded(this, [&] { OpenCommandLineFiles(files); });
+        if (!files.empty()) {
+          Guarded(this, [&] { OpenCommandLineFiles(files); });
+        } else if (editorSettings_.Values().RestoreSession) {
+          Guarded(this, [&] { RestoreSession(*this, ReadSession(VpSessionFileName())); });
+        }
       },
       Qt::QueuedConnection);
   commandLineFiles_.clear();

@@ -49,6 +49,7 @@ void TVpEditorSettings::Assign(const TVpEditorSettingValues& v) {
   if (v.EditorOptions != now.EditorOptions) SetEditorOptions(v.EditorOptions);
   if (v.TabbedDocuments != now.TabbedDocuments) SetTabbedDocuments(v.TabbedDocuments);
   if (v.FallbackEncoding != now.FallbackEncoding) SetFallbackEncoding(v.FallbackEncoding);
+  if (v.RestoreSession != now.RestoreSession) SetRestoreSession(v.RestoreSession);
 }
 
 void TVpEditorSettings::SetDefaultBackground(TColor value) {
@@ -117,6 +118,10 @@ void TVpEditorSettings::SetFallbackEncoding(const std::string& value) {
 
 void TVpEditorSettings::SetTabbedDocuments(bool value) {
   Store(&TVpEditorSettingValues::TabbedDocuments, value, TVpEditorSetting::TabbedDocuments);
+}
+
+void TVpEditorSettings::SetRestoreSession(bool value) {
+  Store(&TVpEditorSettingValues::RestoreSession, value, TVpEditorSetting::RestoreSession);
 }
 
 void TVpEditorSettings::SetKeystrokes(const TVpEditKeyStrokes& keys) {
@@ -192,6 +197,7 @@ void TVpEditorSettings::ApplyTo(TCustomVpEdit& editor, TVpEditorSetting what) co
     case TVpEditorSetting::AutoReloadExt:
     case TVpEditorSetting::FallbackEncoding:
     case TVpEditorSetting::TabbedDocuments:
+    case TVpEditorSetting::RestoreSession:
       break;
   }
 }

@@ -36,6 +36,7 @@ struct TVpEditorSettingValues {
   bool TabbedDocuments = false;    // the document area shows tabs, not overlapping windows
   // The code page of files that are neither marked nor valid UTF-8.
   std::string FallbackEncoding{kDefaultFallbackCodePage};
+  bool RestoreSession = true;  // a start without files opens what the last exit left open
 };
 
 // What Changed reports: one value of the settings.
@@ -56,6 +57,7 @@ enum class TVpEditorSetting : std::uint8_t {
   AutoReloadExt,
   FallbackEncoding,
   TabbedDocuments,
+  RestoreSession,
   Keystrokes,
 };
 
@@ -92,6 +94,7 @@ class TVpEditorSettings : public QObject {
   // A code page the program knows; any other name changes nothing and reports nothing.
   void SetFallbackEncoding(const std::string& value);
   void SetTabbedDocuments(bool value);
+  void SetRestoreSession(bool value);
 
   // The key bindings; every editor that follows the settings keeps a copy of its own.
   const TVpEditKeyStrokes& Keystrokes() const { return keystrokes_; }
@@ -99,7 +102,7 @@ class TVpEditorSettings : public QObject {
 
   // Copies every value an editor has into editor (what a new document starts with), or only the
   // one that changed. Values that are no editor's (the auto-reload list, the fallback code page,
-  // tabbed documents) leave it as it is.
+  // tabbed documents, the session) leave it as it is.
   void ApplyTo(TCustomVpEdit& editor) const;
   void ApplyTo(TCustomVpEdit& editor, TVpEditorSetting what) const;
   // Applies every value to editor now and each change from now on, for as long as both exist.

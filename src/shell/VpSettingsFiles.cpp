@@ -192,6 +192,7 @@ constexpr std::string_view kMainSection = "Highlighters";
 // Newer than the layout above: read with a default when missing, and written after it.
 constexpr std::string_view kDocumentWindowsSection = "Document windows";
 constexpr std::string_view kEncodingSection = "Encoding";
+constexpr std::string_view kSessionSection = "Session";
 
 enum class PropKind { kAttribute, kOption, kInitialDir };
 
@@ -586,6 +587,11 @@ void WriteMainSettings(TVpIniFile& ini, const TVpMainSettings& settings,
   else
     ini.EraseSection(kEncodingSection);
   WriteHighlighterSections(ini, highlighters);
+  // Last, and only while it differs from the default, so that a first-run file keeps its layout.
+  if (settings.RestoreSession)
+    ini.EraseSection(kSessionSection);
+  else
+    ini.WriteString(kSessionSection, "Restore", "0");
 }
 
 bool ReadMainSettings(const TVpIniFile& ini, TVpMainSettings& inOut,
@@ -641,6 +647,8 @@ bool ReadMainSettings(const TVpIniFile& ini, TVpMainSettings& inOut,
           TVpFileEncoding::FromName(ini.ReadString(kEncodingSection, "Fallback", ""));
       fallback && fallback->Kind == fekCodePage)
     inOut.FallbackEncoding = fallback->CodePage;
+  inOut.RestoreSession =
+      ini.ReadInteger(kSessionSection, "Restore", inOut.RestoreSession ? 1 : 0) != 0;
   ReadHighlighterSections(ini, highlighters);
   return true;
 }

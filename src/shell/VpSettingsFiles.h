@@ -87,7 +87,8 @@ struct TVpMainSettings : TVpEditorSettingValues {
 // [Editor options], in that order, as one update of the file; then [Document windows] with
 // Tabbed=1 while documents show as tabs (without tabs the section is left out, so a file of
 // overlapping windows keeps the layout older runs wrote), and [Encoding] with Fallback=NAME while
-// the fallback code page is not the default one.
+// the fallback code page is not the default one; then, after the highlighters' sections, [Session]
+// with Restore=0 while a start is not to reopen the last session (left out while it is).
 void WriteMainSettings(TVpIniFile& ini, const TVpMainSettings& settings,
                        const TVpWindowPlacement& placement, const TVpScreenInfo& screen,
                        const TVpHighlighterSet& highlighters);

@@ -504,11 +504,27 @@ def unsaved_survive_kill(program, folder):
         app.quit()
 
 
+def session_restored(program, folder):
+    """A start without files after a normal exit opens the file that was open, with the caret
+    where it was: what is typed then lands there and saves."""
+    path = os.path.join(folder, "note.txt")
+    with open(path, "wb") as f:
+        f.write(b"hello\nworld\n")
+    with Display() as display:
+        app = App(display, program, folder, [path])
+        app.key("ctrl+End")
+        app.quit()
+        app = App(display, program, folder, [])
+        app.type("!")
+        app.save(path, b"hello\nworld!\n", "the file typed into after the restart")
+        app.quit()
+
+
 SCENARIOS = {"latin1-typing": latin1_typing, "type-save-quit": type_save_quit, "log-reloads": log_reloads,
              "binary-roundtrip": binary_roundtrip, "long-line-idle": long_line_idle,
              "menu-copy-paste": menu_copy_paste,
              "gutter-numbers": gutter_numbers_follow, "settings-survive-kill": settings_survive_kill,
-             "unsaved-survive-kill": unsaved_survive_kill}
+             "unsaved-survive-kill": unsaved_survive_kill, "session-restored": session_restored}
 
 
 def main():

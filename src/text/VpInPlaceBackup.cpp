@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,38 +20,10 @@ namespace vp {
 namespace {
 
 constexpr std::string_view kRecordSuffix = ".rec";
-constexpr std::size_t kIdLength = 16;
+constexpr std::size_t kIdLength = kVpFileIdLength;
 constexpr std::string_view kRecordHeader = "Vellumpad in-place backup 1\n";
 constexpr std::string_view kRecordEnd = "end\n";
 constexpr std::size_t kMaxRecordBytes = 64 * 1024;
-
-bool IsId(std::string_view name) {
-  if (name.size() != kIdLength) return false;
-  for (const char c : name)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
-std::string NewId() {
-  unsigned char bytes[kIdLength / 2];
-  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-    // Without the system's randomness the clock and the process still make a name that is
-    // unlikely to be taken; O_EXCL catches the rest.
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
-                              static_cast<std::uint64_t>(now.tv_sec) ^
-                              (static_cast<std::uint64_t>(::getpid()) << 40);
-    std::memcpy(bytes, &mix, sizeof bytes);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string id;
-  for (const unsigned char b : bytes) {
-    id += kHex[b >> 4];
-    id += kHex[b & 15];
-  }
-  return id;
-}
 
 std::int64_t NowNs() {
   timespec now{};
@@ -182,18 +153,6 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Opens a file of the backup folder that this user owns, without following a link; -1 else.
-int OpenOwn(int folder, const std::string& name, int flags) {
-  const int fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 class TFd {
  public:
   explicit TFd(int fd = -1) : fd_(fd) {}
@@ -275,7 +234,7 @@ TVpInPlaceBackup::TVpInPlaceBackup(const std::string& fileName, const std::strin
   }
 
   for (int tries = 0; content_ < 0; ++tries) {
-    id_ = NewId();
+    id_ = VpNewFileId();
     content_ = ::openat(folder_->Fd(), id_.c_str(),
                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (content_ < 0 && (errno != EEXIST || tries > 16)) fail(errno, {});
@@ -346,7 +305,7 @@ struct TFoundBackup {
 std::optional<TRecord> LockRecord(int folder, const std::string& id, TFd& fd, bool& live) {
   live = false;
   const std::string name = id + std::string(kRecordSuffix);
-  fd.Reset(OpenOwn(folder, name, O_RDWR));
+  fd.Reset(VpOpenOwnFile(folder, name, O_RDWR));
   if (fd.Get() < 0) return std::nullopt;
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
     live = true;
@@ -410,9 +369,9 @@ std::vector<TVpInterruptedSave> VpInterruptedSaves() {
   std::vector<std::string> copies, records;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name(entry->d_name);
-    if (IsId(name)) copies.emplace_back(name);
+    if (VpIsFileId(name)) copies.emplace_back(name);
     if (name.size() == kIdLength + kRecordSuffix.size() && name.ends_with(kRecordSuffix) &&
-        IsId(name.substr(0, kIdLength)))
+        VpIsFileId(name.substr(0, kIdLength)))
       records.emplace_back(name.substr(0, kIdLength));
   }
 
@@ -421,7 +380,7 @@ std::vector<TVpInterruptedSave> VpInterruptedSaves() {
     TFd lock;
     const std::optional<TRecord> record = LockRecord(folder.Fd(), id, lock, live);
     if (!record) continue;
-    TFd copy(OpenOwn(folder.Fd(), id, O_RDONLY));
+    TFd copy(VpOpenOwnFile(folder.Fd(), id, O_RDONLY));
     struct stat st {};
     if (copy.Get() < 0) {
       // Nothing to put back: the record alone helps nobody.
@@ -452,7 +411,7 @@ std::vector<TVpInterruptedSave> VpInterruptedSaves() {
     if (::fstatat(folder.Fd(), (id + std::string(kRecordSuffix)).c_str(), &st,
                   AT_SYMLINK_NOFOLLOW) == 0)
       continue;
-    TFd copy(OpenOwn(folder.Fd(), id, O_RDONLY));
+    TFd copy(VpOpenOwnFile(folder.Fd(), id, O_RDONLY));
     if (copy.Get() < 0 || ::flock(copy.Get(), LOCK_EX | LOCK_NB) != 0) continue;
     // Its writer may have made the record just now.
     if (::fstatat(folder.Fd(), (id + std::string(kRecordSuffix)).c_str(), &st,
@@ -466,13 +425,13 @@ std::vector<TVpInterruptedSave> VpInterruptedSaves() {
 int VpPutBack(const TVpInterruptedSave& save) {
   TVpPrivateFolder folder(VpBackupFolder(), false);
   if (!folder.Open()) return folder.Error();
-  if (!IsId(save.Id)) return EINVAL;
+  if (!VpIsFileId(save.Id)) return EINVAL;
   // The record's lock is held while the content goes back, so no other instance does the same.
   bool live = false;
   TFd lock;
   const std::optional<TRecord> record = LockRecord(folder.Fd(), save.Id, lock, live);
   if (!record) return live ? EWOULDBLOCK : ENOENT;
-  TFd copy(OpenOwn(folder.Fd(), save.Id, O_RDONLY));
+  TFd copy(VpOpenOwnFile(folder.Fd(), save.Id, O_RDONLY));
   if (copy.Get() < 0) return errno;
   TFd target(OpenTarget(save, *record, O_WRONLY));
   if (target.Get() < 0) return errno;
@@ -483,7 +442,7 @@ int VpPutBack(const TVpInterruptedSave& save) {
 
 void VpDropBackup(const TVpInterruptedSave& save) {
   TVpPrivateFolder folder(VpBackupFolder(), false);
-  if (!folder.Open() || !IsId(save.Id)) return;
+  if (!folder.Open() || !VpIsFileId(save.Id)) return;
   RemoveBackup(folder.Fd(), save.Id);
 }
 

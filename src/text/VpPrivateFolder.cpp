@@ -1,10 +1,14 @@
 #include "VpPrivateFolder.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -185,6 +189,45 @@ TVpPrivateFolder::~TVpPrivateFolder() {
 void TVpPrivateFolder::Fail(int err, std::string why) {
   error_ = err;
   why_ = std::move(why);
+}
+
+std::string VpNewFileId() {
+  unsigned char bytes[kVpFileIdLength / 2];
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    // Without the system's randomness the clock and the process still make a name that is
+    // unlikely to be taken; O_EXCL catches the rest.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+                              static_cast<std::uint64_t>(now.tv_sec) ^
+                              (static_cast<std::uint64_t>(::getpid()) << 40);
+    std::memcpy(bytes, &mix, sizeof bytes);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (const unsigned char b : bytes) {
+    id += kHex[b >> 4];
+    id += kHex[b & 15];
+  }
+  return id;
+}
+
+bool VpIsFileId(std::string_view name) {
+  if (name.size() != kVpFileIdLength) return false;
+  for (const char c : name)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+int VpOpenOwnFile(int folder, const std::string& name, int flags) {
+  const int fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace vp

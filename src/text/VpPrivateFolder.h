@@ -1,10 +1,10 @@
 // A folder only this user can use, opened so that nobody else can swap it underneath.
 //
 // The program keeps files that must stay private in folders of its own (the backups of files
-// written in place, the instance lock). A path alone is no safe handle on such a folder: another
-// user may have made it first, or planted a symbolic link on the way. The folder is therefore
-// walked from the root one name at a time, each opened relative to the one before, and
-// everything met is checked on what was opened:
+// written in place, the documents' recovery records, the instance lock). A path alone is no safe
+// handle on such a folder: another user may have made it first, or planted a symbolic link on the
+// way. The folder is therefore walked from the root one name at a time, each opened relative to the
+// one before, and everything met is checked on what was opened:
 // - a folder on the way belongs to root or to this user, and is writable by others only when it
 //   is sticky (as /tmp is), so nobody else can rename or replace what lies in it;
 // - a symbolic link on the way belongs to root or to this user (a link of the user's own, such as
@@ -15,7 +15,9 @@
 // O_NOFOLLOW and, when made, O_EXCL.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vp {
 
@@ -45,5 +47,14 @@ class TVpPrivateFolder {
   int error_ = 0;
   std::string why_;
 };
+
+// The files kept in these folders are named by 16 random hexadecimal digits (and a suffix).
+inline constexpr std::size_t kVpFileIdLength = 16;
+std::string VpNewFileId();
+bool VpIsFileId(std::string_view name);
+
+// The file name leads to in the folder open as folderFd, opened with flags, without following a
+// link and without waiting on a FIFO, when it is a plain file of this user; -1 else.
+int VpOpenOwnFile(int folderFd, const std::string& name, int flags);
 
 }  // namespace vp

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,7 +27,6 @@ constexpr std::uint64_t kVersion = 1;
 constexpr std::string_view kRecordSuffix = ".vpj";
 constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::string_view kUnreadableSuffix = ".unreadable";
-constexpr std::size_t kIdLength = 16;
 // A journal is written anew from a snapshot once it outgrows twice the text and this much.
 constexpr std::int64_t kJournalSlack = 64 << 10;
 // More empty lines than this in one edit are taken for damage, not for an edit.
@@ -352,24 +350,6 @@ bool Apply(std::string_view payload, TVpEditStringList* lines, TVpReplay& r) {
 
 // ----- files -----------------------------------------------------------------------------------
 
-bool IsId(std::string_view name) {
-  if (name.size() != kIdLength) return false;
-  for (const char c : name)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
-std::string NewId() {
-  std::uint64_t v = 0;
-  if (::getrandom(&v, sizeof v, 0) != static_cast<ssize_t>(sizeof v))
-    v = static_cast<std::uint64_t>(NowNs()) * kP1 ^ (static_cast<std::uint64_t>(::getpid()) << 40);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string id;
-  for (int i = 15; i >= 0; --i)
-    id += kHex[(v >> (4 * i)) & 15];
-  return id;
-}
-
 int WriteAll(int fd, std::string_view bytes, off_t at) {
   while (!bytes.empty()) {
     const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
@@ -394,19 +374,6 @@ bool ReadAll(int fd, std::string& out) {
   }
   out.resize(done);
   return true;
-}
-
-// The file the name leads to, opened without following a link, when it is a plain file of this
-// user; -1 else.
-int OpenOwn(int folder, const std::string& name, int flags) {
-  const int fd = ::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 bool SameFileTimes(const std::string& name, std::int64_t size, std::int64_t time) {
@@ -884,7 +851,7 @@ int TVpRecoveryJournal::WriteNew(std::string_view bytes, std::string& path) {
     folder_ = std::make_unique<TVpPrivateFolder>(folderPath_);
     if (!folder_->Open()) return folder_->Error() ? folder_->Error() : EACCES;
   }
-  if (id_.empty()) id_ = NewId();
+  if (id_.empty()) id_ = VpNewFileId();
   const std::string temp = id_ + std::string(kTempSuffix);
   const std::string name = id_ + std::string(kRecordSuffix);
   const int dir = folder_->Fd();
@@ -1051,8 +1018,8 @@ std::vector<TVpRecoveryRecord> VpRecoveryRecords(const std::string& folder,
     const bool temp = view.ends_with(kTempSuffix);
     if (!temp && !view.ends_with(kRecordSuffix)) continue;
     const std::string id(view.substr(0, view.size() - 4));
-    if (!IsId(id)) continue;
-    const int fd = OpenOwn(dir.Fd(), name, O_RDWR);
+    if (!VpIsFileId(id)) continue;
+    const int fd = VpOpenOwnFile(dir.Fd(), name, O_RDWR);
     if (fd < 0) continue;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);  // a running instance's

@@ -12,10 +12,14 @@
 #include <string_view>
 
 #include "VpRecoveryJournal.h"
+#include "support/JournalStates.h"
+#include "support/TempDir.h"
 
 namespace {
 
 using namespace vp;
+using test::Fingerprint;
+using test::TStates;
 
 void RemoveTemp();
 
@@ -39,87 +43,6 @@ void RemoveTemp() {
 void Check(bool ok) {
   if (!ok) std::abort();
 }
-
-std::string ReadBytes(const std::string& path) {
-  std::string out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    out.append(buf, n);
-  std::fclose(f);
-  return out;
-}
-
-std::string Fingerprint(const TVpEditStringList& lines) {
-  std::string f = lines.FileContent();
-  f += '|';
-  for (int i = 0; i < lines.Count(); ++i)
-    f += static_cast<char>('0' + lines.LineTerminator(i));
-  const TVpFileEncoding& e = lines.FileEncoding();
-  f += '|' + e.Name() + (e.Bom ? "+" : "-");
-  f += static_cast<char>('0' + lines.Encoding());
-  f += static_cast<char>('0' + lines.DefaultTerminator());
-  f += lines.FinalLineBreak() ? 'F' : 'f';
-  f += static_cast<char>('0' + lines.LineBreakFormat());
-  return f;
-}
-
-// Hands each change to the journal and notes the text after it.
-class TStates final : public TVpEditStringListObserver {
- public:
-  TStates(TVpEditStringList& lines, TVpRecoveryJournal& journal) : lines_(lines), j_(journal) {
-    lines.SetObserver(this);
-    Note();
-  }
-  ~TStates() override { lines_.SetObserver(&j_); }
-  std::set<std::string> States;
-
-  void LineSpliced(int i, std::size_t at, std::size_t n, std::string_view s) override {
-    j_.LineSpliced(i, at, n, s);
-    Note();
-  }
-  void LinePut(int i, std::string_view s) override {
-    j_.LinePut(i, s);
-    Note();
-  }
-  void LineInserted(int i, std::string_view s, TVpLineTerminator t) override {
-    j_.LineInserted(i, s, t);
-    Note();
-  }
-  void LinesDeleted(int i, int n) override {
-    j_.LinesDeleted(i, n);
-    Note();
-  }
-  void EmptyLinesInserted(int i, int n, TVpLineTerminator t) override {
-    j_.EmptyLinesInserted(i, n, t);
-    Note();
-  }
-  void LinesExchanged(int a, int b) override {
-    j_.LinesExchanged(a, b);
-    Note();
-  }
-  void LinesCleared() override {
-    j_.LinesCleared();
-    Note();
-  }
-  void LineTerminatorSet(int i, TVpLineTerminator t) override {
-    j_.LineTerminatorSet(i, t);
-    Note();
-  }
-  void FormatChanged(const TVpEditStringList& l) override {
-    j_.FormatChanged(l);
-    Note();
-  }
-  void LoadBegun() override { j_.LoadBegun(); }
-  void Loaded() override { j_.Loaded(); }
-
- private:
-  void Note() { States.insert(Fingerprint(lines_)); }
-  TVpEditStringList& lines_;
-  TVpRecoveryJournal& j_;
-};
 
 class TInput {
  public:
@@ -242,10 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (edits.Below(8) == 0) journal.Flush();
       }
-      states = std::move(tee.States);
+      states = tee.States();
     }
     Check(journal.Flush());
-    bytes = ReadBytes(journal.Path());
+    bytes = test::ReadFile(journal.Path());
     journal.Remove();
   }
 

@@ -51,7 +51,6 @@ class TVpEditView {
   int GutterWidth = 30;
   int TextLeft = 32;  // pixel of the first column's left edge; moves with LeftChar
 
-  const TVpRowMap& Rows() const { return *rows_; }
   void SetRows(std::unique_ptr<TVpRowMap> rows) {
     linear_ = dynamic_cast<const TVpOneRowPerLine*>(rows.get()) != nullptr;
     rows_ = std::move(rows);
